@@ -1,0 +1,56 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace tv::engine {
+
+// The key-value preference store: text keys, text values, on SQLite.
+// Every set() outside a batch is its own durable commit, so a crash never leaves
+// a torn value; batch() writes several keys in one transaction, all or nothing.
+// Besides the keys, the store keeps a separate table of named backups (a damaged
+// save is copied there) that deleteAll() never reaches.
+class PrefsStore {
+public:
+    enum class Durability { Full, Fast };  // Fast skips fsync: benchmarks only
+
+    static std::unique_ptr<PrefsStore> openFile(const std::filesystem::path& file,
+                                                Durability durability = Durability::Full);
+    static std::unique_ptr<PrefsStore> openInMemory();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    bool hasKey(std::string_view key) const;
+    std::optional<std::string> get(std::string_view key) const;
+    void set(std::string_view key, std::string_view value);
+    // Values are committed by set() already; flush() exists for callers that
+    // promise durability at a point, and checkpoints the journal.
+    void flush();
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Runs body inside one transaction; set() calls inside it commit together
+    // when body returns and roll back if it throws.
+    void batch(const std::function<void()>& body);
+
+    // Named backups, outside the keys.
+    void saveBackup(std::string_view name, std::string_view value);
+    std::optional<std::string> backup(std::string_view name) const;
+
+private:
+    explicit PrefsStore(sqlite3* db);
+    sqlite3* db_;
+    int batchDepth_ = 0;
+};
+
+// The process-wide store. Until one is installed it is an in-memory store.
+PrefsStore& prefs();
+void setPrefs(std::unique_ptr<PrefsStore> store);
+
+}  // namespace tv::engine
