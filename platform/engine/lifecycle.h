@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+
+namespace tv::engine {
+
+// The application's own lifecycle, as the game needs to hear it: going to the
+// background (a phone's pause, a minimised window) and quitting (closing the
+// window, SIGTERM, the back key). The app loop notifies; the game listens so it
+// can save before the process ends.
+enum class LifecycleEvent { Background, Quit };
+
+using LifecycleListener = std::function<void(LifecycleEvent)>;
+
+// Returns an id for removal. Listeners run in the order they were added.
+int addLifecycleListener(LifecycleListener listener);
+void removeLifecycleListener(int id);
+// Calls every listener; one that throws is logged and the rest still run.
+void notifyLifecycle(LifecycleEvent event);
+void clearLifecycleListeners();
+
+}  // namespace tv::engine
