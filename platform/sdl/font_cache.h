@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <SDL2/SDL_ttf.h>
+
+#include "platform/sdl/font_lookup.h"
+
+namespace tv::sdl {
+
+// Open TTF fonts by face, pixel size and style. Opening a face parses the file,
+// so each combination is opened once and kept for the life of the cache.
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Throws std::runtime_error naming the file when it cannot be opened.
+    TTF_Font* get(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL);
+    // The colour emoji face (a fixed-size bitmap font: size does not matter),
+    // or null when none is installed.
+    TTF_Font* emoji();
+
+private:
+    struct Closer {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;
+    std::unique_ptr<TTF_Font, Closer> emoji_;
+    bool emojiTried_ = false;
+};
+
+}  // namespace tv::sdl

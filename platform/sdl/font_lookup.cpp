@@ -1,0 +1,96 @@
+#include "platform/sdl/font_lookup.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <fontconfig/fontconfig.h>
+
+namespace tv::sdl {
+namespace {
+
+std::mutex lookupMutex;
+std::optional<FontFace> overrideFace;
+bool overrideFromEnvironmentRead = false;
+
+std::optional<FontFace> parseFaceSpec(std::string_view spec) {
+    if (spec.empty()) return std::nullopt;
+    FontFace face;
+    auto colon = spec.rfind(':');
+    if (colon != std::string_view::npos && colon + 1 < spec.size() &&
+        spec.substr(colon + 1).find_first_not_of("0123456789") == std::string_view::npos) {
+        face.file = std::string(spec.substr(0, colon));
+        face.index = std::atoi(std::string(spec.substr(colon + 1)).c_str());
+    } else {
+        face.file = std::string(spec);
+    }
+    return face;
+}
+
+std::optional<FontFace> match(const std::string& pattern, const char* lang, bool requireColor) {
+    if (!FcInit()) throw std::runtime_error("fontconfig could not be initialised");
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return std::nullopt;
+    if (lang) {
+        FcLangSet* langs = FcLangSetCreate();
+        FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
+        FcPatternAddLangSet(pat, FC_LANG, langs);
+        FcLangSetDestroy(langs);
+    }
+    if (requireColor) FcPatternAddBool(pat, FC_COLOR, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!found) return std::nullopt;
+    std::optional<FontFace> face;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcBool color = FcFalse;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        FcPatternGetBool(found, FC_COLOR, 0, &color);
+        // Without the colour property any face is "a match"; an emoji lookup
+        // that lands on a monochrome face has found nothing useful.
+        if (!requireColor || color) face = FontFace{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(found);
+    return face;
+}
+
+}  // namespace
+
+void setFontOverride(std::optional<FontFace> face) {
+    std::lock_guard lock(lookupMutex);
+    overrideFace = std::move(face);
+    overrideFromEnvironmentRead = true;
+}
+
+FontFace resolveFont(std::string_view family) {
+    std::lock_guard lock(lookupMutex);
+    if (!overrideFromEnvironmentRead) {
+        overrideFromEnvironmentRead = true;
+        if (const char* env = std::getenv("TOLVANE_FONT")) overrideFace = parseFaceSpec(env);
+    }
+    if (overrideFace) return *overrideFace;
+    static std::map<std::string, FontFace, std::less<>> cache;
+    if (auto it = cache.find(family); it != cache.end()) return it->second;
+    // The family is asked for first; with no such font installed, fontconfig
+    // still answers with the best face for Simplified Chinese.
+    auto face = match(std::string(family), "zh-cn", false);
+    if (!face) throw std::runtime_error(fmt::format("no installed font matches \"{}\" for zh-cn", family));
+    cache.emplace(std::string(family), *face);
+    return *face;
+}
+
+std::optional<FontFace> resolveEmojiFont() {
+    std::lock_guard lock(lookupMutex);
+    static std::optional<std::optional<FontFace>> cached;
+    if (!cached) cached = match("emoji", nullptr, true);
+    return *cached;
+}
+
+}  // namespace tv::sdl
