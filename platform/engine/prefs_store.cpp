@@ -1,0 +1,220 @@
+#include "platform/engine/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace tv::engine {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
+    throw std::runtime_error(
+        fmt::format("preference store: {}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+void exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(db, sql);
+    }
+}
+
+// One prepared statement with bound parameters; values never enter the SQL text.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            fail(db, sql);
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::string_view text) {
+        // A null pointer would bind SQL NULL; an empty view must stay an empty text.
+        const char* data = text.data() ? text.data() : "";
+        if (sqlite3_bind_text(stmt_, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK) {
+            fail(db_, "bind");
+        }
+        return *this;
+    }
+    // True while a row is available.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            fail(db_, sqlite3_sql(stmt_));
+        }
+        return false;
+    }
+    std::string text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+sqlite3* open(const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error(fmt::format("preference store: cannot open {}: {}", name, message));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+void createTables(sqlite3* db) {
+    exec(db,
+         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+         "CREATE TABLE IF NOT EXISTS backups (name TEXT PRIMARY KEY, value TEXT NOT NULL,"
+         " saved_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);");
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::filesystem::path& file, Durability durability) {
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path());
+    }
+    sqlite3* db = open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::unique_ptr<PrefsStore> store(new PrefsStore(db));
+    // WAL: a commit is one append to the log, and a crash mid-write leaves the
+    // previous commit intact. FULL syncs the log at every commit.
+    exec(db, "PRAGMA journal_mode=WAL;");
+    exec(db, durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
+    createTables(db);
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
+    sqlite3* db = open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+    std::unique_ptr<PrefsStore> store(new PrefsStore(db));
+    createTables(db);
+    return store;
+}
+
+PrefsStore::PrefsStore(sqlite3* db) : db_(db) {}
+
+PrefsStore::~PrefsStore() {
+    sqlite3_close_v2(db_);
+}
+
+bool PrefsStore::hasKey(std::string_view key) const {
+    Statement st(db_, "SELECT 1 FROM kv WHERE key = ?1");
+    return st.bind(1, key).step();
+}
+
+std::optional<std::string> PrefsStore::get(std::string_view key) const {
+    Statement st(db_, "SELECT value FROM kv WHERE key = ?1");
+    if (!st.bind(1, key).step()) {
+        return std::nullopt;
+    }
+    return st.text(0);
+}
+
+void PrefsStore::set(std::string_view key, std::string_view value) {
+    Statement st(db_,
+                 "INSERT INTO kv (key, value) VALUES (?1, ?2)"
+                 " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    st.bind(1, key).bind(2, value).step();
+}
+
+void PrefsStore::flush() {
+    if (batchDepth_ > 0) {
+        return;  // the batch's commit is the point of durability
+    }
+    // Moves the log into the database file; a no-op for an in-memory store.
+    int logFrames = 0;
+    int checkpointed = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        fail(db_, "checkpoint");
+    }
+}
+
+void PrefsStore::deleteKey(std::string_view key) {
+    Statement st(db_, "DELETE FROM kv WHERE key = ?1");
+    st.bind(1, key).step();
+}
+
+void PrefsStore::deleteAll() {
+    exec(db_, "DELETE FROM kv;");
+}
+
+void PrefsStore::batch(const std::function<void()>& body) {
+    // The outermost batch is the transaction; an inner one is a savepoint, so it
+    // commits with the outer one, and if it throws only its own writes are
+    // undone before the exception goes on.
+    const bool outer = batchDepth_ == 0;
+    exec(db_, outer ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner_batch;");
+    ++batchDepth_;
+    try {
+        body();
+    } catch (...) {
+        --batchDepth_;
+        sqlite3_exec(db_, outer ? "ROLLBACK;" : "ROLLBACK TO inner_batch; RELEASE inner_batch;", nullptr,
+                     nullptr, nullptr);
+        throw;
+    }
+    --batchDepth_;
+    if (outer) {
+        if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+            throw std::runtime_error("preference store: commit failed: " + message);
+        }
+    } else {
+        exec(db_, "RELEASE inner_batch;");
+    }
+}
+
+void PrefsStore::saveBackup(std::string_view name, std::string_view value) {
+    Statement st(db_,
+                 "INSERT INTO backups (name, value) VALUES (?1, ?2)"
+                 " ON CONFLICT(name) DO UPDATE SET value = excluded.value,"
+                 " saved_at = CURRENT_TIMESTAMP");
+    st.bind(1, name).bind(2, value).step();
+}
+
+std::optional<std::string> PrefsStore::backup(std::string_view name) const {
+    Statement st(db_, "SELECT value FROM backups WHERE name = ?1");
+    if (!st.bind(1, name).step()) {
+        return std::nullopt;
+    }
+    return st.text(0);
+}
+
+namespace {
+std::unique_ptr<PrefsStore>& installedPrefs() {
+    static std::unique_ptr<PrefsStore> store;
+    return store;
+}
+}  // namespace
+
+PrefsStore& prefs() {
+    auto& store = installedPrefs();
+    if (!store) {
+        store = PrefsStore::openInMemory();
+    }
+    return *store;
+}
+
+void setPrefs(std::unique_ptr<PrefsStore> store) {
+    installedPrefs() = std::move(store);
+}
+
+}  // namespace tv::engine
