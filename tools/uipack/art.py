@@ -249,6 +249,27 @@ def cards():
     write("status_bar", svg(580, 56, '<rect x="2" y="2" width="576" height="52" rx="26" fill="#0c0806" opacity=".7" stroke="#6b4526" stroke-width="2"/>'))
 
 
+def extras():
+    d = rad("g", [(0, FLAME, .9), (.5, EMBER, .45), (1, EMBER, 0)])
+    write("btn_glow", svg(440, 170, '<ellipse cx="220" cy="85" rx="218" ry="83" fill="url(#g)"/>', d))
+    d = rad("s", [(0, "#fffbe0"), (.4, FLAME), (1, EMBER, 0)])
+    write("spark", svg(36, 36, '<circle cx="18" cy="18" r="17" fill="url(#s)"/>'
+                               '<path d="M18,2 L21,15 L34,18 L21,21 L18,34 L15,21 L2,18 L15,15 Z" fill="#fff8d0"/>', d))
+    write("status_bar_tall", svg(580, 104, '<rect x="2" y="2" width="576" height="100" rx="20" fill="#0c0806" opacity=".75" stroke="#6b4526" stroke-width="2"/>'
+                                           '<path d="M24,52 L556,52" stroke="#6b4526" stroke-width="1.5"/>'))
+    button("btn_option", 500, 96, "#5a3c26", "#3e2a1c", "#24170f", "#ffb34a")
+    write("icon_frame", svg(106, 106, '<rect x="2" y="2" width="102" height="102" rx="16" fill="#0c0806" stroke="#c58a3e" stroke-width="3"/>'))
+    write("ingredient_bg", svg(100, 60, '<rect x="1" y="1" width="98" height="58" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))
+    # icon cards: the colour says what kind of thing the picture on it is
+    for name, (c0, c1, edge) in {
+            "event": ("#e8b44a", "#7a4a12", "#fff0c0"), "monster": ("#a8322a", "#3a0c0a", "#ffb0a0"),
+            "weapon": ("#7a8aa0", "#2a3240", "#e0ecff"), "shield": ("#3a8a7a", "#123a32", "#c8fff0"),
+            "ring": ("#b05a9a", "#3a1636", "#ffd0f4"), "material": ("#9a6a3a", "#3a2412", "#ffe0b0")}.items():
+        d = rad("c", [(0, c0), (1, c1)], .5, .35, .75)
+        write("iconcard_" + name, svg(192, 192, f'<rect x="4" y="4" width="184" height="184" rx="34" fill="url(#c)" stroke="{edge}" stroke-width="6"/>'
+                                               '<ellipse cx="96" cy="46" rx="70" ry="26" fill="#fff" opacity=".07"/>', d))
+
+
 def hero_portrait():
     """The wanderer by the fire: hooded figure, warm light on one side."""
     d = lin("c", [(0, "#5a3a26"), (1, "#2a1a10")]) + rad("l", [(0, FLAME, .5), (1, EMBER, 0)], .7, .8, .6)
@@ -390,6 +411,7 @@ def main():
     value_icons()
     cards()
     hero_portrait()
+    extras()
     boards()
     for n, tint in ((1, ("#2a2218", "#14100c")), (2, ("#1e2430", "#0e1016")), (3, ("#301816", "#140a08"))):
         level_map(n, 580, 900, n, tint)

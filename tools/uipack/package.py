@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""Writes the UI package "Main" (resources/ui/Main/package.json).
+
+The package is data, but much of it repeats: ten board pictures with eight
+cell slots each, 28 board icons per slot, one image per item icon, 71 + 92 +
+126 level markers. Writing that by hand invites slips, so the layout lives
+here and the JSON is generated. Generated inputs:
+
+  resources/ui/Main/generated/level_markers.json  marker positions (content generator)
+  resources/data/tolvane_item.json                one item icon per `icon`
+  resources/data/tolvane_ronglianhuoguo.json      ingredient slots = most `inMelt` pairs
+  resources/data/tolvane_eventlist.json,
+  resources/data/tolvane_role.json               which emoji each board icon shows
+
+Run from the repository root after changing any of them:
+
+  python3 tools/uipack/art.py && python3 tools/uipack/icons.py && python3 tools/uipack/package.py
+
+The package test fails when package.json no longer matches the tables.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PKG_DIR = os.path.join(ROOT, "resources", "ui", "Main")
+DATA = os.path.join(ROOT, "resources", "data")
+
+PACKAGE_ID = "f2iijc3n"
+W, H = 640, 1136
+
+CREAM, DARK, GOLD, MUTED = "#f7e6c4", "#3a1606", "#ffd45c", "#c8b090"
+
+EVENT_IDS = list(range(1, 13))
+MONSTER_IDS = list(range(200, 216))
+
+# Cell slot top-left corners on the ten board pictures (600 x 630). Each layout
+# keeps clear of the four exit arrows at the middle of the edges.
+BOARD_LAYOUTS = {
+    0: [(40, 24), (444, 24), (100, 228), (384, 228), (242, 120), (40, 440), (444, 440), (242, 360)],
+    1: [(10, 10), (474, 10), (96, 190), (388, 190), (10, 400), (474, 400), (140, 440), (344, 440)],
+    2: [(100, 10), (384, 10), (380, 200), (384, 440), (100, 440), (104, 200), (242, 100), (242, 330)],
+    3: [(10, 10), (474, 10), (90, 190), (394, 190), (170, 370), (314, 370), (10, 440), (474, 440)],
+    4: [(10, 10), (474, 10), (130, 100), (354, 100), (130, 290), (354, 290), (10, 440), (474, 440)],
+    5: [(24, 30), (470, 30), (110, 230), (374, 230), (242, 96), (30, 430), (460, 430), (242, 290)],
+    6: [(10, 96), (130, 96), (354, 96), (474, 96), (10, 390), (130, 440), (354, 440), (474, 390)],
+    7: [(20, 10), (464, 10), (140, 196), (344, 196), (10, 390), (474, 390), (140, 440), (344, 440)],
+    8: [(30, 10), (150, 90), (344, 10), (464, 90), (30, 400), (150, 370), (344, 370), (464, 400)],
+    9: [(20, 90), (140, 90), (344, 90), (464, 90), (100, 280), (374, 280), (10, 456), (474, 456)],
+}
+BOARD_W, BOARD_H = 600, 630
+SLOT_W, SLOT_H = 116, 172
+ARROWS = {"mup": (256, 0, "arrow_up"), "mdown": (256, 542, "arrow_down"),
+          "mleft": (0, 271, "arrow_left"), "mright": (512, 271, "arrow_right")}
+
+
+def load_records(name):
+    path = os.path.join(DATA, name + ".json")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)["RECORDS"]
+
+
+# ---------------------------------------------------------------- node helpers
+
+def image(name, src, x, y, w, h, **props):
+    return dict(name=name, kind="image", x=x, y=y, width=w, height=h, src=src, **props)
+
+
+def text(name, x, y, w, h, value, size=24, color=CREAM, align="left", **props):
+    return dict(name=name, kind="text", x=x, y=y, width=w, height=h, text=value, fontSize=size,
+                color=color, align=align, **props)
+
+
+def comp(name, x, y, w, h, children, **props):
+    return dict(name=name, kind="component", x=x, y=y, width=w, height=h, children=children, **props)
+
+
+def button(name, x, y, w, h, children, **props):
+    return dict(name=name, kind="button", x=x, y=y, width=w, height=h, children=children, **props)
+
+
+def inst(name, component, x, y, **props):
+    """An instance of another component of the package, under a name of its own."""
+    return dict(name=name, kind="instance", component=component, x=x, y=y, **props)
+
+
+def caption_button(name, x, y, w, h, src, caption, size=30, color=DARK, icon=None, **props):
+    kids = [image("bg", src, 0, 0, w, h)]
+    if icon:
+        kids.append(text("icon", 12, (h - 56) // 2, 56, 56, icon, size=44, align="center"))
+        kids.append(text("title", 64, 0, w - 72, h, caption, size=size, color=color, align="center", valign="middle", bold=True))
+    else:
+        kids.append(text("title", 0, 0, w, h, caption, size=size, color=color, align="center", valign="middle", bold=True))
+    return button(name, x, y, w, h, kids, **props)
+
+
+def close_button(name, x, y):
+    return button(name, x, y, 88, 88, [image("bg", "btn_close", 0, 0, 88, 88)])
+
+
+def popup(name, item_id, frame_name, fw, fh, frame_children, frame_src=None, title=None, extra=None):
+    """A popup view: a dimmed full-screen backdrop that takes taps, and the window on it."""
+    fx, fy = (W - fw) // 2, (H - fh) // 2
+    kids = [image("bg_dim", frame_src and "bg_dim" or "bg_dim", 0, 0, fw, fh)] if False else []
+    kids = [image("backdrop", "bg_dim", 0, 0, W, H, touchable=True)]
+    fkids = [image("window", frame_src, 0, 0, fw, fh, touchable=True)] if frame_src else []
+    if title is not None:
+        fkids.append(text("title", (fw - 360) // 2, 22, 360, 52, title, size=30, color=DARK, align="center", valign="middle", bold=True))
+    fkids += frame_children
+    kids.append(comp(frame_name, fx, fy, fw, fh, fkids))
+    kids += extra or []
+    return dict(name=name, id=item_id, width=W, height=H, children=kids)
+
+
+def list_node(name, x, y, w, h, item_url, gap=10, **props):
+    return dict(name=name, kind="list", x=x, y=y, width=w, height=h, defaultItem=item_url, lineGap=gap, **props)
+
+
+def url(item_id):
+    return "ui://" + PACKAGE_ID + item_id
+
+
+def icon_set(name, item_id, names, size, prefix):
+    """One image per icon name, all hidden: a screen shows the one it needs."""
+    return dict(name=name, id=item_id, width=size, height=size,
+                children=[image(n, prefix + n, 0, 0, size, size, visible=False) for n in names])
+
+
+# ---------------------------------------------------------------- the main screen
+
+def pulse(target, lo=0.35, hi=1.0, period=1.2):
+    """A looping glow: the named child fades between lo and hi."""
+    return dict(name="t0", frames=[
+        dict(target=target, time=0.0, alpha=lo), dict(target=target, time=period / 2, alpha=hi),
+        dict(target=target, time=period, alpha=lo)])
+
+
+def bob(target, y, dy=8, period=1.6):
+    return dict(name="t0", frames=[
+        dict(target=target, time=0.0, y=y), dict(target=target, time=period / 2, y=y - dy),
+        dict(target=target, time=period, y=y)])
+
+
+def home_components():
+    comps = []
+    # the adventure button: the campfire's call, its glow breathing
+    comps.append(dict(name="btn_home_city", id="hc0016", width=400, height=130, kind="button", children=[
+        image("glow", "btn_glow", -20, -20, 440, 170, alpha=0.35),
+        image("bg", "btn_adventure", 0, 0, 400, 130),
+        text("icon", 30, 29, 72, 72, "🔥", size=56, align="center"),
+        text("title", 100, 0, 280, 130, "开始冒险", size=48, color=DARK, align="center", valign="middle", bold=True)],
+        transitions=[pulse("glow")]))
+    for name, iid, icon, caption in (("btn_home_sign", "hc0025", "📅", "每日签到"), ("btn_home_rukou", "hc0063", "🎁", "侧边栏")):
+        comps.append(dict(name=name, id=iid, width=140, height=160, kind="button", children=[
+            image("bg", "btn_side", 0, 0, 140, 150),
+            text("icon", 30, 14, 80, 80, icon, size=64, align="center"),
+            text("title", 0, 100, 140, 40, caption, size=26, color=CREAM, align="center", valign="middle", bold=True),
+            image("spark", "spark", 104, 0, 36, 36)],
+            transitions=[bob("spark", 0)]))
+    kids = [
+        image("bg", "bg_home", 0, 0, W, H),
+        image("herobg", "hero_block", 20, 40, 320, 190),
+        image("portrait", "hero_portrait", 34, 75, 120, 120),
+        text("n84", 166, 66, 170, 44, "HP:0", size=28, color="#ff9a8a", bold=True),
+        text("n80", 166, 112, 170, 44, "攻击:0", size=28, color=GOLD, bold=True),
+        text("n82", 166, 158, 170, 44, "防御:0", size=28, color="#9ac8ff", bold=True),
+        text("gametitle", 350, 52, 270, 64, "篝火生存", size=50, color=GOLD, align="center", bold=True),
+        text("subtitle", 350, 124, 270, 36, "夜色里，火是唯一的家", size=22, color=MUTED, align="center"),
+        image("tipbg", "tip_bar", 20, 250, 600, 88),
+        text("n71", 44, 258, 552, 72, "进入[color=#33cc00]开始冒险[/color]体验探秘的游戏乐趣。", size=24, align="center", valign="middle", wrap=True),
+        inst("n63", "btn_home_rukou", 24, 370),
+        inst("n25", "btn_home_sign", 476, 370),
+        inst("n16", "btn_home_city", 120, 790),
+        caption_button("n14", 40, 960, 270, 110, "btn_secondary", "熔炼火锅", size=30, color=CREAM, icon="🍲"),
+        caption_button("n15", 330, 960, 270, 110, "btn_secondary", "储物背包", size=30, color=CREAM, icon="🎒"),
+    ]
+    comps.append(dict(name="panel_home", id="ph0001", width=W, height=H, children=kids))
+    return comps
+
+
+# ---------------------------------------------------------------- the adventure board
+
+def board_components():
+    comps = [icon_set("icons_board", "ib0001", [str(i) for i in EVENT_IDS + MONSTER_IDS], 76, "icon_")]
+    comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
+        image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
+        inst("n15", "icons_board", 20, 6),
+        text("n14", 2, 84, SLOT_W - 4, 26, "", size=19, align="center", valign="middle", bold=True),
+        image("n19", "ico_atk", 8, 112, 18, 18), text("n16", 30, 110, 82, 22, "0", size=17, color=GOLD),
+        image("n20", "ico_def", 8, 132, 18, 18), text("n17", 30, 130, 82, 22, "0", size=17, color="#9ac8ff"),
+        image("n21", "ico_hp", 8, 152, 18, 18), text("n18", 30, 150, 82, 22, "0", size=17, color="#ff9a8a")]))
+    for n, slots in BOARD_LAYOUTS.items():
+        kids = [image("bg", f"map_{n}", 0, 0, BOARD_W, BOARD_H)]
+        kids += [inst(f"g{k + 2}", "cell_slot", x, y) for k, (x, y) in enumerate(slots)]
+        comps.append(dict(name=f"board_map_{n}", id=f"bm000{n}", width=BOARD_W, height=BOARD_H, children=kids))
+    mx, my = 10, 206
+    fkids = [
+        text("n8", 120, 22, 380, 52, "篝火营地(篝火营地)", size=28, color=DARK, align="center", valign="middle", bold=True),
+        close_button("n55", 526, 2),
+        image("statusbg", "status_bar_tall", 20, 94, 580, 104),
+        image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 110, 40, "0", size=24, color=GOLD, valign="middle"),
+        image("i_def", "ico_def", 226, 106, 32, 32), text("n65", 264, 102, 110, 40, "0", size=24, color="#9ac8ff", valign="middle"),
+        image("i_hp", "ico_hp", 412, 106, 32, 32), text("n67", 450, 102, 140, 40, "0", size=24, color="#ff9a8a", valign="middle"),
+        image("i_gold", "ico_gold", 40, 152, 32, 32), text("n59", 78, 148, 500, 40, "柴火:0", size=24, color=CREAM, valign="middle"),
+    ]
+    for n in range(10):
+        fkids.append(inst(str(n), f"board_map_{n}", mx, my, visible=(n == 0)))
+    for name, (ax, ay, src) in ARROWS.items():
+        fkids.append(button(name, mx + ax, my + ay, 88, 88, [image("bg", src, 0, 0, 88, 88)]))
+    fkids.append(comp("n88", 20, 846, 580, 100, [
+        image("bg", "message_bar", 0, 0, 580, 100),
+        comp("n4", 12, 8, 556, 84, [text("n1", 0, 0, 556, 84, "欢迎来到篝火营地!!!", size=22, valign="middle", wrap=True)])]))
+    for name, x, caption, icon in (("n57", 20, "背包", "🎒"), ("n56", 220, "火锅", "🍲"), ("n90", 420, "地图", "🗺️")):
+        fkids.append(caption_button(name, x, 962, 180, 92, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
+    comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1100, fkids, frame_src="frame_board"))
+    return comps
+
+
+# ---------------------------------------------------------------- events, city list, level maps
+
+def event_components():
+    comps = [dict(name="item_event_option", id="ecsd74f", kind="button", width=500, height=96, children=[
+        image("bg", "btn_option", 0, 0, 500, 96),
+        text("n4", 20, 0, 460, 96, "选项", size=28, color=CREAM, align="center", valign="middle", bold=True)])]
+    fkids = [
+        text("n3", 110, 22, 360, 52, "事件", size=30, color=DARK, align="center", valign="middle", bold=True),
+        text("n4", 40, 100, 500, 170, "事件的描述", size=24, color=CREAM, wrap=True),
+        list_node("n5", 40, 290, 500, 500, url("ecsd74f"), gap=14),
+    ]
+    comps.append(popup("panel_event_1", "pe0001", "frame", 580, 820, fkids, frame_src="frame_event"))
+    return comps
+
+
+def city_components():
+    comps = [dict(name="item_city", id="hide771", width=540, height=140, children=[
+        image("bg", "card_city", 0, 0, 540, 140),
+        image("n8", "mark_locked", 18, 38, 64, 64),
+        image("n9", "mark_open", 18, 38, 64, 64),
+        text("n4", 96, 18, 270, 44, "城市(共1层)", size=28, color=GOLD, bold=True, valign="middle"),
+        text("n5", 96, 74, 270, 44, "解锁条件:无", size=22, color=MUTED, valign="middle"),
+        caption_button("n7", 380, 26, 140, 88, "btn_small", "进入", size=30)])]
+    fkids = [close_button("n7", 506, 2), list_node("n4", 30, 100, 540, 840, url("hide771"), gap=12)]
+    comps.append(popup("panel_home_levellist_1", "pl0001", "frame", 600, 960, fkids, frame_src="frame_list", title="选择城市"))
+    return comps
+
+
+def level_map_components(markers):
+    comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, children=[
+        image("n3", "marker_open", 0, 0, 48, 48),
+        image("n2", "marker_hero", 0, 0, 48, 48, visible=False),
+        text("num", 0, 48, 48, 20, "", size=14, color=CREAM, align="center")])]
+    for city, count in ((1, 71), (2, 92), (3, 126)):
+        pts = markers.get(str(city), [])
+        if len(pts) != count:
+            raise SystemExit(f"level_markers.json: city {city} has {len(pts)} markers, the map needs {count}")
+        mx, my = 20, 96
+        fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2)]
+        for n, (x, y) in enumerate(pts, start=1):
+            fkids.append(inst(str(n), "level_marker", mx + x - 24, my + y - 24, visible=False,
+                              overrides={"num": {"text": str(n)}}))
+        comps.append(popup(f"panel_main_map{city}_1", f"pmm00{city}", "frame", 620, 1060, fkids,
+                           frame_src="frame_map", title=["", "第一城", "第二城", "第三城"][city] + "·关卡地图"))
+    return comps
+
+
+# ---------------------------------------------------------------- camp: pack, hotpot, sign-in, entrance
+
+TABS = (("战斗", "⚔️"), ("防御", "🛡️"), ("HP", "❤️"), ("材料", "🪵"))
+
+
+def tab_button(name, x, y, caption):
+    return button(name, x, y, 128, 76, [
+        image("bg", "tab_off", 0, 0, 128, 76),
+        dict(name="n8", kind="movieclip", x=0, y=0, width=128, height=76, src="tab_on", visible=False),
+        text("title", 0, 0, 128, 76, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
+
+
+def pack_components(icon_names):
+    comps = [icon_set("icons_item", "ii0001", icon_names, 96, "item_")]
+    comps.append(dict(name="item_pack", id="tali7xa", width=540, height=150, children=[
+        image("bg", "card_row", 0, 0, 540, 150),
+        image("iconbg", "icon_frame", 16, 22, 106, 106),
+        inst("n32", "icons_item", 21, 27),
+        text("n23", 136, 14, 250, 40, "道具【数量:0】", size=26, color=GOLD, bold=True, valign="middle"),
+        text("n13", 136, 58, 250, 80, "效果", size=20, color=MUTED, wrap=True),
+        button("n33", 396, 31, 128, 88, [
+            image("bg", "btn_small", 0, 0, 128, 88),
+            text("title", 0, 0, 128, 88, "穿戴", size=30, color=DARK, align="center", valign="middle", bold=True),
+            image("n8", "mark_worn", 92, -8, 40, 40, visible=False)])]))
+    fkids = [close_button("n46", 506, 2),
+             text("n54", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True)]
+    for k, (name, (cap, _)) in enumerate(zip(("n48", "n49", "n50", "n51"), TABS)):
+        fkids.append(tab_button(name, 30 + k * 136, 96, cap))
+    fkids.append(list_node("n55", 30, 186, 540, 750, url("tali7xa"), gap=10))
+    comps.append(popup("panel_pack1", "pp0001", "frame", 600, 960, fkids, frame_src="frame_list"))
+    return comps
+
+
+def huoguo_components(slots):
+    ing_w = 100
+    kids = [
+        image("bg", "card_row_tall", 0, 0, 540, 230),
+        image("iconbg", "icon_frame", 16, 16, 106, 106),
+        inst("n32", "icons_item", 21, 21),
+        text("n23", 136, 12, 240, 40, "道具", size=26, color=GOLD, bold=True, valign="middle"),
+        text("n13", 136, 54, 240, 72, "效果", size=20, color=MUTED, wrap=True),
+        button("n30", 392, 24, 136, 92, [
+            image("bg", "btn_small", 0, 0, 136, 92),
+            image("gold", "ico_gold", 10, 30, 32, 32),
+            text("n13", 42, 0, 90, 58, "0", size=26, color=DARK, align="center", valign="middle", bold=True),
+            text("title", 42, 50, 90, 34, "熔炼", size=22, color=DARK, align="center", valign="middle")]),
+        text("needs", 16, 134, 80, 26, "需要:", size=20, color=MUTED)]
+    per_row = 5
+    for k in range(1, slots + 1):
+        x = 16 + ((k - 1) % per_row) * (ing_w + 4)
+        y = 160 + ((k - 1) // per_row) * 64
+        kids.append(button(f"he{k}", x, y, ing_w, 60, [
+            image("bg", "ingredient_bg", 0, 0, ing_w, 60),
+            inst("n23", "icons_item_small", 4, 8),
+            text("n22", 48, 0, ing_w - 50, 60, "材料+1", size=16, color=CREAM, valign="middle", wrap=True)], visible=False))
+    rows = (slots + per_row - 1) // per_row
+    height = 160 + rows * 64 + 6
+    kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
+    comps = [dict(name="item_huoguo", id="gp6l7gi", width=540, height=height, children=kids)]
+    fkids = [close_button("n46", 506, 2),
+             text("n56", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True),
+             image("goldic", "ico_gold", 36, 104, 36, 36),
+             text("n53", 80, 98, 250, 48, "柴火:0", size=28, color=GOLD, bold=True, valign="middle"),
+             caption_button("n48", 330, 92, 240, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
+    for k, (name, (cap, _)) in enumerate(zip(("n49", "n50", "n51", "n59"), TABS)):
+        fkids.append(tab_button(name, 30 + k * 136, 190, cap))
+    fkids.append(list_node("n57", 30, 280, 540, 660, url("gp6l7gi"), gap=10))
+    comps.append(popup("panel_huoguo1", "ph0002", "frame", 600, 960, fkids, frame_src="frame_list"))
+    return comps
+
+
+def sign_components():
+    comps = [dict(name="item_sign_day", id="9al9781", kind="button", width=164, height=150, children=[
+        image("bg", "card_day", 0, 0, 164, 150),
+        text("n1", 0, 8, 164, 40, "签到第一天", size=22, color=CREAM, align="center", valign="middle", bold=True),
+        image("gold", "ico_gold", 14, 66, 40, 40),
+        text("n2", 58, 56, 100, 30, "柴火", size=20, color=MUTED, valign="middle"),
+        text("n3", 58, 86, 100, 40, "0", size=28, color=GOLD, valign="middle", bold=True),
+        image("n15", "stamp_signed", 60, 46, 100, 100, visible=False)])]
+    fkids = [close_button("n8", 506, 2),
+             text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=24, color=MUTED, align="center", valign="middle"),
+             list_node("n6", 30, 140, 540, 730, url("9al9781"), gap=12, columns=3)]
+    comps.append(popup("panel_sign_1", "ps0001", "frame", 600, 900, fkids, frame_src="frame_sign", title="每日签到"))
+    return comps
+
+
+def rukou_components():
+    fkids = [close_button("n19", 426, 2),
+             text("info", 40, 110, 440, 130, "从侧边栏进入游戏，每天可领取100柴火", size=26, color=CREAM, align="center", valign="middle", wrap=True),
+             button("n8", 110, 300, 300, 100, [
+                 image("bg", "btn_primary", 0, 0, 300, 100),
+                 text("n4", 0, 0, 300, 100, "前往侧边栏", size=32, color=DARK, align="center", valign="middle", bold=True)])]
+    return [popup("panel_rukou_1", "pr0001", "frame", 520, 440, fkids, frame_src="frame_small", title="侧边栏奖励")]
+
+
+# ---------------------------------------------------------------- the way in: login, story, guide, notices, waiting
+
+def shell_components():
+    comps = []
+    comps.append(dict(name="login_main", id="lg0001", width=W, height=H, children=[
+        image("bg", "bg_login", 0, 0, W, H),
+        text("gametitle", 0, 200, W, 100, "篝火生存", size=72, color=GOLD, align="center", valign="middle", bold=True),
+        text("label", 100, 470, 440, 40, "输入账号（字母或数字）", size=24, color=MUTED, align="center"),
+        image("inputbg", "input_box", 100, 520, 440, 88),
+        dict(name="n3", kind="input", x=120, y=530, width=400, height=68, text="", fontSize=32, color=CREAM,
+             prompt="账号", maxLength=32),
+        caption_button("n4", 170, 650, 300, 100, "btn_primary", "开始游戏", size=36)]))
+    comps.append(dict(name="panel_create_role", id="cr0001", width=W, height=H, children=[
+        image("bg", "bg_login", 0, 0, W, H),
+        image("shade", "bg_dim", 0, 0, W, H),
+        text("heading", 0, 120, W, 60, "序章", size=40, color=GOLD, align="center", bold=True),
+        text("n2", 60, 220, 520, 500, "", size=30, color=CREAM, wrap=True, lineGap=12),
+        caption_button("n9", 170, 900, 300, 100, "btn_primary", "跳过", size=36)]))
+    comps.append(dict(name="guide_panel_1", id="gd0001", width=W, height=H, children=[
+        image("backdrop", "bg_dim", 0, 0, W, H, touchable=True),
+        comp("n8", 30, 740, 580, 360, [
+            image("window", "frame_guide", 0, 0, 580, 360, touchable=True),
+            image("portrait", "hero_portrait", 30, 120, 120, 120),
+            text("title", 110, 22, 360, 52, "向导", size=30, color=DARK, align="center", valign="middle", bold=True),
+            text("n4", 170, 100, 380, 220, "", size=26, color=CREAM, wrap=True),
+            text("hint", 170, 318, 380, 28, "点击空白处继续", size=18, color=MUTED, align="right")])]))
+    comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=84, children=[
+        image("bg", "notice_bg", 0, 0, 560, 84),
+        text("n1", 20, 0, 520, 84, "", size=28, color=CREAM, align="center", valign="middle")],
+        transitions=[dict(name="t0", frames=[
+            dict(target="", time=0.0, alpha=0.0, dy=20), dict(target="", time=0.2, alpha=1.0, dy=0),
+            dict(target="", time=1.2, alpha=1.0, dy=-60), dict(target="", time=1.6, alpha=0.0, dy=-100)])]))
+    comps.append(dict(name="text_drag", id="td0001", width=100, height=100, children=[
+        text("label", 0, 0, 100, 100, "", size=22, color=CREAM, align="center", valign="middle"),
+        image("bg", "drag_bg", 0, 0, 100, 100)]))
+    fkids = [text("title", 80, 22, 360, 52, "加载中", size=30, color=DARK, align="center", valign="middle", bold=True),
+             text("n20", 40, 110, 440, 60, "正在读取营地的数据……已等待{time=1}秒", size=26, color=CREAM, align="center", valign="middle"),
+             image("track", "progress_track", 50, 190, 420, 40),
+             image("fill", "progress_fill", 60, 196, 400, 28)]
+    comps.append(popup("panel_ProgressBar1", "pg0001", "n1", 520, 300, fkids, frame_src="frame_progress"))
+    return comps
+
+
+# ---------------------------------------------------------------- assembly
+
+def max_ingredients(recipes):
+    most = max((len(r["inMelt"].split("|")) for r in recipes), default=0)
+    return max(most, 1)
+
+
+def build():
+    with open(os.path.join(PKG_DIR, "generated", "level_markers.json"), encoding="utf-8") as f:
+        markers = json.load(f)
+    items = load_records("tolvane_item")
+    icon_names = sorted({r["icon"] for r in items}, key=lambda s: (len(s), s))
+    recipes = load_records("tolvane_ronglianhuoguo")
+    comps = []
+    comps += home_components()
+    comps += board_components()
+    comps += event_components()
+    comps += city_components()
+    comps += level_map_components(markers)
+    comps += pack_components(icon_names)
+    comps.append(dict(name="icons_item_small", id="is0001", width=40, height=40,
+                      children=[image(n, "item_" + n, 0, 0, 40, 40, visible=False) for n in icon_names]))
+    comps += huoguo_components(max_ingredients(recipes))
+    comps += sign_components()
+    comps += rukou_components()
+    comps += shell_components()
+    return dict(id=PACKAGE_ID, name="Main", width=W, height=H, components=comps)
+
+
+def main():
+    pkg = build()
+    with open(os.path.join(PKG_DIR, "package.json"), "w", encoding="utf-8") as f:
+        json.dump(pkg, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print(f"package.json: {len(pkg['components'])} components")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
