@@ -1,0 +1,328 @@
+#include "game/data/TolvaneTables.h"
+
+#include <deque>
+
+#include <fmt/format.h>
+
+#include "game/data/StaticDataReader.h"
+#include "platform/engine/number_text.h"
+
+namespace {
+
+// Records of every load, kept for the life of the process: a deque never moves
+// its elements, so a pointer handed out once stays valid even after a reload
+// replaced the Dict that held it.
+template <typename T>
+std::deque<T>& store() {
+    static std::deque<T> records;
+    return records;
+}
+
+template <typename T>
+const T* keep(T&& record) {
+    return &store<T>().emplace_back(std::move(record));
+}
+
+[[noreturn]] void repeatedId(const char* fileName, size_t index, int32_t id, const char* what) {
+    throw tv::engine::DataError(fmt::format("{}: {} id {} appears twice; ids must be unique",
+                                            StaticDataReader::RecordContext(fileName, index, id), what, id));
+}
+
+template <typename T>
+void fillById(TableDict<T>& dict, const char* fileName) {
+    auto list = StaticDataReader::LoadJsonFromFile<T>(fileName);
+    dict = TableDict<T>();
+    if (!list) {
+        return;
+    }
+    dict.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        const int32_t id = (*list)[i].id;
+        if (dict.contains(id)) {
+            repeatedId(fileName, i, id, "record");
+        }
+        dict.emplace(id, keep(std::move((*list)[i])));
+    }
+}
+
+template <typename T, typename Key>
+void fillGrouped(GroupDict<T>& dict, const char* fileName, Key key) {
+    auto list = StaticDataReader::LoadJsonFromFile<T>(fileName);
+    dict = GroupDict<T>();
+    if (!list) {
+        return;
+    }
+    for (auto& record : *list) {
+        const T* kept = keep(std::move(record));
+        dict[kept->*key].push_back(kept);
+    }
+}
+
+template <typename T>
+std::vector<const T*> listOf(const TableDict<T>& dict) {
+    std::vector<const T*> list;
+    list.reserve(dict.size());
+    for (const auto& [id, record] : dict) {
+        list.push_back(record);
+    }
+    return list;
+}
+
+template <typename Dict, typename Out>
+bool lookup(const Dict& dict, int32_t id, Out& out) {
+    const auto it = dict.find(id);
+    if (it == dict.end()) {
+        out = nullptr;
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+}  // namespace
+
+TableDict<TolvaneItem> TolvaneItemUtils::Dict;
+TableDict<TolvaneMonster> TolvaneMonsterUtils::Dict;
+TableDict<TolvaneCity> TolvaneCityUtils::Dict;
+GroupDict<TolvaneCityLv> TolvaneCityLvUtils::Dict;
+TableDict<TolvaneSign> TolvaneSignUtils::Dict;
+TableDict<TolvaneHero> TolvaneHeroUtils::Dict;
+TableDict<TolvanePlayername> TolvanePlayernameUtils::Dict;
+TableDict<TolvaneEffect> TolvaneEffectUtils::Dict;
+TableDict<TolvaneEventlist> TolvaneEventlistUtils::Dict;
+GroupDict<TolvaneEvent> TolvaneEventUtils::Dict;
+TableDict<TolvaneRongLianHuoGuo> TolvaneRongLianHuoGuoUtils::Dict;
+TableDict<TolvaneResource> TolvaneResourceUtils::Dict;
+
+// Items
+
+void TolvaneItemUtils::Load() {
+    fillById(Dict, "tolvane_item");
+}
+
+bool TolvaneItemUtils::getItem(int32_t id, const TolvaneItem*& out) {
+    return lookup(Dict, id, out);
+}
+
+// Monsters, made from the role table
+
+void TolvaneMonsterUtils::Init() {
+    Dict = TableDict<TolvaneMonster>();
+}
+
+void TolvaneMonsterUtils::Add(const TolvaneHero& role) {
+    if (Dict.contains(role.id)) {
+        throw tv::engine::DataError(
+            fmt::format("data/tolvane_role: monster id {} appears twice; ids must be unique", role.id));
+    }
+    TolvaneMonster monster;
+    monster.id = role.id;
+    monster.name = role.name;
+    monster.roleType = role.roleType;
+    monster.hp = role.hp;
+    monster.atk = role.atk;
+    monster.def = role.def;
+    monster.type = 0;
+    Dict.emplace(monster.id, keep(std::move(monster)));
+}
+
+// Cities and their levels
+
+void TolvaneCityUtils::Load() {
+    fillById(Dict, "tolvane_city");
+}
+
+std::vector<const TolvaneCity*> TolvaneCityUtils::getList() {
+    return listOf(Dict);
+}
+
+bool TolvaneCityUtils::getCity(int32_t id, const TolvaneCity*& out) {
+    return lookup(Dict, id, out);
+}
+
+void TolvaneCityLvUtils::Load() {
+    fillGrouped(Dict, "tolvane_city_lv", &TolvaneCityLv::cityId);
+}
+
+bool TolvaneCityLvUtils::getCityLvList(int32_t cityId, const std::vector<const TolvaneCityLv*>*& out) {
+    const auto it = Dict.find(cityId);
+    if (it == Dict.end()) {
+        out = nullptr;
+        return false;
+    }
+    out = &it->second;
+    return true;
+}
+
+bool TolvaneCityLvUtils::getCityLv(int32_t cityId, int32_t num, const TolvaneCityLv*& out) {
+    static const TolvaneCityLv blank{};
+    out = &blank;
+    const std::vector<const TolvaneCityLv*>* levels = nullptr;
+    if (!getCityLvList(cityId, levels)) {
+        return false;
+    }
+    for (const TolvaneCityLv* level : *levels) {
+        if (level->num == num) {
+            out = level;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sign-in days
+
+void TolvaneSignUtils::Load() {
+    fillById(Dict, "tolvane_sign");
+}
+
+std::vector<const TolvaneSign*> TolvaneSignUtils::getList() {
+    return listOf(Dict);
+}
+
+bool TolvaneSignUtils::getSign(int32_t id, const TolvaneSign*& out) {
+    return lookup(Dict, id, out);
+}
+
+// Roles: heroes stay here, monsters go to TolvaneMonsterUtils
+
+void TolvaneHeroUtils::Load() {
+    constexpr const char* fileName = "tolvane_role";
+    auto list = StaticDataReader::LoadJsonFromFile<TolvaneHero>(fileName);
+    Dict = TableDict<TolvaneHero>();
+    if (!list) {
+        return;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        TolvaneHero& role = (*list)[i];
+        switch (role.roleType) {
+            case 1:
+                if (Dict.contains(role.id)) {
+                    repeatedId(fileName, i, role.id, "hero");
+                }
+                Dict.emplace(role.id, keep(std::move(role)));
+                break;
+            case 2:
+            case 3:
+                if (TolvaneMonsterUtils::Dict.contains(role.id)) {
+                    repeatedId(fileName, i, role.id, "monster");
+                }
+                TolvaneMonsterUtils::Add(role);
+                break;
+            default:
+                break;  // not a role the game knows; skipped
+        }
+    }
+}
+
+bool TolvaneHeroUtils::Get(int32_t id, const TolvaneHero*& out) {
+    return lookup(Dict, id, out);
+}
+
+// Names
+
+void TolvanePlayernameUtils::Load() {
+    fillById(Dict, "tolvane_playername");
+}
+
+std::vector<const TolvanePlayername*> TolvanePlayernameUtils::getList() {
+    return listOf(Dict);
+}
+
+bool TolvanePlayernameUtils::getName(int32_t id, const TolvanePlayername*& out) {
+    return lookup(Dict, id, out);
+}
+
+// Effects
+
+void TolvaneEffectUtils::Load() {
+    fillById(Dict, "tolvane_effect");
+}
+
+std::vector<const TolvaneEffect*> TolvaneEffectUtils::getList() {
+    return listOf(Dict);
+}
+
+bool TolvaneEffectUtils::getEffect(int32_t id, const TolvaneEffect*& out) {
+    return lookup(Dict, id, out);
+}
+
+// Events and their options
+
+void TolvaneEventlistUtils::Load() {
+    fillById(Dict, "tolvane_eventlist");
+}
+
+std::vector<const TolvaneEventlist*> TolvaneEventlistUtils::Getlist() {
+    return listOf(Dict);
+}
+
+bool TolvaneEventlistUtils::Get(int32_t id, const TolvaneEventlist*& out) {
+    return lookup(Dict, id, out);
+}
+
+void TolvaneEventUtils::Load() {
+    fillGrouped(Dict, "tolvane_event", &TolvaneEvent::eventId);
+}
+
+bool TolvaneEventUtils::GetEvent(int32_t eventId, const std::vector<const TolvaneEvent*>*& out) {
+    const auto it = Dict.find(eventId);
+    if (it == Dict.end()) {
+        out = nullptr;
+        return false;
+    }
+    out = &it->second;
+    return true;
+}
+
+// Smelting recipes and idle resources
+
+void TolvaneRongLianHuoGuoUtils::Load() {
+    fillById(Dict, "tolvane_ronglianhuoguo");
+}
+
+std::vector<const TolvaneRongLianHuoGuo*> TolvaneRongLianHuoGuoUtils::getList() {
+    return listOf(Dict);
+}
+
+void TolvaneResourceUtils::Load() {
+    fillById(Dict, "tolvane_resuorce");
+}
+
+std::vector<const TolvaneResource*> TolvaneResourceUtils::getList() {
+    return listOf(Dict);
+}
+
+bool TolvaneResourceUtils::getResource(int32_t id, const TolvaneResource*& out) {
+    return lookup(Dict, id, out);
+}
+
+void LoadStaticTables() {
+    TolvaneItemUtils::Load();
+    TolvaneMonsterUtils::Init();
+    TolvaneCityUtils::Load();
+    TolvaneCityLvUtils::Load();
+    TolvaneSignUtils::Load();
+    TolvaneHeroUtils::Load();
+    TolvanePlayernameUtils::Load();
+    TolvaneEffectUtils::Load();
+    TolvaneEventlistUtils::Load();
+    TolvaneEventUtils::Load();
+    TolvaneRongLianHuoGuoUtils::Load();
+    TolvaneResourceUtils::Load();
+}
+
+void ClearStaticTables() {
+    TolvaneItemUtils::Dict.clear();
+    TolvaneMonsterUtils::Dict.clear();
+    TolvaneCityUtils::Dict.clear();
+    TolvaneCityLvUtils::Dict.clear();
+    TolvaneSignUtils::Dict.clear();
+    TolvaneHeroUtils::Dict.clear();
+    TolvanePlayernameUtils::Dict.clear();
+    TolvaneEffectUtils::Dict.clear();
+    TolvaneEventlistUtils::Dict.clear();
+    TolvaneEventUtils::Dict.clear();
+    TolvaneRongLianHuoGuoUtils::Dict.clear();
+    TolvaneResourceUtils::Dict.clear();
+}
