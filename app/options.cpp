@@ -1,0 +1,95 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <regex>
+
+#include <fmt/format.h>
+
+namespace tv::app {
+namespace {
+
+template <typename T>
+T parseInteger(const std::string& flag, const std::string& value) {
+    T out{};
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
+    if (ec != std::errc() || end != value.data() + value.size()) {
+        throw UsageError(fmt::format("{} needs a whole number, not \"{}\"", flag, value));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isShortDate(const std::string& text) {
+    static const std::regex form(R"(([0-9]{4})/([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01]))");
+    return std::regex_match(text, form);
+}
+
+std::string usageText() {
+    return "usage: tolvane [flags]\n"
+           "  --headless            no window: offscreen video, software renderer, virtual clock,\n"
+           "                        an in-memory save unless --store is given\n"
+           "  --script FILE|-       run automation commands from FILE or standard input (see README)\n"
+           "  --seed N              fix the random generator\n"
+           "  --date yyyy/M/d       fix today's date\n"
+           "  --store FILE          the preference store (SQLite file) to use\n"
+           "  --resources DIR       the folder that holds data/ and ui/\n"
+           "  --platform-id ID      the platform id handed to the player verification\n"
+           "  --verify-fail CODE    make the player verification fail with CODE\n"
+           "  --window WxH          window size (headless: the screenshot size)\n"
+           "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
+           "  --help                this text\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw UsageError(fmt::format("{} needs a value", flag));
+            return args[++i];
+        };
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--seed") {
+            o.seed = parseInteger<uint64_t>(flag, value());
+        } else if (flag == "--date") {
+            std::string d = value();
+            if (!isShortDate(d))
+                throw UsageError(fmt::format("--date needs yyyy/M/d (2026/12/22), not \"{}\"", d));
+            o.date = d;
+        } else if (flag == "--store") {
+            o.store = value();
+        } else if (flag == "--script") {
+            o.script = value();
+        } else if (flag == "--resources") {
+            o.resources = value();
+        } else if (flag == "--platform-id") {
+            o.platformId = value();
+        } else if (flag == "--verify-fail") {
+            o.verifyFail = parseInteger<int>(flag, value());
+        } else if (flag == "--gallery") {
+            o.gallery = value();
+        } else if (flag == "--window") {
+            std::string v = value();
+            auto x = v.find('x');
+            if (x == std::string::npos)
+                throw UsageError(fmt::format("--window needs WxH (540x960), not \"{}\"", v));
+            o.windowWidth = parseInteger<int>(flag, v.substr(0, x));
+            o.windowHeight = parseInteger<int>(flag, v.substr(x + 1));
+            if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 16384 ||
+                o.windowHeight > 16384) {
+                throw UsageError(fmt::format("--window {} is out of range (64 to 16384 per side)", v));
+            }
+        } else {
+            throw UsageError(fmt::format("unknown flag \"{}\" (try --help)", flag));
+        }
+    }
+    if (o.script && !o.headless) throw UsageError("--script runs only with --headless");
+    if (o.gallery && !o.headless) throw UsageError("--gallery runs only with --headless");
+    return o;
+}
+
+}  // namespace tv::app

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tv::app {
+
+// The command line of the game. Every flag is optional; without any the game
+// opens its window with the save in the user's data folder.
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> date;  // yyyy/M/d
+    std::optional<std::string> store;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    std::optional<std::string> resources;
+    std::optional<std::string> platformId;
+    std::optional<int> verifyFail;
+    std::optional<std::string> gallery;
+    int windowWidth = 0;  // 0: the default for the mode
+    int windowHeight = 0;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError naming the flag and what it needs.
+Options parseOptions(const std::vector<std::string>& args);
+
+std::string usageText();
+
+// True for a short date as the game writes it: "2026/12/22", "2026/1/5".
+bool isShortDate(const std::string& text);
+
+}  // namespace tv::app

@@ -1,0 +1,91 @@
+#include "platform/sdl/texture_cache.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/engine/log.h"
+#include "platform/sdl/image_loader.h"
+
+namespace tv::sdl {
+
+TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget) : renderer_(renderer), budget_(budget) {}
+
+TextureCache::~TextureCache() {
+    clear();
+}
+
+void TextureCache::clear() {
+    for (auto& [key, e] : entries_) {
+        if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+    }
+    entries_.clear();
+}
+
+const Texture& TextureCache::store(std::string key, SurfacePtr surface) {
+    Entry e;
+    e.lastUsed = frame_;
+    if (surface) {
+        e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        e.tex.width = surface->w;
+        e.tex.height = surface->h;
+        if (e.tex.texture) {
+            SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            engine::logf("cannot make a texture: {}", SDL_GetError());
+        }
+    }
+    ++rasterisations_;
+    return entries_.insert_or_assign(std::move(key), e).first->second.tex;
+}
+
+const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style) {
+    std::string key = fmt::format("T{}|{}|{}|{}|{}|{}", style.font, style.pixelSize, style.wrapWidth,
+                                  static_cast<int>(style.align), style.lineGap, style.bold ? 1 : 0);
+    for (const auto& r : runs) {
+        fmt::format_to(std::back_inserter(key), "|{:02x}{:02x}{:02x}{:02x}{}:{}", r.colour.r, r.colour.g,
+                       r.colour.b, r.colour.a, r.text.size(), r.text);
+    }
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    return store(std::move(key), rasteriseText(runs, style, fonts_));
+}
+
+const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
+    bool svg = isSvg(file);
+    std::string key = svg ? fmt::format("S{}x{}|{}", width, height, file.string()) : "P" + file.string();
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    SurfacePtr surface;
+    try {
+        surface = loadImage(file, width, height);
+    } catch (const std::exception& e) {
+        engine::logLine(e.what());
+    }
+    return store(std::move(key), std::move(surface));
+}
+
+void TextureCache::endFrame() {
+    ++frame_;
+    if (entries_.size() <= budget_) return;
+    // Drop the least recently used quarter beyond the budget in one go, so the
+    // sort runs rarely.
+    std::vector<std::pair<uint64_t, std::string>> ages;
+    ages.reserve(entries_.size());
+    for (const auto& [key, e] : entries_)
+        ages.emplace_back(e.lastUsed, key);
+    std::sort(ages.begin(), ages.end());
+    size_t drop = entries_.size() - budget_ * 3 / 4;
+    for (size_t i = 0; i < drop && i < ages.size(); ++i) {
+        if (ages[i].first == frame_ - 1) break;  // never drop what the last frame drew
+        auto it = entries_.find(ages[i].second);
+        if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+        entries_.erase(it);
+    }
+}
+
+}  // namespace tv::sdl

@@ -1,0 +1,51 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace tv::app {
+namespace {
+
+TEST(Options, ReadsEveryFlag) {
+    Options o = parseOptions({"--headless", "--seed", "42", "--date", "2026/1/5", "--store", "s.db",
+                              "--script", "-", "--resources", "res", "--platform-id", "p7", "--verify-fail",
+                              "1004", "--window", "720x1280", "--gallery", "g"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.date, "2026/1/5");
+    EXPECT_EQ(o.store, "s.db");
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.resources, "res");
+    EXPECT_EQ(o.platformId, "p7");
+    EXPECT_EQ(o.verifyFail, 1004);
+    EXPECT_EQ(o.windowWidth, 720);
+    EXPECT_EQ(o.windowHeight, 1280);
+    EXPECT_EQ(o.gallery, "g");
+}
+
+TEST(Options, RejectsWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"},
+        {"--seed", "x"},
+        {"--date", "2026-12-22"},
+        {"--date", "2026/13/1"},
+        {"--date", "2026/01/05"},
+        {"--window", "540"},
+        {"--window", "10x10"},
+        {"--verify-fail", "2003x"},
+        {"--script", "a.txt"},  // scripts drive the headless game only
+        {"--frobnicate"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(parseOptions(args), UsageError) << args[0];
+    }
+}
+
+TEST(Options, ShortDates) {
+    EXPECT_TRUE(isShortDate("2026/12/22"));
+    EXPECT_TRUE(isShortDate("2026/1/31"));
+    EXPECT_FALSE(isShortDate("2026/1/32"));
+    EXPECT_FALSE(isShortDate("26/1/1"));
+}
+
+}  // namespace
+}  // namespace tv::app
