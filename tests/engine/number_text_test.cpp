@@ -1,0 +1,82 @@
+#include "platform/engine/number_text.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tv::engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ParseInt, AcceptsWholeDecimalTextsInRange) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"0", 0},
+                 {"7", 7},
+                 {"-12", -12},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", std::numeric_limits<int32_t>::min()},
+                 {"007", 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseInt32(c.text, "t"), c.value) << c.text;
+    }
+    EXPECT_EQ(parseInt64("9223372036854775807", "t"), std::numeric_limits<int64_t>::max());
+}
+
+TEST(ParseInt, RefusesAnythingButTheWholeNumber) {
+    for (const char* text : {"", " 1", "1 ", "+1", "12a", "1.5", "abc", "-", "2147483648", "1,2"}) {
+        EXPECT_THROW(parseInt32(text, "t"), DataError) << '"' << text << '"';
+    }
+    EXPECT_THROW(parseInt64("9223372036854775808", "t"), DataError);
+}
+
+TEST(ParseInt, MessageNamesWhatWasReadAndTheText) {
+    try {
+        parseInt32("12a", "tolvane_city_lv 4: eventCount");
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_STREQ(e.what(), "tolvane_city_lv 4: eventCount: expected a 32-bit integer, got \"12a\"");
+    }
+    try {
+        parseInt32("3000000000", "count");
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("out of range"));
+        EXPECT_THAT(e.what(), HasSubstr("3000000000"));
+    }
+}
+
+TEST(ParseDouble, ReadsFixedAndExponentFormsAndRefusesTheRest) {
+    EXPECT_EQ(parseDouble("22.5", "v"), 22.5);
+    EXPECT_EQ(parseDouble("-3", "v"), -3.0);
+    EXPECT_EQ(parseDouble("1e3", "v"), 1000.0);
+    for (const char* text : {"", "1.5x", "inf", "nan", " 2", "1e999"}) {
+        EXPECT_THROW(parseDouble(text, "v"), DataError) << '"' << text << '"';
+    }
+}
+
+TEST(ShortestDecimal, WritesFixedNotationThatReadsBack) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {22.5, "22.5"}, {100000, "100000"}, {1e15, "1000000000000000"},        {0.1, "0.1"},
+        {0, "0"},       {-7.25, "-7.25"},   {1.0 / 3.0, "0.3333333333333333"}, {123456789.5, "123456789.5"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestDecimal(c.value), c.text);
+        EXPECT_EQ(parseDouble(shortestDecimal(c.value), "round trip"), c.value);
+    }
+}
+
+TEST(ShortestDecimal, HandlesTheExtremes) {
+    EXPECT_EQ(shortestDecimal(std::numeric_limits<double>::max()).size(), 309u);
+    EXPECT_EQ(shortestDecimal(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(shortestDecimal(5e-324), "0." + std::string(323, '0') + "5");
+}
+
+}  // namespace
+}  // namespace tv::engine

@@ -1,0 +1,167 @@
+#include "platform/engine/prefs_store.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tv::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("tv_prefs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(PrefsStore, ReportsAbsenceAndStoresTextsAsGiven) {
+    auto store = PrefsStore::openInMemory();
+    EXPECT_FALSE(store->hasKey("korvuplayerMemory"));
+    EXPECT_EQ(store->get("korvuplayerMemory"), std::nullopt);
+
+    // Keys and values that would break string-built SQL, and an empty value.
+    const std::string tricky = "a'b\"c; DROP TABLE kv; --|柴火";
+    store->set(tricky, tricky);
+    store->set("empty", "");
+    store->set("k", "1");
+    store->set("k", "2");
+    EXPECT_EQ(store->get(tricky), tricky);
+    EXPECT_EQ(store->get("empty"), "");
+    EXPECT_TRUE(store->hasKey("empty"));
+    EXPECT_EQ(store->get("k"), "2");
+
+    store->deleteKey("k");
+    store->deleteKey("never-set");
+    EXPECT_FALSE(store->hasKey("k"));
+    EXPECT_TRUE(store->hasKey(tricky));
+}
+
+TEST(PrefsStore, ValuesSurviveClosingAndReopeningTheFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "nested" / "prefs.sqlite";
+    {
+        auto store = PrefsStore::openFile(file);
+        store->set("GGKEY", "ShopGG");
+        store->batch([&] {
+            store->set("a", "1");
+            store->set("b", "2");
+        });
+        store->saveBackup("korvuplayerMemory", "damaged text");
+        store->flush();
+    }
+    auto reopened = PrefsStore::openFile(file);
+    EXPECT_EQ(reopened->get("GGKEY"), "ShopGG");
+    EXPECT_EQ(reopened->get("a"), "1");
+    EXPECT_EQ(reopened->get("b"), "2");
+    EXPECT_EQ(reopened->backup("korvuplayerMemory"), "damaged text");
+}
+
+TEST(PrefsStore, WithoutFlushACommittedValueIsStillThereAfterReopen) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    PrefsStore::openFile(file)->set("SideBar", "1");
+    EXPECT_EQ(PrefsStore::openFile(file)->get("SideBar"), "1");
+}
+
+TEST(PrefsStore, ABatchThatThrowsLeavesNothingBehind) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    {
+        auto store = PrefsStore::openFile(file);
+        store->set("a", "old");
+        EXPECT_THROW(store->batch([&] {
+            store->set("a", "new");
+            store->set("b", "new");
+            throw std::runtime_error("save half built");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(store->get("a"), "old");
+        EXPECT_FALSE(store->hasKey("b"));
+        // The store is usable afterwards: the transaction was closed.
+        store->batch([&] { store->set("c", "3"); });
+    }
+    auto reopened = PrefsStore::openFile(file);
+    EXPECT_EQ(reopened->get("a"), "old");
+    EXPECT_FALSE(reopened->hasKey("b"));
+    EXPECT_EQ(reopened->get("c"), "3");
+}
+
+TEST(PrefsStore, NestedBatchCommitsWithTheOuterOne) {
+    auto store = PrefsStore::openInMemory();
+    EXPECT_THROW(store->batch([&] {
+        store->set("outer", "1");
+        store->batch([&] { store->set("inner", "1"); });
+        throw std::runtime_error("outer fails after inner finished");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(store->hasKey("outer"));
+    EXPECT_FALSE(store->hasKey("inner"));
+
+    // An inner failure caught by the outer body undoes only the inner writes.
+    store->batch([&] {
+        store->set("outer", "2");
+        try {
+            store->batch([&] {
+                store->set("inner", "2");
+                throw std::runtime_error("inner fails");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    });
+    EXPECT_EQ(store->get("outer"), "2");
+    EXPECT_FALSE(store->hasKey("inner"));
+}
+
+TEST(PrefsStore, DeleteAllClearsKeysButNotBackups) {
+    auto store = PrefsStore::openInMemory();
+    store->set("a", "1");
+    store->set("GGKEY", "ShopGG");
+    store->saveBackup("save", "v1");
+    store->saveBackup("save", "v2");
+    store->deleteAll();
+    EXPECT_FALSE(store->hasKey("a"));
+    EXPECT_FALSE(store->hasKey("GGKEY"));
+    EXPECT_EQ(store->backup("save"), "v2");
+    EXPECT_EQ(store->backup("other"), std::nullopt);
+}
+
+TEST(PrefsStore, AFileThatIsNotADatabaseIsAnErrorNamingIt) {
+    TempDir dir;
+    const fs::path file = dir.path() / "garbage.sqlite";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs("this is not an SQLite database, just text that is long enough....", f);
+        std::fclose(f);
+    }
+    try {
+        PrefsStore::openFile(file);
+        FAIL() << "opened a non-database";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("preference store"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PrefsStore, ProcessWideStoreIsInMemoryUntilOneIsInstalled) {
+    setPrefs(nullptr);
+    prefs().set("x", "1");
+    EXPECT_EQ(prefs().get("x"), "1");
+    setPrefs(PrefsStore::openInMemory());
+    EXPECT_FALSE(prefs().hasKey("x"));
+    setPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace tv::engine
