@@ -375,18 +375,42 @@ def boards():
     board(9, [(0, "#0a0c16"), (1, "#16141a")], [(0, "#000"), (1, "#000")], stars(BW, 60, 15, 19) + shop, d)
 
 
-def level_map(n, w, h, seed, tint):
-    """The picture behind a city's level markers: wasteland, ruins and a river of fire."""
+def level_map(n, w, h, seed, tint, city=None):
+    """The picture behind a city's level markers: wasteland and ruins, with the
+    roads between the levels drawn from the generated marker positions."""
     r = random.Random(seed)
-    d = lin("g", [(0, tint[0]), (1, tint[1])])
+    d = lin("g", [(0, tint[0]), (1, tint[1])]) + rad("gl", [(0, EMBER, .35), (1, EMBER, 0)])
     b = f'<rect width="{w}" height="{h}" rx="16" fill="url(#g)"/>'
-    for _ in range(26):
-        x, y, s = r.uniform(0, w), r.uniform(0, h), r.uniform(20, 60)
-        b += f'<path d="M{x:.0f},{y:.0f} l{s:.0f},0 l{-s * .2:.0f},{-s * .8:.0f} l{-s * .3:.0f},{s * .3:.0f} Z" fill="#000" opacity=".25"/>'
-    pts = " ".join(f"{x:.0f},{y:.0f}" for x, y in ((0, h * .3), (w * .3, h * .25), (w * .5, h * .45), (w * .8, h * .4), (w, h * .6)))
-    b += f'<polyline points="{pts}" fill="none" stroke="#ff7a1a" stroke-width="10" opacity=".35"/>'
+    for _ in range(40):
+        x, y, s = r.uniform(0, w), r.uniform(0, h), r.uniform(16, 50)
+        b += f'<path d="M{x:.0f},{y:.0f} l{s:.0f},0 l{-s * .2:.0f},{-s * .8:.0f} l{-s * .3:.0f},{s * .3:.0f} Z" fill="#000" opacity=".22"/>'
+    for _ in range(10):
+        x, y = r.uniform(0, w), r.uniform(0, h)
+        b += f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{r.uniform(30, 70):.0f}" fill="url(#gl)"/>'
+    if city:
+        pos = {m["num"]: (m["x"], m["y"]) for m in city["markers"]}
+        for a, c in city["links"]:
+            (x1, y1), (x2, y2) = pos[a], pos[c]
+            b += f'<path d="M{x1},{y1} L{x2},{y2}" stroke="#0a0604" stroke-width="16" stroke-linecap="round"/>'
+        for a, c in city["links"]:
+            (x1, y1), (x2, y2) = pos[a], pos[c]
+            b += f'<path d="M{x1},{y1} L{x2},{y2}" stroke="#8a5a34" stroke-width="8" stroke-linecap="round"/>'
+        for x, y in pos.values():
+            b += f'<circle cx="{x}" cy="{y}" r="14" fill="#1a100a" stroke="#5a3a22" stroke-width="3"/>'
     b += f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="none" stroke="#6b4526" stroke-width="3"/>'
     write(f"citymap_{n}", svg(w, h, b, d))
+
+
+def level_maps():
+    path = os.path.join(OUT, "..", "generated", "level_markers.json")
+    cities = {}
+    if os.path.exists(path):
+        import json
+        with open(path, encoding="utf-8") as f:
+            cities = {c["cityId"]: c for c in json.load(f)["cities"]}
+    for n, tint in ((1, ("#2a2218", "#14100c")), (2, ("#1e2430", "#0e1016")), (3, ("#301816", "#140a08"))):
+        c = cities.get(n)
+        level_map(n, c["width"] if c else 580, c["height"] if c else 900, n, tint, c)
 
 
 def main():
@@ -413,8 +437,7 @@ def main():
     hero_portrait()
     extras()
     boards()
-    for n, tint in ((1, ("#2a2218", "#14100c")), (2, ("#1e2430", "#0e1016")), (3, ("#301816", "#140a08"))):
-        level_map(n, 580, 900, n, tint)
+    level_maps()
 
 
 if __name__ == "__main__":
