@@ -1,0 +1,138 @@
+#include "app/gallery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include <SDL2/SDL.h>
+
+#include "platform/gui/component.h"
+#include "platform/gui/image.h"
+#include "platform/gui/list.h"
+#include "platform/gui/package.h"
+#include "platform/gui/root.h"
+#include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/sdl/viewport.h"
+
+namespace tv::app {
+namespace {
+
+constexpr int kMargin = 16;  // around a component smaller than the screen
+constexpr int kSampleItems = 3;
+
+// A component whose children are all hidden pictures: one picture per icon,
+// of which a screen shows one at a time.
+bool isIconSet(const gui::Component& c) {
+    if (c.numChildren() == 0) return false;
+    return std::all_of(c.children().begin(), c.children().end(),
+                       [](const gui::Node* n) { return n->asImage() && !n->visible(); });
+}
+
+// Lays an icon set out as a sheet, square cells in rows, and grows it to hold them.
+void spreadIconSet(gui::Component& set) {
+    const int count = set.numChildren();
+    const float cell = set.width();
+    const int cols = std::max(1, std::min(count, int(600 / (cell + 4))));
+    const int rows = (count + cols - 1) / cols;
+    for (int i = 0; i < count; ++i) {
+        gui::Node* n = set.getChildAt(i);
+        n->setPosition((i % cols) * (cell + 4), (i / cols) * (cell + 4));
+        n->setVisible(true);
+    }
+    set.setSize(cols * (cell + 4) - 4, rows * (cell + 4) - 4);
+}
+
+// Fills what a screen fills at run time, so the picture shows the design in use:
+// the icon sets inside show one icon each (a different one per set), and lists
+// get a few of their default items.
+void fillStandIns(gui::Component& c, int& iconCounter) {
+    for (gui::Node* child : std::vector<gui::Node*>(c.children())) {
+        gui::Component* sub = child->asComponent();
+        if (!sub) continue;
+        if (isIconSet(*sub)) {
+            sub->getChildAt(iconCounter++ % sub->numChildren())->setVisible(true);
+            continue;
+        }
+        if (gui::List* list = sub->asList();
+            list && !list->defaultItem().empty() && list->numChildren() == 0) {
+            for (int i = 0; i < kSampleItems; ++i) {
+                gui::Node* item = list->addItemFromPool();
+                if (gui::Component* ic = item->asComponent()) fillStandIns(*ic, iconCounter);
+            }
+            continue;
+        }
+        fillStandIns(*sub, iconCounter);
+    }
+}
+
+SDL_Rect cropFor(const gui::Component& c) {
+    const int w = int(std::ceil(c.width())), h = int(std::ceil(c.height()));
+    if (w >= gui::Root::kDesignWidth || h >= gui::Root::kDesignHeight)
+        return {0, 0, int(gui::Root::kDesignWidth), int(gui::Root::kDesignHeight)};
+    return {0, 0, std::min(w + 2 * kMargin, int(gui::Root::kDesignWidth)),
+            std::min(h + 2 * kMargin, int(gui::Root::kDesignHeight))};
+}
+
+void renderOne(gui::Package& package, const std::string& name, SDL_Renderer* renderer,
+               sdl::GuiRenderer& painter, sdl::TextureCache& textures, const std::filesystem::path& file) {
+    gui::Root& root = gui::Root::inst();
+    gui::Component* view = package.create(name);
+    if (!view) throw std::runtime_error("the package lists " + name + " but cannot create it");
+    int icons = 0;
+    if (isIconSet(*view))
+        spreadIconSet(*view);
+    else
+        fillStandIns(*view, icons);
+    const SDL_Rect crop = cropFor(*view);
+    view->setPosition(crop.w > view->width() ? kMargin : 0, crop.h > view->height() ? kMargin : 0);
+    root.addChild(view);
+    root.advance(0);  // lets lists lay their items out
+
+    const sdl::Viewport vp = sdl::fitViewport(640, 1136, 640, 1136, 640, 1136);
+    painter.draw(root, vp);
+    textures.endFrame();
+    sdl::SurfacePtr full = sdl::readRendererPixels(renderer);
+    sdl::SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, crop.w, crop.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Rect src = crop;
+    SDL_BlitSurface(full.get(), &src, out.get(), nullptr);
+    sdl::savePng(out.get(), file);
+
+    view->release();
+    root.advance(0);
+}
+
+}  // namespace
+
+int runGallery(const std::filesystem::path& dir, const std::string& packageName) {
+    try {
+        std::filesystem::create_directories(dir);
+        gui::Package& package = gui::Package::addPackage(packageName);
+        gui::Root& root = gui::Root::inst();
+        if (root.defaultFont().empty()) root.setDefaultFont("W04");
+
+        sdl::SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+        if (!renderer) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
+        int written = 0;
+        {
+            sdl::TextureCache textures(renderer);
+            sdl::GuiRenderer painter(renderer, textures);
+            for (const std::string& name : package.componentNames()) {
+                renderOne(package, name, renderer, painter, textures, dir / (name + ".png"));
+                ++written;
+            }
+        }
+        SDL_DestroyRenderer(renderer);
+        std::printf("gallery: %d components of %s written to %s\n", written, packageName.c_str(),
+                    dir.c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gallery: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace tv::app
