@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+
+class Hero;
+class Monster;
+
+// How a fight ended. Undecided is the rare end where the monster's pool is
+// exactly 0 while the hero still stands: nothing is changed and, since the hero
+// keeps its hit points, callers count it as won. Stalemate is a fight neither
+// side could ever end; it counts as lost.
+enum class FightOutcome { HeroWon, MonsterWon, Undecided, Stalemate };
+
+struct FightReport {
+    FightOutcome outcome = FightOutcome::Undecided;
+    int64_t exchanges = 0;
+    double heroPool = 0;     // after the last exchange
+    double monsterPool = 0;  // after the last exchange
+    // Damage summed over the exchanges, for the log only.
+    double damageToHero = 0;
+    double damageToMonster = 0;
+    bool closedForm = false;  // settled by ClosedForm rather than blow by blow
+};
+
+// The fight rule: the hero and the monster exchange blows until one pool
+// (defence plus hit points) is empty, at least once however small the pools are.
+// Each exchange the hero strikes first and the monster strikes back even from an
+// emptied pool. Nothing is random.
+//
+// Two guards keep a fight from hanging the game. When neither attack is above 0
+// after the first exchange, the fight can never end and stops at once as a
+// Stalemate. When a fight would take more than LoopLimit exchanges, the rest is
+// computed by jumping along runs of identical floating-point steps, which gives
+// the very pools the blow-by-blow loop would reach, in microseconds even for
+// 10^15 hit points against an attack of 1.
+class Combat {
+public:
+    static constexpr int64_t LoopLimit = 1'000'000;
+    static constexpr int64_t LoggedExchanges = 100;
+
+    enum class Method {
+        Auto,        // the loop up to LoopLimit exchanges, the closed form beyond
+        Loop,        // blow by blow however long it takes (tests compare the two)
+        ClosedForm,  // the closed form after the first exchange
+    };
+
+    // The pure rule over attacks and pools; writes the exchange lines to the log
+    // when asked.
+    static FightReport Settle(double heroAtk, double heroPool, double monsterAtk, double monsterPool,
+                              Method method = Method::Auto, bool writeLog = false);
+
+    // Settles a fight between the hero in play and a monster, writes the
+    // diagnostic lines and sets the loser's HP_add to 0: the monster's when the
+    // hero won, the hero's when the monster won or the fight was a stalemate.
+    static FightReport ShangHai(Hero& hero, Monster& monster);
+};

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlayerTestTables.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "platform/engine/number_text.h"
+
+namespace {
+
+class SaveFormat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables.hero(101, 10, 5, 20);
+        tables.hero(102, 1, 1, 1);
+        tables.item(12, 1);
+        tables.item(31);
+        tables.effect(7, "1,5");
+        tables.sign(1);
+        tables.sign(2);
+        tables.city(1);
+    }
+    Player& fresh() {
+        GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+        return *GameNetwork::Player;
+    }
+    std::string stored(std::string_view key) { return tv::engine::prefs().get(key).value_or("<absent>"); }
+
+    PlayerTestTables tables;
+};
+
+// The example save: player "1" with 350 firewood, weapon 12 worn, two days
+// signed, city 1 cleared and levels 2 and 3 of city 1 opened.
+Player& fillExample(Player& p) {
+    BaseInfo& b = p.baseInfo;
+    b.Gold = 350;
+    b.ZhaoMuNeedCount = 20;
+    b.signId = 3;
+    b.signTime = "2023/6/18";
+    b.guide = 1;
+    b.heroId = 101;
+    b.rukouTime = "0";
+    p.taskId = 1;
+    p.zhandou = 12;
+    const TolvaneItem* row = nullptr;
+    TolvaneItemUtils::getItem(12, row);
+    p.cityItemEffectMemory.Add(std::make_shared<ItemEffect>(*row));
+    TolvaneItemUtils::getItem(31, row);
+    auto five = std::make_shared<ItemEffect>(*row);
+    five->count = 5;
+    p.cityItemEffectMemory.Add(five);
+    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
+    p.cityEffectMemory.Add(std::make_shared<HeroEffect>(std::vector<std::string>{"1", "7"}));
+    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "2023/6/17"}));
+    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"2", "1", "2023/6/18"}));
+    p.cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"1"}));
+    p.fightMapCityMemory.Add(1, 2);
+    p.fightMapCityMemory.Add(1, 3);
+    return p;
+}
+
+TEST_F(SaveFormat, WritesTheSevenKeysInTheDocumentedForm) {
+    fillExample(fresh());
+    DBUtils::cd();
+    EXPECT_EQ(stored(DBUtils::playerMemory), "1,0,,0,350,0,20,0,3,2023/6/18,1,1,0,0,0,101,0,12,0,0");
+    EXPECT_EQ(stored(DBUtils::cityItemEffectMemory), "12,1$31,5");
+    EXPECT_EQ(stored(DBUtils::fightHeroMemory), "101,101");
+    EXPECT_EQ(stored(DBUtils::cityEffectMemory), "1,7");
+    EXPECT_EQ(stored(DBUtils::signMemory), "1,1,2023/6/17|2,1,2023/6/18");
+    EXPECT_EQ(stored(DBUtils::cityMemory), "1");
+    EXPECT_EQ(stored(DBUtils::fightcityMemory), "1,2,3");
+}
+
+TEST_F(SaveFormat, EmptyCollectionsAreZeroAndReadBackEmpty) {
+    fresh();
+    DBUtils::cd();
+    for (std::string_view key : DBUtils::PlayerKeys) {
+        if (key != DBUtils::playerMemory) EXPECT_EQ(stored(key), "0") << key;
+    }
+    EXPECT_EQ(stored(DBUtils::playerMemory).substr(0, 5), "1,0,,");
+    DBUtils::init();
+    const Player& p = *GameNetwork::Player;
+    EXPECT_EQ(p.Name, "");
+    EXPECT_TRUE(p.cityItemEffectMemory.GetAll().empty());
+    EXPECT_TRUE(p.fightMapCityMemory.FightCitys.empty());
+}
+
+TEST_F(SaveFormat, EveryFieldSurvivesARoundTrip) {
+    Player& p = fillExample(fresh());
+    p.Id = "player-7";
+    p.Name = "小明";
+    p.type = -3;
+    BaseInfo& b = p.baseInfo;
+    b.Gold = 5'000'000'000'123;  // beyond 2^31
+    b.ZuanShi = -(int64_t{1} << 40);
+    b.BaoZhu = INT64_MAX;
+    b.BaoShi = INT64_MIN;
+    b.ZhaoMuRemainTime = 1'700'000'000'000;
+    b.ZhaoMuNeedCount = INT32_MIN;
+    b.signId = 15;
+    b.guide = 4;
+    b.heroId = 205;
+    b.rukouTime = "2026/12/22";
+    p.taskId = INT32_MAX;
+    p.taskStatus = 2;
+    p.taskParam = 3;
+    p.fangyu = 21;
+    p.hp = 33;
+    p.fightMapCityMemory.Add(4, 9);
+    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"102", "102"}));
+    const std::string before = DBUtils::CDplayerMemory();
+    DBUtils::cd();
+
+    GameNetwork::Player.reset();
+    DBUtils::init();
+    const Player& q = *GameNetwork::Player;
+    EXPECT_EQ(GameNetwork::pid, "player-7");
+    EXPECT_EQ(q.Id, "player-7");
+    EXPECT_EQ(q.Name, "小明");
+    EXPECT_EQ(q.type, -3);
+    EXPECT_EQ(q.baseInfo.Gold, 5'000'000'000'123);
+    EXPECT_EQ(q.baseInfo.ZuanShi, -(int64_t{1} << 40));
+    EXPECT_EQ(q.baseInfo.BaoZhu, INT64_MAX);
+    EXPECT_EQ(q.baseInfo.BaoShi, INT64_MIN);
+    EXPECT_EQ(q.baseInfo.ZhaoMuRemainTime, 1'700'000'000'000);
+    EXPECT_EQ(q.baseInfo.ZhaoMuNeedCount, INT32_MIN);
+    EXPECT_EQ(q.baseInfo.heroId, 205);  // the start request resets it to 101, not the reader
+    EXPECT_EQ(q.baseInfo.signTime, "2023/6/18");
+    EXPECT_EQ(q.baseInfo.rukouTime, "2026/12/22");
+    EXPECT_EQ(q.taskId, INT32_MAX);
+    EXPECT_EQ(q.fangyu, 21);
+    EXPECT_EQ(q.hp, 33);
+    EXPECT_EQ(DBUtils::CDplayerMemory(), before);
+    for (std::string_view key : DBUtils::PlayerKeys) {
+        std::string first = stored(key);
+        DBUtils::cd();
+        EXPECT_EQ(stored(key), first) << key;
+    }
+    std::shared_ptr<ItemEffect> item;
+    ASSERT_TRUE(q.cityItemEffectMemory.Get(31, item));
+    EXPECT_EQ(item->count, 5);
+    std::shared_ptr<Hero> hero;
+    ASSERT_TRUE(q.fightHeroMemory.Get(101, hero));
+    EXPECT_EQ(hero->Attribute.Get(AttributeType::ATK_add), 10);  // effects load after heroes
+}
+
+TEST_F(SaveFormat, ReadsOpenedLevelsAndDropsItemsTheTableLacks) {
+    fresh();
+    DBUtils::Save(DBUtils::playerMemory, DBUtils::CDplayerMemory());
+    DBUtils::Save(DBUtils::fightcityMemory, "1,2,3|5");
+    DBUtils::Save(DBUtils::cityItemEffectMemory, "999,4$31,2|12,1");
+    DBUtils::Save(DBUtils::cityEffectMemory, "1,7$2,404");
+    DBUtils::init();
+    const Player& p = *GameNetwork::Player;
+    EXPECT_EQ(p.fightMapCityMemory.GetKeys(), std::vector<int32_t>{1});
+    EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, 2));
+    EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, 3));
+    std::vector<int32_t> ids;
+    for (const auto& item : p.cityItemEffectMemory.GetAll())
+        ids.push_back(item->itemId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{31, 12}));
+    std::shared_ptr<HeroEffect> unknown;
+    ASSERT_TRUE(p.cityEffectMemory.Get(2, unknown));
+    EXPECT_EQ(unknown->harnelEffect, nullptr);
+}
+
+TEST_F(SaveFormat, StoreWrappers) {
+    EXPECT_EQ(DBUtils::Get("never-written"), "0");
+    EXPECT_FALSE(DBUtils::HasKey("SideBar"));
+    DBUtils::Save("SideBar", "");
+    EXPECT_TRUE(DBUtils::HasKey("SideBar"));
+    EXPECT_EQ(DBUtils::Get("SideBar"), "");
+    DBUtils::Save("GGKEY", "ShopGG");
+    DBUtils::DeleteKey("SideBar");
+    EXPECT_FALSE(DBUtils::HasKey("SideBar"));
+    fresh();
+    DBUtils::cd();
+    DBUtils::DeleteaLL();
+    EXPECT_FALSE(DBUtils::HasKey("GGKEY"));
+    EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
+}
+
+TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
+    struct Case {
+        std::string_view key;
+        std::string value;
+    };
+    const std::string good = "1,0,,0,350,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0";
+    const Case cases[] = {
+        {DBUtils::playerMemory, "1,0,,0,350"},                                    // short record
+        {DBUtils::playerMemory, ""},                                              // empty record
+        {DBUtils::playerMemory, "1,0,,0,35x,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0"},  // bad 64-bit number
+        {DBUtils::playerMemory,
+         "1,3000000000,,0,0,0,20,0,3,0,1,1,0,0,0,101,0,0,0,0"},  // 32-bit field overflow
+        {DBUtils::playerMemory, "1,0,,0,99999999999999999999,0,20,0,3,0,1,1,0,0,0,101,0,0,0,0"},
+        {DBUtils::playerMemory, "1,0,,0, 5,0,20,0,3,0,1,1,0,0,0,101,0,0,0,0"},  // blank inside
+        {DBUtils::cityItemEffectMemory, "12"},                                  // entry without count
+        {DBUtils::cityItemEffectMemory, "12,1$$31,5"},
+        {DBUtils::fightHeroMemory, "101;101"},
+        {DBUtils::cityEffectMemory, "1,seven"},
+        {DBUtils::signMemory, "1,1"},
+        {DBUtils::cityMemory, "one"},
+        {DBUtils::fightcityMemory, "1,2,x"},
+        {DBUtils::fightcityMemory, ""},
+    };
+    for (const Case& c : cases) {
+        tv::engine::prefs().deleteAll();
+        DBUtils::Save(DBUtils::playerMemory, good);
+        DBUtils::Save(c.key, c.value);
+        try {
+            DBUtils::init();
+            ADD_FAILURE() << c.key << " = \"" << c.value << "\" loaded";
+        } catch (const tv::engine::DataError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(GameNetwork::Player, nullptr) << c.key << " = " << c.value;
+    }
+}
+
+TEST_F(SaveFormat, CdWritesNothingWhileWritesAreHeld) {
+    fresh().baseInfo.Gold = 9;
+    DBUtils::HoldWrites(true);
+    DBUtils::cd();
+    DBUtils::HoldWrites(false);
+    EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
+    DBUtils::cd();
+    EXPECT_TRUE(DBUtils::HasKey(DBUtils::playerMemory));
+}
+
+}  // namespace
