@@ -121,8 +121,24 @@ void AppLoop::keyDown(int code) {
 }
 
 void AppLoop::post(std::string context, std::function<void()> fn) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(postedLock_->mutex);
+        posted_.push_back({std::move(context), std::move(fn)});
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+bool AppLoop::hasPendingWork() const {
+    if (pendingScene_) return true;
     std::lock_guard lock(postedLock_->mutex);
-    posted_.push_back({std::move(context), std::move(fn)});
+    return !posted_.empty();
+}
+
+void AppLoop::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard lock(postedLock_->mutex);
+    wake_ = std::move(wake);
 }
 
 bool AppLoop::sendMessage(std::string_view behaviour, std::string_view method, const std::string& text) {

@@ -67,6 +67,13 @@ public:
     // callbacks arrive this way, on the main thread. Safe from any thread.
     void post(std::string context, std::function<void()> fn);
 
+    // True when the next frame has work regardless of input or time: posted
+    // callbacks or a scene change. A backend then must not sleep.
+    bool hasPendingWork() const;
+    // Called (from any thread) when work is posted, so a backend sleeping in
+    // its event wait can wake up.
+    void setWakeHandler(std::function<void()> wake);
+
     // Calls a behaviour's method by name with one text, inside the boundary.
     // False when there is no such behaviour or method (logged) or it threw.
     bool sendMessage(std::string_view behaviour, std::string_view method, const std::string& text);
@@ -100,6 +107,7 @@ private:
     std::vector<Posted> posted_;
     struct PostedLock;
     std::unique_ptr<PostedLock> postedLock_;
+    std::function<void()> wake_;
     std::optional<ErrorScreen> error_;
     uint64_t errorRevision_ = 0;
     uint64_t frames_ = 0;

@@ -69,6 +69,18 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
     return store(std::move(key), std::move(surface));
 }
 
+const Texture& TextureCache::shape(const ShapeSpec& s) {
+    auto packed = [](SDL_Color c) { return (c.r << 24) | (c.g << 16) | (c.b << 8) | c.a; };
+    std::string key =
+        fmt::format("R{}x{}|{:.2f}|{:.2f}|{:08x}|{:08x}", s.width, s.height, s.radius, s.borderWidth,
+                    static_cast<uint32_t>(packed(s.fill)), static_cast<uint32_t>(packed(s.border)));
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    return store(std::move(key), rasteriseShape(s));
+}
+
 void TextureCache::endFrame() {
     ++frame_;
     if (entries_.size() <= budget_) return;

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/sdl/font_cache.h"
+#include "platform/sdl/shape_raster.h"
 #include "platform/sdl/text_raster.h"
 
 namespace tv::sdl {
@@ -34,6 +35,9 @@ public:
     // An image at its drawn physical size (SVG) or as stored (PNG). An image
     // that cannot be read is logged once and then drawn as nothing.
     const Texture& image(const std::filesystem::path& file, int width, int height);
+
+    // A rounded or bordered rectangle, per size, radius and colours.
+    const Texture& shape(const ShapeSpec& spec);
 
     // Call once per drawn frame: ages entries and trims the cache.
     void endFrame();

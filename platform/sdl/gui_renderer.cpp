@@ -1,0 +1,154 @@
+#include "platform/sdl/gui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/button.h"
+#include "platform/gui/draw_list.h"
+#include "platform/gui/image.h"
+#include "platform/gui/text_field.h"
+
+namespace tv::sdl {
+namespace {
+
+SDL_Color toSdl(gui::Color c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+uint8_t scaledAlpha(uint8_t a, float alpha) {
+    return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * a));
+}
+
+// Design rectangle to whole output pixels: both edges are rounded, so
+// neighbouring nodes meet without gaps or overlaps.
+SDL_Rect toOutput(const gui::Rect& r, const Viewport& v) {
+    auto a = v.designToOutput(r.x, r.y);
+    auto b = v.designToOutput(r.x + r.width, r.y + r.height);
+    int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+    int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// Scales inside the tree (a pulsing button) are rasterised at the nearest
+// eighth and stretched the rest of the way, so an animation reuses a few
+// textures instead of making one per frame; a node at rest is exact.
+float quantiseScale(float s) {
+    if (std::abs(s - 1.0f) < 1e-4f) return 1.0f;
+    return std::max(std::round(s * 8.0f) / 8.0f, 0.125f);
+}
+
+void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade) {
+    if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetTextureAlphaMod(t.texture, scaledAlpha(255, alpha));
+    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    SDL_RenderCopy(r, t.texture, nullptr, &dst);
+}
+
+}  // namespace
+
+void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const SDL_Rect area =
+        toOutput(gui::Rect{0, 0, static_cast<float>(v.designWidth), static_cast<float>(v.designHeight)}, v);
+    auto items = gui::collectDrawList(root);
+    lastItems_ = items.size();
+    for (const gui::DrawItem& item : items) {
+        const gui::Node& node = *item.node;
+        SDL_Rect clip = area;
+        if (item.clip) {
+            SDL_Rect c = toOutput(*item.clip, v);
+            if (!SDL_IntersectRect(&area, &c, &clip)) continue;
+        }
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_Rect box = toOutput(item.bounds(), v);
+        const float treeScale = std::abs(item.scaleY);
+        const gui::Look& look = node.look();
+        const gui::Button* button = node.asButton();
+        const uint8_t shade = button && button->pressed() ? 200 : 255;
+
+        // The look: fill, picture, border.
+        bool rounded = look.cornerRadius > 0;
+        bool hasBorder = look.border && look.borderWidth > 0;
+        if (look.fill && look.fill->a > 0) {
+            if (rounded) {
+                ShapeSpec s{box.w,
+                            box.h,
+                            static_cast<float>(look.cornerRadius * v.scale * treeScale),
+                            0,
+                            toSdl(*look.fill),
+                            {}};
+                copy(renderer_, textures_.shape(s), box, item.alpha, shade);
+            } else {
+                SDL_Color c = toSdl(*look.fill);
+                SDL_SetRenderDrawColor(renderer_, c.r * shade / 255, c.g * shade / 255, c.b * shade / 255,
+                                       scaledAlpha(c.a, item.alpha));
+                SDL_RenderFillRect(renderer_, &box);
+            }
+        }
+        if (!look.imageFile.empty()) {
+            copy(renderer_, textures_.image(look.imageFile, box.w, box.h), box, item.alpha, shade);
+        }
+        if (hasBorder) {
+            ShapeSpec s{box.w,
+                        box.h,
+                        static_cast<float>(look.cornerRadius * v.scale * treeScale),
+                        static_cast<float>(std::max(1.0, look.borderWidth * v.scale * treeScale)),
+                        SDL_Color{0, 0, 0, 0},
+                        toSdl(*look.border)};
+            copy(renderer_, textures_.shape(s), box, item.alpha, 255);
+        }
+
+        // The kind's own content.
+        if (const gui::MovieClip* clip = node.asMovieClip()) {
+            auto file = clip->currentImageFile();
+            if (!file.empty()) copy(renderer_, textures_.image(file, box.w, box.h), box, item.alpha, 255);
+            continue;
+        }
+        const gui::TextField* field = node.asTextField();
+        if (!field) continue;
+        const gui::TextStyle& ts = field->style();
+        std::vector<ColourRun> runs;
+        const auto* input =
+            node.kind() == gui::Kind::TextInput ? static_cast<const gui::TextInput*>(field) : nullptr;
+        if (input && input->text().empty()) {
+            gui::Color dim = ts.color;
+            dim.a = static_cast<uint8_t>(dim.a / 2);
+            if (!input->prompt().empty()) runs.push_back({input->prompt(), toSdl(dim)});
+        } else {
+            for (const auto& run : field->runs())
+                runs.push_back({run.text, toSdl(run.color)});
+        }
+        if (runs.empty()) continue;
+        const float q = quantiseScale(treeScale);
+        TextStyle style;
+        style.font = field->fontName();
+        style.pixelSize = std::max(1, static_cast<int>(std::lround(ts.fontSize * v.scale * q)));
+        style.wrapWidth =
+            ts.singleLine ? 0 : std::max(1, static_cast<int>(std::lround(node.width() * v.scale * q)));
+        style.align = ts.align == gui::HAlign::Left     ? TextAlign::Left
+                      : ts.align == gui::HAlign::Center ? TextAlign::Centre
+                                                        : TextAlign::Right;
+        style.lineGap = static_cast<int>(std::lround(ts.lineSpacing * v.scale * q));
+        style.bold = ts.bold;
+        const Texture& text = textures_.text(runs, style);
+        if (!text.texture) continue;
+        int w = static_cast<int>(std::lround(text.width * std::abs(item.scaleX) / q));
+        int h = static_cast<int>(std::lround(text.height * treeScale / q));
+        int x = ts.align == gui::HAlign::Left     ? box.x
+                : ts.align == gui::HAlign::Center ? box.x + (box.w - w) / 2
+                                                  : box.x + box.w - w;
+        int y = ts.valign == gui::VAlign::Top      ? box.y
+                : ts.valign == gui::VAlign::Middle ? box.y + (box.h - h) / 2
+                                                   : box.y + box.h - h;
+        copy(renderer_, text, SDL_Rect{x, y, w, h}, item.alpha, 255);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    textures_.endFrame();
+}
+
+}  // namespace tv::sdl

@@ -1,0 +1,325 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <fmt/format.h>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+#include "platform/sdl/error_screen.h"
+#include "platform/sdl/screenshot.h"
+
+namespace tv::sdl {
+namespace {
+
+constexpr int64_t kAnimationStep = 33'333;  // 30 frames a second for things that move by themselves
+constexpr int64_t kInputStep = 16'667;      // at most 60 redraws a second while a finger drags
+constexpr float kWheelStep = 60;            // design pixels per wheel notch
+
+enum TouchKind { Down, Move, Up };
+
+[[noreturn]] void sdlFailure(const char* what) {
+    throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
+}
+
+// A portrait window as tall as fits the desktop, capped at 960 so that it
+// fits a 1080p screen with its task bar; width follows the design ratio.
+SDL_Point defaultWindowSize() {
+    SDL_Rect usable{0, 0, 1920, 1080};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1920, 1080};
+    int h = std::min(960, static_cast<int>(usable.h * 0.92));
+    h = std::max(h, 320);
+    int w = static_cast<int>(std::lround(h * gui::Root::kDesignWidth / gui::Root::kDesignHeight));
+    return {w, h};
+}
+
+}  // namespace
+
+SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), options_(std::move(options)) {
+    // The video driver is chosen by SDL_Init; the variable must be set first.
+    if (options_.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // A finger is handled as a touch, and the mouse as touch 0; without these
+    // hints SDL would report each twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) sdlFailure("SDL_Init");
+    if (TTF_Init() != 0) throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
+
+    int w = options_.windowWidth, h = options_.windowHeight;
+    if (w <= 0 || h <= 0) {
+        if (options_.headless) {
+            w = static_cast<int>(gui::Root::kDesignWidth);
+            h = static_cast<int>(gui::Root::kDesignHeight);
+        } else {
+            SDL_Point size = defaultWindowSize();
+            w = size.x;
+            h = size.y;
+        }
+    }
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.headless) flags = SDL_WINDOW_HIDDEN;
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) sdlFailure("SDL_CreateWindow");
+    SDL_SetWindowMinimumSize(window_, 160, 284);
+    // The software renderer in headless mode; a window takes what the system
+    // accelerates and falls back to software. Vsync is not asked for: the
+    // loop paces itself, since some renderers claim vsync and do not wait.
+    if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) sdlFailure("SDL_CreateRenderer");
+    textures_ = std::make_unique<TextureCache>(renderer_);
+    gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
+
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != static_cast<uint32_t>(-1)) {
+        uint32_t type = wakeEvent_;
+        loop_.setWakeHandler([type] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        });
+    }
+    // Desktop SDL starts with text input on; it belongs to a focused input only.
+    SDL_StopTextInput();
+    refreshViewport();
+}
+
+SdlHost::~SdlHost() {
+    loop_.setWakeHandler({});
+    gui_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+}
+
+void SdlHost::refreshViewport() {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    viewport_ = fitViewport(static_cast<int>(gui::Root::kDesignWidth),
+                            static_cast<int>(gui::Root::kDesignHeight), ow, oh, ww, wh);
+    gui::Root::inst().setScreenSize(ow, oh);
+    dirty_ = true;
+}
+
+void SdlHost::touch(int kind, int id, double windowX, double windowY) {
+    auto p = viewport_.windowToDesign(windowX, windowY);
+    auto& root = gui::Root::inst();
+    float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+    const char* what = kind == Down ? "touch down" : kind == Move ? "touch move" : "touch up";
+    engine::guardEvent(fmt::format("{} at ({:.0f}, {:.0f})", what, x, y), [&] {
+        if (kind == Down) root.touchDown(id, x, y);
+        if (kind == Move) root.touchMove(id, x, y);
+        if (kind == Up) root.touchUp(id, x, y);
+    });
+}
+
+void SdlHost::handleEvent(const SDL_Event& e) {
+    auto& root = gui::Root::inst();
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            loop_.quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            loop_.background();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    refreshViewport();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    loop_.background();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    loop_.quit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                loop_.keyDown(engine::kBackKey);
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
+                engine::guardEvent("typing", [&] { root.typeBackspace(); });
+            }
+            break;
+        case SDL_TEXTINPUT:
+            engine::guardEvent("typing", [&] { root.typeText(e.text.text); });
+            break;
+        case SDL_TEXTEDITING:
+            // The input method shows its own candidate window next to the
+            // rectangle given in syncTextInput; the committed text arrives
+            // as SDL_TEXTINPUT.
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            mouseDown_ = true;
+            touch(Down, 0, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            touch(Move, 0, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || e.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            mouseDown_ = false;
+            touch(Up, 0, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            auto p = viewport_.windowToDesign(mx, my);
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            engine::guardEvent("wheel", [&] {
+                root.wheel(static_cast<float>(p.x), static_cast<float>(p.y), -notches * kWheelStep);
+            });
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            auto [it, fresh] = fingers_.try_emplace(e.tfinger.fingerId, 0);
+            if (fresh) it->second = nextFinger_++;
+            int id = it->second;
+            int kind = e.type == SDL_FINGERDOWN ? Down : e.type == SDL_FINGERMOTION ? Move : Up;
+            if (e.type == SDL_FINGERUP) fingers_.erase(it);
+            touch(kind, id, e.tfinger.x * ww, e.tfinger.y * wh);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlHost::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(e);
+}
+
+void SdlHost::syncTextInput() {
+    gui::Node* focus = gui::Root::exists() ? gui::Root::inst().focus() : nullptr;
+    bool wanted = focus && focus->asTextInput() && focus->onStage() && focus->visible();
+    if (wanted && !textInputOn_) {
+        // The input method's candidate window opens beside the field.
+        auto a = focus->localToRoot({0, 0});
+        auto b = focus->localToRoot({focus->width(), focus->height()});
+        auto pa = viewport_.designToOutput(a.x, a.y), pb = viewport_.designToOutput(b.x, b.y);
+        SDL_Rect r{static_cast<int>(pa.x / viewport_.pixelRatioX),
+                   static_cast<int>(pa.y / viewport_.pixelRatioY),
+                   static_cast<int>((pb.x - pa.x) / viewport_.pixelRatioX),
+                   static_cast<int>((pb.y - pa.y) / viewport_.pixelRatioY)};
+        SDL_SetTextInputRect(&r);
+        SDL_StartTextInput();
+    } else if (!wanted && textInputOn_) {
+        SDL_StopTextInput();
+    }
+    textInputOn_ = wanted;
+}
+
+void SdlHost::step(int64_t elapsedMicros) {
+    pumpEvents();
+    auto& root = gui::Root::inst();
+    engine::guardEvent("frame timers and transitions",
+                       [&] { root.advance(std::max<int64_t>(elapsedMicros, 0)); });
+    loop_.frame();
+    syncTextInput();
+}
+
+bool SdlHost::needsDraw() const {
+    return dirty_ || gui::Root::inst().revision() != drawnRevision_ ||
+           loop_.errorRevision() != drawnErrorRevision_;
+}
+
+void SdlHost::draw() {
+    auto& root = gui::Root::inst();
+    engine::guardEvent("drawing", [&] {
+        gui_->draw(root, viewport_);
+        if (const auto& error = loop_.errorScreen())
+            drawErrorScreen(renderer_, *textures_, viewport_, *error);
+    });
+    drawnRevision_ = root.revision();
+    drawnErrorRevision_ = loop_.errorRevision();
+    dirty_ = false;
+    ++draws_;
+}
+
+void SdlHost::present() {
+    SDL_RenderPresent(renderer_);
+}
+
+SurfacePtr SdlHost::capture() {
+    draw();
+    return readRendererPixels(renderer_);
+}
+
+void SdlHost::screenshot(const std::filesystem::path& file) {
+    SurfacePtr pixels = capture();
+    savePng(pixels.get(), file);
+    if (!options_.headless) present();
+}
+
+int64_t SdlHost::sleepMicros(int64_t frameStart) const {
+    if (loop_.hasPendingWork() || loop_.quitRequested()) return 0;
+    int64_t now = engine::clock().nowMicros();
+    int64_t spent = now - frameStart;
+    std::optional<int64_t> wake = gui::Root::inst().nextWakeMicros();
+    int64_t sleep = 60'000'000;  // nothing scheduled: only input wakes the loop
+    if (wake) sleep = *wake == 0 ? kAnimationStep - spent : *wake - spent;
+    // A change that waits for the input pacing (a fast drag) is drawn soon.
+    if (needsDraw()) sleep = std::min(sleep, lastDraw_ + kInputStep - now);
+    return std::max<int64_t>(sleep, 0);
+}
+
+void SdlHost::run() {
+    int64_t last = engine::clock().nowMicros();
+    while (!loop_.quitRequested()) {
+        int64_t start = engine::clock().nowMicros();
+        step(start - last);
+        last = start;
+        if (loop_.quitRequested()) break;
+        int64_t now = engine::clock().nowMicros();
+        if (needsDraw() && now - lastDraw_ >= kInputStep) {
+            draw();
+            present();
+            lastDraw_ = now;
+        }
+        int64_t sleep = sleepMicros(start);
+        if (sleep > 0) {
+            // Rounded up: waking a little early would only spin through an
+            // empty frame and sleep again.
+            int ms = static_cast<int>(std::min<int64_t>((sleep + 999) / 1000, 60'000));
+            SDL_WaitEventTimeout(nullptr, ms);
+        }
+    }
+    loop_.shutdown();
+}
+
+}  // namespace tv::sdl

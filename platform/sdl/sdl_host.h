@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "platform/engine/app_loop.h"
+#include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/sdl/viewport.h"
+
+namespace tv::sdl {
+
+struct HostOptions {
+    // Offscreen video and the software renderer: no display needed.
+    bool headless = false;
+    // 0: a portrait window that fits the desktop (headless: the design size).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    std::string title = "篝火生存";
+};
+
+// The SDL side of the main loop: the window (resizable, hi-DPI aware), the
+// design area fitted into it with letterbox bars, input turned into the
+// toolkit's touches, wheel scrolling, typing and the back key, the window's
+// and the phone's lifecycle turned into the engine's quit and background, and
+// drawing only when the tree changed. The windowed loop sleeps in the event
+// wait until the next input, timer or animation step, so a still screen costs
+// no CPU, and animations are paced at 30 frames a second.
+//
+// The automation console drives the same host frame by frame with step().
+class SdlHost {
+public:
+    SdlHost(engine::AppLoop& loop, HostOptions options);
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Runs frames on the process clock until the game quits, then shuts the
+    // engine loop down (the game hears quit once).
+    void run();
+
+    // One frame lasting elapsedMicros: pending window events, the toolkit's
+    // timers and transitions, then the engine's frame.
+    void step(int64_t elapsedMicros);
+
+    // Paints the current state into the renderer (the error screen over the
+    // tree when start-up failed), without presenting it.
+    void draw();
+    void present();
+    // Draws and reads back the frame.
+    SurfacePtr capture();
+    void screenshot(const std::filesystem::path& file);
+
+    const Viewport& viewport() const { return viewport_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    TextureCache& textures() { return *textures_; }
+    // Frames painted so far; the idle benchmark reads it.
+    uint64_t drawCount() const { return draws_; }
+
+    // Input as the window delivers it (window coordinates), for tests that
+    // want to exercise the conversion without a real pointer.
+    void handleEvent(const SDL_Event& event);
+
+private:
+    void pumpEvents();
+    void refreshViewport();
+    void syncTextInput();
+    bool needsDraw() const;
+    int64_t sleepMicros(int64_t frameStart) const;
+    void touch(int kind, int id, double windowX, double windowY);
+
+    engine::AppLoop& loop_;
+    HostOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<GuiRenderer> gui_;
+    Viewport viewport_;
+    uint32_t wakeEvent_ = 0;
+    bool mouseDown_ = false;
+    bool dirty_ = true;
+    bool textInputOn_ = false;
+    uint64_t drawnRevision_ = 0;
+    uint64_t drawnErrorRevision_ = 0;
+    uint64_t draws_ = 0;
+    int64_t lastDraw_ = 0;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+};
+
+}  // namespace tv::sdl
