@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "PlayerTestTables.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "platform/engine/random.h"
+
+namespace {
+
+// Makes every one of the seven saved values carry the tick number, so a store
+// that mixes two ticks is seen at once.
+void stamp(Player& p, int64_t tick) {
+    int32_t small = static_cast<int32_t>(tick % 1'000'000);
+    p.baseInfo.Gold = tick;
+    p.cityItemEffectMemory.ItemEffects.clear();
+    const TolvaneItem* row = nullptr;
+    TolvaneItemUtils::getItem(12, row);
+    auto item = std::make_shared<ItemEffect>(*row);
+    item->count = small;
+    p.cityItemEffectMemory.Add(item);
+    p.fightHeroMemory.Heros.clear();
+    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
+    p.fightHeroMemory.Add(
+        std::make_shared<Hero>(std::vector<std::string>{std::to_string(1000 + small), "0"}));
+    p.cityEffectMemory.EffectInfos.clear();
+    p.cityEffectMemory.Add(
+        std::make_shared<HeroEffect>(std::vector<std::string>{"1", std::to_string(small)}));
+    p.signMemory.Signs.clear();
+    p.signMemory.Add(
+        std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "t" + std::to_string(tick)}));
+    p.cityMemory.Citys.clear();
+    p.cityMemory.Add(std::make_shared<City>(std::vector<std::string>{std::to_string(small)}));
+    p.fightMapCityMemory.FightCitys.clear();
+    p.fightMapCityMemory.Add(1, small);
+}
+
+// Checks that the loaded player is one tick throughout; returns the tick.
+int64_t expectOneTick(const Player& p) {
+    int64_t tick = p.baseInfo.Gold;
+    int32_t small = static_cast<int32_t>(tick % 1'000'000);
+    auto items = p.cityItemEffectMemory.GetAll();
+    EXPECT_EQ(items.size(), 1u);
+    if (!items.empty()) EXPECT_EQ(items[0]->count, small);
+    std::shared_ptr<Hero> hero;
+    EXPECT_TRUE(p.fightHeroMemory.Get(1000 + small, hero)) << tick;
+    std::shared_ptr<HeroEffect> effect;
+    EXPECT_TRUE(p.cityEffectMemory.Get(1, effect));
+    if (effect) EXPECT_EQ(effect->id, small);
+    std::shared_ptr<::Sign> sign;
+    EXPECT_TRUE(p.signMemory.TryGet(1, sign));
+    if (sign) EXPECT_EQ(sign->time, "t" + std::to_string(tick));
+    std::shared_ptr<City> city;
+    EXPECT_TRUE(p.cityMemory.Get(small, city));
+    EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, small));
+    return tick;
+}
+
+// A child saves tick after tick into a file store and is killed with SIGKILL at
+// a random moment; every time, the store must hold one whole tick.
+TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
+    PlayerTestTables tables;
+    tables.hero(101, 10, 5, 20);
+    tables.item(12);
+    tables.sign(1);
+    auto dir = std::filesystem::temp_directory_path() / ("tolvane-crash-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "prefs.db";
+    tv::engine::seedRandom(1223);
+
+    int64_t lastTick = 0;
+    int rounds = 0, midSave = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (rounds < 60 && std::chrono::steady_clock::now() < deadline) {
+        ++rounds;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                tv::engine::setPrefs(tv::engine::PrefsStore::openFile(file));
+                GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+                for (int64_t tick = lastTick + 1;; ++tick) {
+                    stamp(*GameNetwork::Player, tick);
+                    DBUtils::cd();
+                }
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(tv::engine::randomRange(2'000, 40'000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status;
+
+        tv::engine::setPrefs(tv::engine::PrefsStore::openFile(file));
+        int present = 0;
+        for (std::string_view key : DBUtils::PlayerKeys)
+            present += DBUtils::HasKey(key);
+        if (present == 0) continue;  // killed before its first commit
+        ASSERT_EQ(present, 7);
+        DBUtils::init();
+        int64_t tick = expectOneTick(*GameNetwork::Player);
+        ASSERT_GE(tick, lastTick);
+        midSave += tick > lastTick;
+        lastTick = tick;
+        GameNetwork::Player.reset();
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+    }
+    EXPECT_GE(rounds, 20);
+    EXPECT_GT(lastTick, 0) << "no round got as far as a save";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
