@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlayerTestTables.h"
+#include "game/data/CommonUtil.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerJson.h"
+
+namespace {
+
+TEST(PlayerJson, ListsEverySavedFieldAndTheCollectionsInMapOrder) {
+    PlayerTestTables tables;
+    tables.hero(101, 10, 5, 20);
+    tables.item(12);
+    tables.item(31);
+    EXPECT_TRUE(PlayerJson::Current().is_null());
+
+    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+    Player& p = *GameNetwork::Player;
+    p.baseInfo.Gold = 5'000'000'000;
+    p.baseInfo.signTime = "2026/12/22";
+    p.zhandou = 12;
+    const TolvaneItem* row = nullptr;
+    TolvaneItemUtils::getItem(31, row);
+    p.cityItemEffectMemory.Add(std::make_shared<ItemEffect>(*row));
+    TolvaneItemUtils::getItem(12, row);
+    auto twelve = std::make_shared<ItemEffect>(*row);
+    twelve->count = 4;
+    p.cityItemEffectMemory.Add(twelve);
+    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
+    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "2026/12/22"}));
+    p.fightMapCityMemory.Add(2, 3);
+    p.fightMapCityMemory.Add(1, 2);
+    p.fightMapCityMemory.Add(2, 1);
+
+    auto j = PlayerJson::Current();
+    // The twenty record fields first, in record order, then the six collections.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items())
+        keys.push_back(key);
+    const std::vector<std::string> expected = {"Id",
+                                               "type",
+                                               "name",
+                                               "baozhu",
+                                               "gold",
+                                               "rmb",
+                                               "freeHeroCount",
+                                               "recruitTime",
+                                               "signId",
+                                               "signTime",
+                                               "taskId",
+                                               "guide",
+                                               "taskStatus",
+                                               "taskParam",
+                                               "baoshi",
+                                               "heroId",
+                                               "rukouTime",
+                                               "zhandou",
+                                               "fangyu",
+                                               "hp",
+                                               "cityItemEffectMemory",
+                                               "fightHeroMemory",
+                                               "cityEffectMemory",
+                                               "signMemory",
+                                               "cityMemory",
+                                               "fightcityMemory"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(j["gold"], 5'000'000'000);
+    EXPECT_EQ(j["signTime"], "2026/12/22");
+    EXPECT_EQ(j["zhandou"], 12);
+    EXPECT_EQ(j["cityItemEffectMemory"].dump(), R"([{"itemId":31,"count":1},{"itemId":12,"count":4}])");
+    EXPECT_EQ(j["fightHeroMemory"].dump(), R"([{"id":101,"heroId":101}])");
+    EXPECT_EQ(j["signMemory"].dump(), R"([{"id":1,"status":1,"time":"2026/12/22"}])");
+    EXPECT_EQ(j["cityMemory"].dump(), "[]");
+    EXPECT_EQ(j["fightcityMemory"].dump(), R"([{"cityId":2,"levels":[3,1]},{"cityId":1,"levels":[2]}])");
+}
+
+TEST(CityUnlock, NeedsEveryListedCityCleared) {
+    PlayerTestTables tables;
+    EXPECT_TRUE(CommonUtil::isCityUnlock("0"));
+    EXPECT_FALSE(CommonUtil::isCityUnlock("3"));  // no player yet
+    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+    EXPECT_TRUE(CommonUtil::isCityUnlock("0"));
+    GameNetwork::Player->cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"3"}));
+    EXPECT_TRUE(CommonUtil::isCityUnlock("3"));
+    EXPECT_FALSE(CommonUtil::isCityUnlock("3,5"));
+    EXPECT_FALSE(CommonUtil::isCityUnlock("5,3"));
+    GameNetwork::Player->cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"5"}));
+    EXPECT_TRUE(CommonUtil::isCityUnlock("5,3"));
+    EXPECT_THROW(CommonUtil::isCityUnlock("3,x"), std::exception);
+}
+
+}  // namespace
