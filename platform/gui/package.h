@@ -1,0 +1,95 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::gui {
+
+class Component;
+class Node;
+struct ComponentDef;
+
+// Something in a package file is wrong. what() names the file, the component
+// and the child path; the parts are kept for tools.
+class PackageError : public std::runtime_error {
+public:
+    PackageError(std::filesystem::path file, std::string component, std::string childPath,
+                 const std::string& problem);
+    const std::filesystem::path& file() const { return file_; }
+    const std::string& component() const { return component_; }
+    const std::string& childPath() const { return childPath_; }
+
+private:
+    std::filesystem::path file_;
+    std::string component_;
+    std::string childPath_;
+};
+
+// A package of components read from <uiRoot>/<name>/package.json, with its
+// pictures in <uiRoot>/<name>/images/ (NAME.svg or NAME.png). The format is
+// described in resources/ui/README.md. Loading checks everything (kinds,
+// properties, colours, child names, instances, transition targets, pictures)
+// and throws PackageError on the first fault.
+class Package {
+public:
+    ~Package();
+
+    // Loads the package of that name once; later calls return the loaded one.
+    static Package& addPackage(std::string_view name);
+    static Package* getByName(std::string_view name);
+    static Package* getById(std::string_view id);
+    // Forgets every loaded package (nodes already made keep working only as
+    // long as no picture lookups are needed; tests reset the root too).
+    static void removeAllPackages();
+    // The folder that holds the packages; <resource root>/ui unless set.
+    static std::filesystem::path uiRoot();
+    static void setUiRoot(std::filesystem::path folder);
+
+    // Reads and checks a package file without registering it.
+    static std::unique_ptr<Package> loadFile(const std::filesystem::path& file);
+
+    // A new instance of a component, or null when the package or the component
+    // is unknown.
+    static Component* createObject(std::string_view packageName, std::string_view componentName);
+    // "ui://" + package id + item id; null when it names nothing loaded.
+    static Component* createObjectFromURL(std::string_view url);
+    // The same, throwing LookupError that names what was asked for.
+    static Component* createObjectChecked(std::string_view packageName, std::string_view componentName);
+    static std::string getItemURL(std::string_view packageName, std::string_view componentName);
+
+    const std::string& name() const { return name_; }
+    const std::string& id() const { return id_; }
+    const std::filesystem::path& file() const { return file_; }
+    Component* create(std::string_view componentName) const;
+    Component* createByItemId(std::string_view itemId) const;
+    bool hasComponent(std::string_view componentName) const;
+    std::vector<std::string> componentNames() const;
+    // The file of a picture by name, empty when the package has none.
+    std::filesystem::path imagePath(std::string_view imageName) const;
+
+private:
+    Package();
+    Component* instantiate(const ComponentDef& def) const;
+    friend class PackageReader;
+    friend class PackageBuilder;
+
+    std::string name_;
+    std::string id_;
+    std::filesystem::path file_;
+    std::filesystem::path imageDir_;
+    std::vector<std::unique_ptr<ComponentDef>> components_;
+    std::map<std::string, const ComponentDef*, std::less<>> byName_;
+    std::map<std::string, const ComponentDef*, std::less<>> byId_;
+    std::map<std::string, std::filesystem::path, std::less<>> images_;
+};
+
+// Checks an SVG text against what our renderer draws: returns the first element
+// or attribute it would silently drop (<text>, <use>, <style>, filters, clip
+// paths), or an empty string when the file is fine.
+std::string forbiddenSvgFeature(std::string_view svg);
+
+}  // namespace tv::gui

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gui/handler.h"
+
+namespace tv::gui {
+
+class Component;
+class Node;
+
+enum class Ease {
+    Linear,
+    QuadIn,
+    QuadOut,
+    QuadInOut,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    SineIn,
+    SineOut,
+    SineInOut,
+    BackOut
+};
+bool parseEase(std::string_view name, Ease& out);
+float applyEase(Ease ease, float t);
+
+enum class TrackProperty { X, Y, Alpha, ScaleX, ScaleY, Scale };
+bool parseTrackProperty(std::string_view name, TrackProperty& out);
+
+// One animated property of one node of the component: the owner itself (empty
+// target) or a child path. Keys are in time order; the value between two keys
+// is eased by the later key's ease. Before the first key the property is left
+// alone. A relative x/y track adds its values to where the target stood when
+// the transition started playing.
+struct TransitionTrack {
+    struct Key {
+        float time = 0;  // seconds from the start
+        float value = 0;
+        Ease ease = Ease::Linear;
+    };
+    std::string target;
+    TrackProperty property = TrackProperty::X;
+    bool relative = false;
+    std::vector<Key> keys;
+};
+
+using CompleteHandler = Handler<>;
+
+// A named animation of a component ("t0"). Plays once (calling its completion
+// handler after the end state is set), a number of times, or forever; stop()
+// jumps to the end state and, unless asked, does not call the handler. Time
+// moves only through Root::advance.
+class Transition {
+public:
+    Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks);
+    ~Transition();
+    Transition(const Transition&) = delete;
+    Transition& operator=(const Transition&) = delete;
+
+    const std::string& name() const { return name_; }
+    Component& owner() const { return owner_; }
+    float duration() const { return duration_; }
+    const std::vector<TransitionTrack>& tracks() const { return tracks_; }
+
+    // times: how often to play it, -1 forever. Playing while it plays starts
+    // it again from the beginning; the earlier handler is dropped uncalled.
+    void play(CompleteHandler onComplete = {}, int times = 1, float delaySeconds = 0);
+    void playForever() { play({}, -1, 0); }
+    // Does nothing when it is not playing.
+    void stop(bool setToEnd = true, bool callComplete = false);
+    bool playing() const { return playing_; }
+
+    // Called by the root once per frame while playing.
+    void advance(int64_t micros);
+    // Called when the owner is released: stops without touching any node.
+    void abandon();
+
+private:
+    void applyAt(float time);
+    Node* resolve(const TransitionTrack& track) const;
+    void finish(bool callComplete);
+
+    Component& owner_;
+    std::string name_;
+    std::vector<TransitionTrack> tracks_;
+    std::vector<float> bases_;  // start values of relative tracks
+    float duration_ = 0;
+    bool playing_ = false;
+    int timesLeft_ = 0;
+    int64_t elapsedMicros_ = 0;
+    CompleteHandler onComplete_;
+};
+
+}  // namespace tv::gui
