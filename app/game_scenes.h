@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/app_loop.h"
+
+namespace tv::app {
+
+// The start-up scene, with SingleDemo; the game opens on it.
+inline constexpr const char* kStartScene = "StartScene";
+// The game scene, with TolvaneMain (loaded by name from the start-up scene).
+inline constexpr const char* kGameScene = "SampleScene";
+
+void registerGameScenes(engine::AppLoop& loop);
+
+}  // namespace tv::app

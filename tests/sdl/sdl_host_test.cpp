@@ -1,0 +1,151 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <filesystem>
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/app_loop.h"
+#include "platform/gui/button.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+
+namespace tv::sdl {
+namespace {
+
+// A dark page with a white Chinese caption in the middle and a button.
+struct Page {
+    gui::TextField* caption = nullptr;
+    gui::Button* button = nullptr;
+};
+
+Page buildPage() {
+    auto& root = gui::Root::inst();
+    root.setDefaultFont("W04");
+    auto* bg = new gui::Component();
+    bg->setSize(640, 1136);
+    bg->setFill(gui::Color{30, 30, 40, 255});
+    root.addChild(bg);
+    Page page;
+    page.caption = new gui::TextField();
+    page.caption->setSize(600, 80);
+    page.caption->setPosition(20, 500);
+    gui::TextStyle style;
+    style.fontSize = 48;
+    style.color = gui::Color{255, 255, 255, 255};
+    style.align = gui::HAlign::Center;
+    page.caption->setStyle(style);
+    page.caption->setText("篝火生存 [color=#ffcc00]柴火[/color]");
+    bg->addChild(page.caption);
+    page.button = new gui::Button();
+    page.button->setSize(200, 100);
+    page.button->setPosition(220, 800);
+    page.button->setFill(gui::Color{200, 80, 40, 255});
+    page.button->setCornerRadius(20);
+    bg->addChild(page.button);
+    return page;
+}
+
+int brightPixels(SDL_Surface* s, SDL_Rect area) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    int count = 0;
+    auto* px = static_cast<uint32_t*>(rgba->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            uint32_t p = px[y * (rgba->pitch / 4) + x];
+            if (((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150) ++count;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return count;
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { gui::Root::reset(); }
+    void TearDown() override { gui::Root::reset(); }
+    engine::AppLoop loop;
+};
+
+TEST_F(SdlHostTest, HeadlessScreenshotShowsTheChineseCaption) {
+    Page page = buildPage();
+    SdlHost host(loop, HostOptions{.headless = true});
+    host.step(0);
+    auto file = std::filesystem::path(::testing::TempDir()) / "tolvane_headless_shot.png";
+    std::filesystem::remove(file);
+    host.screenshot(file);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 1136);
+    // The caption's box holds many bright pixels; the page above it none.
+    EXPECT_GT(brightPixels(shot, SDL_Rect{20, 500, 600, 80}), 800);
+    EXPECT_EQ(brightPixels(shot, SDL_Rect{20, 100, 600, 80}), 0);
+    SDL_FreeSurface(shot);
+
+    // Drawing the unchanged screen again rasterises nothing new.
+    uint64_t before = host.textures().rasterisations();
+    host.draw();
+    host.draw();
+    EXPECT_EQ(host.textures().rasterisations(), before);
+    page.caption->setText("新的文字");
+    host.draw();
+    EXPECT_EQ(host.textures().rasterisations(), before + 1);
+}
+
+TEST_F(SdlHostTest, ClicksInWindowCoordinatesReachTheDesignPoint) {
+    Page page = buildPage();
+    int clicks = 0;
+    page.button->onClick(gui::EventHandler::fromFunction([&](gui::EventContext&) { ++clicks; }));
+    // Half the design size: window point (160, 425) is design point (320, 850).
+    SdlHost host(loop, HostOptions{.headless = true, .windowWidth = 320, .windowHeight = 568});
+    EXPECT_DOUBLE_EQ(host.viewport().scale, 0.5);
+    auto press = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        host.handleEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        host.handleEvent(e);
+    };
+    press(160, 425);
+    EXPECT_EQ(clicks, 1);
+    press(20, 425);  // beside the button
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlHostTest, EscapeIsTheBackKeyAndClosingTheWindowQuits) {
+    buildPage();
+    SdlHost host(loop, HostOptions{.headless = true});
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    host.handleEvent(e);
+    loop.frame();
+    EXPECT_TRUE(loop.getKeyDown(engine::kBackKey));
+    e.key.keysym.sym = SDLK_AC_BACK;
+    host.handleEvent(e);
+    loop.frame();
+    EXPECT_TRUE(loop.getKeyDown(engine::kBackKey));
+    EXPECT_FALSE(loop.quitRequested());
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    host.handleEvent(e);
+    EXPECT_TRUE(loop.quitRequested());
+}
+
+TEST_F(SdlHostTest, AFailedStartUpIsDrawnAsAnErrorScreen) {
+    SdlHost host(loop, HostOptions{.headless = true});
+    auto blank = host.capture();
+    loop.showError("游戏启动失败，请重新启动游戏。", "TolvaneMain.start: data/tolvane_item: row 3");
+    auto shown = host.capture();
+    SDL_Rect page{0, 0, 640, 1136};
+    EXPECT_EQ(brightPixels(blank.get(), page), 0);
+    EXPECT_GT(brightPixels(shown.get(), page), 500);
+}
+
+}  // namespace
+}  // namespace tv::sdl

@@ -1,0 +1,111 @@
+#include "platform/sdl/text_raster.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sdl/font_cache.h"
+
+namespace tv::sdl {
+namespace {
+
+struct Ink {
+    int opaque = 0;    // pixels with visible alpha
+    int coloured = 0;  // of those, pixels far from grey (emoji colour)
+};
+
+Ink inkOf(SDL_Surface* s) {
+    Ink ink;
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = px[y * (s->pitch / 4) + x];
+            int a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            if (a < 128) continue;
+            ++ink.opaque;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++ink.coloured;
+        }
+    }
+    return ink;
+}
+
+class TextRasterTest : public ::testing::Test {
+protected:
+    FontCache fonts;
+    TextStyle style() {
+        TextStyle s;
+        s.pixelSize = 32;
+        return s;
+    }
+};
+
+TEST_F(TextRasterTest, TheDesignFontResolvesToAFaceThatDrawsChinese) {
+    FontFace face = resolveFont("W04");
+    TTF_Font* font = fonts.get(face, 32);
+    for (char32_t cp : {U'篝', U'火', U'柴', U'战', U'胜'}) {
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << face.file << " lacks U+" << std::hex << uint32_t(cp);
+    }
+}
+
+TEST_F(TextRasterTest, ChineseTextLeavesInkAndWhiteTextStaysWhite) {
+    auto s = rasteriseText({{"篝火生存", SDL_Color{255, 255, 255, 255}}}, style(), fonts);
+    ASSERT_TRUE(s);
+    Ink ink = inkOf(s.get());
+    EXPECT_GT(ink.opaque, 200);
+    EXPECT_EQ(ink.coloured, 0);
+    // Four square glyphs side by side: wider than tall.
+    EXPECT_GT(s->w, 3 * s->h);
+}
+
+TEST_F(TextRasterTest, EmojiComeFromTheColourFontAtTheLineHeight) {
+    auto plain = rasteriseText({{"火火", SDL_Color{255, 255, 255, 255}}}, style(), fonts);
+    auto mixed = rasteriseText({{"火🔥", SDL_Color{255, 255, 255, 255}}}, style(), fonts);
+    ASSERT_TRUE(plain && mixed);
+    if (!fonts.emoji()) GTEST_SKIP() << "no colour emoji font installed";
+    EXPECT_GT(inkOf(mixed.get()).coloured, 50) << "the flame should be drawn in colour";
+    // Scaled down from the 136 x 128 bitmap to the text's line.
+    EXPECT_EQ(mixed->h, plain->h);
+    EXPECT_LT(mixed->w, plain->w * 2);
+}
+
+TEST_F(TextRasterTest, ColourRunsKeepTheirColours) {
+    auto s =
+        rasteriseText({{"红", SDL_Color{255, 0, 0, 255}}, {"绿", SDL_Color{0, 255, 0, 255}}}, style(), fonts);
+    ASSERT_TRUE(s);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    int red = 0, green = 0;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = px[y * (s->pitch / 4) + x];
+            if ((p >> 24) < 200) continue;
+            bool left = x < s->w / 2;
+            if (((p >> 16) & 255) > 200 && ((p >> 8) & 255) < 50) red += left ? 1 : -1000;
+            if (((p >> 8) & 255) > 200 && ((p >> 16) & 255) < 50) green += left ? -1000 : 1;
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(green, 0);
+}
+
+TEST_F(TextRasterTest, LinesBreakAtNewlinesAndAtTheWrapWidth) {
+    TextStyle s = style();
+    SDL_Point one = measureText({{"一二三四五六", {}}}, s, fonts);
+    SDL_Point two = measureText({{"一二三\n四五六", {}}}, s, fonts);
+    EXPECT_GT(two.y, one.y * 3 / 2);
+    EXPECT_LT(two.x, one.x);
+    s.wrapWidth = one.x / 2 + 2;
+    SDL_Point wrapped = measureText({{"一二三四五六", {}}}, s, fonts);
+    EXPECT_EQ(wrapped.y, two.y);
+    EXPECT_LE(wrapped.x, s.wrapWidth);
+    auto surface = rasteriseText({{"一二三四五六", {}}}, s, fonts);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->w, wrapped.x);
+    EXPECT_EQ(surface->h, wrapped.y);
+}
+
+TEST_F(TextRasterTest, NothingToDrawGivesNoSurfaceAndBrokenUtf8DoesNotCrash) {
+    EXPECT_FALSE(rasteriseText({}, style(), fonts));
+    EXPECT_FALSE(rasteriseText({{"", {}}}, style(), fonts));
+    EXPECT_TRUE(rasteriseText({{std::string("a\xff\xe7\x81", 4), {}}}, style(), fonts));
+}
+
+}  // namespace
+}  // namespace tv::sdl
