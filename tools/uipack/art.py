@@ -211,9 +211,9 @@ def cards():
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
         write(name, svg(w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>'
                               f'<rect x="14" y="{h - 10}" width="{w - 28}" height="3" rx="1.5" fill="{EMBER}" opacity=".35"/>', d))
-    d = lin("s", [(0, "#3e2c1e"), (1, "#1f150e")])
-    write("card_day", svg(164, 150, '<rect x="2" y="2" width="160" height="146" rx="16" fill="url(#s)" stroke="#c58a3e" stroke-width="2"/>'
-                                    '<rect x="10" y="8" width="144" height="40" rx="10" fill="#7a2e12" opacity=".8"/>', d))
+    d = lin("s", [(0, "#3e2c1e"), (1, "#1f150e")], 0, 0, 1, 0)
+    write("card_day", svg(540, 104, '<rect x="2" y="2" width="536" height="100" rx="16" fill="url(#s)" stroke="#c58a3e" stroke-width="2"/>'
+                                    '<rect x="10" y="10" width="200" height="84" rx="12" fill="#7a2e12" opacity=".75"/>', d))
     # the "signed" stamp: a red seal with a tick
     write("stamp_signed", svg(96, 96, '<circle cx="48" cy="48" r="40" fill="none" stroke="#e0362a" stroke-width="7" opacity=".9"/>'
                                      '<circle cx="48" cy="48" r="30" fill="#e0362a" opacity=".25"/>'
@@ -232,8 +232,7 @@ def cards():
     d = rad("h", [(0, "#fff6c0"), (.5, FLAME), (1, BLOOD)])
     write("marker_hero", svg(48, 48, '<circle cx="24" cy="24" r="22" fill="url(#h)" stroke="#fff" stroke-width="3"/>'
                                     '<path d="M24,8 C29,15 32,19 30,27 C29,31 27,33 24,33 C21,33 18,31 18,27 C18,22 21,20 22,15 C23,18 24,19 25,19 C26,16 25,12 24,8 Z" fill="#7a1e0a"/>', d))
-    write("marker_open", svg(48, 48, '<circle cx="24" cy="24" r="17" fill="#6a4024" stroke="#ffc45a" stroke-width="4"/>'
-                                    '<circle cx="24" cy="24" r="6" fill="#ffc45a"/>'))
+    write("marker_open", svg(48, 48, '<circle cx="24" cy="24" r="20" fill="#6a4024" stroke="#ffc45a" stroke-width="4"/>'))
     # notice pill, text input box, progress bar
     d = lin("n", [(0, "#2a1c12", .95), (1, "#120c08", .95)])
     write("notice_bg", svg(560, 84, '<rect x="2" y="2" width="556" height="80" rx="40" fill="url(#n)" stroke="#ffb34a" stroke-width="3"/>', d))
@@ -263,6 +262,7 @@ def extras():
     # icon cards: the colour says what kind of thing the picture on it is
     for name, (c0, c1, edge) in {
             "event": ("#e8b44a", "#7a4a12", "#fff0c0"), "monster": ("#a8322a", "#3a0c0a", "#ffb0a0"),
+            "boss": ("#5a2a7a", "#14061e", "#ffd45c"),
             "weapon": ("#7a8aa0", "#2a3240", "#e0ecff"), "shield": ("#3a8a7a", "#123a32", "#c8fff0"),
             "ring": ("#b05a9a", "#3a1636", "#ffd0f4"), "material": ("#9a6a3a", "#3a2412", "#ffe0b0")}.items():
         d = rad("c", [(0, c0), (1, c1)], .5, .35, .75)

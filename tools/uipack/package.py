@@ -65,12 +65,13 @@ def load_records(name):
 # ---------------------------------------------------------------- node helpers
 
 def image(name, src, x, y, w, h, **props):
-    return dict(name=name, kind="image", x=x, y=y, width=w, height=h, src=src, **props)
+    return dict(name=name, kind="image", x=x, y=y, width=w, height=h, image=src, **props)
 
 
-def text(name, x, y, w, h, value, size=24, color=CREAM, align="left", **props):
+def text(name, x, y, w, h, value, size=24, color=CREAM, align="left", wrap=False, **props):
+    """A label; one line unless it wraps at its width."""
     return dict(name=name, kind="text", x=x, y=y, width=w, height=h, text=value, fontSize=size,
-                color=color, align=align, **props)
+                color=color, align=align, singleLine=not wrap, **props)
 
 
 def comp(name, x, y, w, h, children, **props):
@@ -83,7 +84,7 @@ def button(name, x, y, w, h, children, **props):
 
 def inst(name, component, x, y, **props):
     """An instance of another component of the package, under a name of its own."""
-    return dict(name=name, kind="instance", component=component, x=x, y=y, **props)
+    return dict(name=name, kind="instance", of=component, x=x, y=y, **props)
 
 
 def caption_button(name, x, y, w, h, src, caption, size=30, color=DARK, icon=None, **props):
@@ -103,9 +104,8 @@ def close_button(name, x, y):
 def popup(name, item_id, frame_name, fw, fh, frame_children, frame_src=None, title=None, extra=None):
     """A popup view: a dimmed full-screen backdrop that takes taps, and the window on it."""
     fx, fy = (W - fw) // 2, (H - fh) // 2
-    kids = [image("bg_dim", frame_src and "bg_dim" or "bg_dim", 0, 0, fw, fh)] if False else []
-    kids = [image("backdrop", "bg_dim", 0, 0, W, H, touchable=True)]
-    fkids = [image("window", frame_src, 0, 0, fw, fh, touchable=True)] if frame_src else []
+    kids = [image("backdrop", "bg_dim", 0, 0, W, H)]
+    fkids = [image("window", frame_src, 0, 0, fw, fh)] if frame_src else []
     if title is not None:
         fkids.append(text("title", (fw - 360) // 2, 22, 360, 52, title, size=30, color=DARK, align="center", valign="middle", bold=True))
     fkids += frame_children
@@ -131,16 +131,15 @@ def icon_set(name, item_id, names, size, prefix):
 # ---------------------------------------------------------------- the main screen
 
 def pulse(target, lo=0.35, hi=1.0, period=1.2):
-    """A looping glow: the named child fades between lo and hi."""
-    return dict(name="t0", frames=[
-        dict(target=target, time=0.0, alpha=lo), dict(target=target, time=period / 2, alpha=hi),
-        dict(target=target, time=period, alpha=lo)])
+    """A looping glow: the named child fades between lo and hi and back."""
+    return dict(name="t0", tracks=[dict(target=target, property="alpha",
+                                        keys=[[0, lo], [period / 2, hi, "sineInOut"], [period, lo, "sineInOut"]])])
 
 
-def bob(target, y, dy=8, period=1.6):
-    return dict(name="t0", frames=[
-        dict(target=target, time=0.0, y=y), dict(target=target, time=period / 2, y=y - dy),
-        dict(target=target, time=period, y=y)])
+def bob(target, dy=8, period=1.6):
+    """A looping nudge: the named child rises by dy and settles back."""
+    return dict(name="t0", tracks=[dict(target=target, property="y", relative=True,
+                                        keys=[[0, 0], [period / 2, -dy, "sineInOut"], [period, 0, "sineInOut"]])])
 
 
 def home_components():
@@ -158,7 +157,7 @@ def home_components():
             text("icon", 30, 14, 80, 80, icon, size=64, align="center"),
             text("title", 0, 100, 140, 40, caption, size=26, color=CREAM, align="center", valign="middle", bold=True),
             image("spark", "spark", 104, 0, 36, 36)],
-            transitions=[bob("spark", 0)]))
+            transitions=[bob("icon")]))
     kids = [
         image("bg", "bg_home", 0, 0, W, H),
         image("herobg", "hero_block", 20, 40, 320, 190),
@@ -250,16 +249,21 @@ def level_map_components(markers):
     comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, children=[
         image("n3", "marker_open", 0, 0, 48, 48),
         image("n2", "marker_hero", 0, 0, 48, 48, visible=False),
-        text("num", 0, 48, 48, 20, "", size=14, color=CREAM, align="center")])]
+        text("num", 0, 0, 48, 48, "", size=18, color=CREAM, align="center", valign="middle", bold=True)])]
+    by_city = {c["cityId"]: c for c in markers["cities"]}
     for city, count in ((1, 71), (2, 92), (3, 126)):
-        pts = markers.get(str(city), [])
-        if len(pts) != count:
-            raise SystemExit(f"level_markers.json: city {city} has {len(pts)} markers, the map needs {count}")
+        c = by_city.get(city)
+        pts = sorted(c["markers"], key=lambda m: m["num"]) if c else []
+        if [m["num"] for m in pts] != list(range(1, count + 1)):
+            raise SystemExit(f"level_markers.json: city {city} must have markers 1..{count}")
+        if (c["width"], c["height"]) != (580, 900):
+            raise SystemExit(f"level_markers.json: city {city} map is {c['width']}x{c['height']}, the window holds 580x900")
         mx, my = 20, 96
         fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2)]
-        for n, (x, y) in enumerate(pts, start=1):
-            fkids.append(inst(str(n), "level_marker", mx + x - 24, my + y - 24, visible=False,
-                              overrides={"num": {"text": str(n)}}))
+        # markers show where the levels are and take no touches: a tap on the map is a tap on the window
+        for m in pts:
+            fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 24, my + m["y"] - 24, visible=False,
+                              touchable=False, overrides={"num": {"text": str(m["num"])}}))
         comps.append(popup(f"panel_main_map{city}_1", f"pmm00{city}", "frame", 620, 1060, fkids,
                            frame_src="frame_map", title=["", "第一城", "第二城", "第三城"][city] + "·关卡地图"))
     return comps
@@ -273,7 +277,7 @@ TABS = (("战斗", "⚔️"), ("防御", "🛡️"), ("HP", "❤️"), ("材料"
 def tab_button(name, x, y, caption):
     return button(name, x, y, 128, 76, [
         image("bg", "tab_off", 0, 0, 128, 76),
-        dict(name="n8", kind="movieclip", x=0, y=0, width=128, height=76, src="tab_on", visible=False),
+        dict(name="n8", kind="movie", x=0, y=0, width=128, height=76, frames=["tab_on"], visible=False),
         text("title", 0, 0, 128, 76, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
 
 
@@ -337,16 +341,16 @@ def huoguo_components(slots):
 
 
 def sign_components():
-    comps = [dict(name="item_sign_day", id="9al9781", kind="button", width=164, height=150, children=[
-        image("bg", "card_day", 0, 0, 164, 150),
-        text("n1", 0, 8, 164, 40, "签到第一天", size=22, color=CREAM, align="center", valign="middle", bold=True),
-        image("gold", "ico_gold", 14, 66, 40, 40),
-        text("n2", 58, 56, 100, 30, "柴火", size=20, color=MUTED, valign="middle"),
-        text("n3", 58, 86, 100, 40, "0", size=28, color=GOLD, valign="middle", bold=True),
-        image("n15", "stamp_signed", 60, 46, 100, 100, visible=False)])]
+    comps = [dict(name="item_sign_day", id="9al9781", kind="button", width=540, height=104, children=[
+        image("bg", "card_day", 0, 0, 540, 104),
+        text("n1", 10, 10, 200, 84, "签到第一天", size=28, color=CREAM, align="center", valign="middle", bold=True),
+        image("gold", "ico_gold", 236, 32, 40, 40),
+        text("n2", 284, 0, 70, 104, "柴火", size=24, color=MUTED, valign="middle"),
+        text("n3", 354, 0, 120, 104, "0", size=32, color=GOLD, valign="middle", bold=True),
+        image("n15", "stamp_signed", 436, 4, 96, 96, visible=False)])]
     fkids = [close_button("n8", 506, 2),
              text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=24, color=MUTED, align="center", valign="middle"),
-             list_node("n6", 30, 140, 540, 730, url("9al9781"), gap=12, columns=3)]
+             list_node("n6", 30, 140, 540, 730, url("9al9781"), gap=10)]
     comps.append(popup("panel_sign_1", "ps0001", "frame", 600, 900, fkids, frame_src="frame_sign", title="每日签到"))
     return comps
 
@@ -376,7 +380,7 @@ def shell_components():
         image("bg", "bg_login", 0, 0, W, H),
         image("shade", "bg_dim", 0, 0, W, H),
         text("heading", 0, 120, W, 60, "序章", size=40, color=GOLD, align="center", bold=True),
-        text("n2", 60, 220, 520, 500, "", size=30, color=CREAM, wrap=True, lineGap=12),
+        text("n2", 60, 220, 520, 500, "", size=30, color=CREAM, wrap=True, lineSpacing=12),
         caption_button("n9", 170, 900, 300, 100, "btn_primary", "跳过", size=36)]))
     comps.append(dict(name="guide_panel_1", id="gd0001", width=W, height=H, children=[
         image("backdrop", "bg_dim", 0, 0, W, H, touchable=True),
@@ -389,9 +393,10 @@ def shell_components():
     comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=84, children=[
         image("bg", "notice_bg", 0, 0, 560, 84),
         text("n1", 20, 0, 520, 84, "", size=28, color=CREAM, align="center", valign="middle")],
-        transitions=[dict(name="t0", frames=[
-            dict(target="", time=0.0, alpha=0.0, dy=20), dict(target="", time=0.2, alpha=1.0, dy=0),
-            dict(target="", time=1.2, alpha=1.0, dy=-60), dict(target="", time=1.6, alpha=0.0, dy=-100)])]))
+        # the notice rises out of the middle of the screen, stays to be read, and fades as it drifts up
+        transitions=[dict(name="t0", tracks=[
+            dict(target="", property="alpha", keys=[[0, 0], [0.2, 1, "quadOut"], [1.3, 1], [1.7, 0, "quadIn"]]),
+            dict(target="", property="y", relative=True, keys=[[0, 30], [0.2, 0, "quadOut"], [1.3, -40], [1.7, -110, "quadIn"]])])]))
     comps.append(dict(name="text_drag", id="td0001", width=100, height=100, children=[
         text("label", 0, 0, 100, 100, "", size=22, color=CREAM, align="center", valign="middle"),
         image("bg", "drag_bg", 0, 0, 100, 100)]))
@@ -429,7 +434,7 @@ def build():
     comps += sign_components()
     comps += rukou_components()
     comps += shell_components()
-    return dict(id=PACKAGE_ID, name="Main", width=W, height=H, components=comps)
+    return dict(id=PACKAGE_ID, name="Main", components=comps)
 
 
 def main():
