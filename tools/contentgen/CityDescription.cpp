@@ -13,7 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& member, const std::string& what) {
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& member,
+                       const std::string& what) {
     throw std::runtime_error(fmt::format("{}: {}: {}", file.string(), member, what));
 }
 
@@ -141,7 +142,8 @@ CityDescription readCityDescription(const std::filesystem::path& file) {
         band.bossSpecial = readText(file, b, "bossSpecial");
         band.maps = readInts(file, b, "maps");
         if (band.maps.empty()) fail(file, "bands.maps", "at least one board picture per band");
-        if (!d.bands.empty() && band.to <= d.bands.back().to) fail(file, "bands.to", "bands must be in rising order");
+        if (!d.bands.empty() && band.to <= d.bands.back().to)
+            fail(file, "bands.to", "bands must be in rising order");
         d.bands.push_back(band);
     }
     if (d.bands.empty() || d.bands.back().to != d.levelCount)

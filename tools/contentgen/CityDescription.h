@@ -10,13 +10,13 @@ namespace tv::contentgen {
 // listed in order; a band covers the levels up to and including `to`.
 struct Band {
     int32_t to = 0;
-    std::string place;        // name of the stretch, used for the level names
-    std::string monsters;     // monster ids joined by ","
+    std::string place;     // name of the stretch, used for the level names
+    std::string monsters;  // monster ids joined by ","
     std::string elites;
     std::string bosses;
-    std::string drops;        // output_item: itemId,count|...
-    std::string special;      // output_item_tt on ordinary levels, "0" for none
-    std::string bossSpecial;  // output_item_tt on boss levels and nooks
+    std::string drops;          // output_item: itemId,count|...
+    std::string special;        // output_item_tt on ordinary levels, "0" for none
+    std::string bossSpecial;    // output_item_tt on boss levels and nooks
     std::vector<int32_t> maps;  // board pictures cycled through the stretch
 };
 

@@ -20,11 +20,16 @@ struct Step {
 
 Step stepFor(char letter) {
     switch (letter) {
-        case 'R': return {1, 0, "mright", "mleft"};
-        case 'L': return {-1, 0, "mleft", "mright"};
-        case 'D': return {0, 1, "mdown", "mup"};
-        case 'U': return {0, -1, "mup", "mdown"};
-        default: return {};
+        case 'R':
+            return {1, 0, "mright", "mleft"};
+        case 'L':
+            return {-1, 0, "mleft", "mright"};
+        case 'D':
+            return {0, 1, "mdown", "mup"};
+        case 'U':
+            return {0, -1, "mup", "mdown"};
+        default:
+            return {};
     }
 }
 
@@ -39,15 +44,17 @@ std::vector<Step> parseMoves(const CityDescription& city, const std::string& tex
         }
         Step s = stepFor(text[i]);
         if (!s.dc && !s.dr)
-            throw std::runtime_error(fmt::format("{}: {}: unknown move '{}' (use R, L, U or D)", city.source.string(),
-                                                 what, text[i]));
+            throw std::runtime_error(fmt::format("{}: {}: unknown move '{}' (use R, L, U or D)",
+                                                 city.source.string(), what, text[i]));
         size_t j = i + 1;
         int32_t count = 0;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) count = count * 10 + (text[j++] - '0');
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+            count = count * 10 + (text[j++] - '0');
         if (j == i + 1 || count < 1)
             throw std::runtime_error(
                 fmt::format("{}: {}: move '{}' needs a cell count", city.source.string(), what, text[i]));
-        for (int32_t k = 0; k < count; ++k) steps.push_back(s);
+        for (int32_t k = 0; k < count; ++k)
+            steps.push_back(s);
         i = j;
     }
     return steps;
@@ -68,7 +75,8 @@ CityLayout layoutCity(const CityDescription& city) {
     std::map<std::pair<int32_t, int32_t>, std::string> taken;
     auto occupy = [&](int32_t col, int32_t row, const std::string& by) {
         if (col < 0 || row < 0 || col >= city.cols || row >= city.rows)
-            fail(fmt::format("{} leaves the {}x{} grid at column {}, row {}", by, city.cols, city.rows, col, row));
+            fail(fmt::format("{} leaves the {}x{} grid at column {}, row {}", by, city.cols, city.rows, col,
+                             row));
         auto [it, fresh] = taken.emplace(std::make_pair(col, row), by);
         if (!fresh) fail(fmt::format("{} crosses {} at column {}, row {}", by, it->second, col, row));
     };
@@ -89,8 +97,9 @@ CityLayout layoutCity(const CityDescription& city) {
         for (size_t s = 0; s + 1 < main.size(); ++s)
             if (main[s].col == br.fromCol && main[s].row == br.fromRow) from = static_cast<int32_t>(s);
         if (from < 0)
-            fail(fmt::format("branch {} leaves from column {}, row {}, which is not on the main path before its end",
-                             b + 1, br.fromCol, br.fromRow));
+            fail(fmt::format(
+                "branch {} leaves from column {}, row {}, which is not on the main path before its end",
+                b + 1, br.fromCol, br.fromRow));
         branchFrom.push_back(from);
         std::vector<Cell> cells;
         Cell at = main[from];
@@ -131,7 +140,8 @@ CityLayout layoutCity(const CityDescription& city) {
         }
     }
     if (static_cast<int32_t>(layout.levels.size()) != city.levelCount)
-        fail(fmt::format("the walk makes {} levels but levelCount is {}", layout.levels.size(), city.levelCount));
+        fail(fmt::format("the walk makes {} levels but levelCount is {}", layout.levels.size(),
+                         city.levelCount));
 
     auto link = [&](int32_t from, int32_t to, const Step& s) {
         LevelNode& a = layout.levels[from - 1];
@@ -143,18 +153,22 @@ CityLayout layoutCity(const CityDescription& city) {
     for (size_t s = 0; s + 1 < main.size(); ++s) {
         link(mainNum[s], mainNum[s + 1], main[s + 1].in);
         for (size_t b = 0; b < branches.size(); ++b)
-            if (branchFrom[b] == static_cast<int32_t>(s)) link(mainNum[s], branchNums[b][0], branches[b][0].in);
+            if (branchFrom[b] == static_cast<int32_t>(s))
+                link(mainNum[s], branchNums[b][0], branches[b][0].in);
     }
     for (size_t b = 0; b < branches.size(); ++b)
-        for (size_t j = 0; j + 1 < branches[b].size(); ++j) link(branchNums[b][j], branchNums[b][j + 1], branches[b][j + 1].in);
+        for (size_t j = 0; j + 1 < branches[b].size(); ++j)
+            link(branchNums[b][j], branchNums[b][j + 1], branches[b][j + 1].in);
     auto linkBack = [&](int32_t from, int32_t to, const Step& in) {
         Step back{-in.dc, -in.dr, in.back, in.dir};
         link(from, to, back);
     };
-    for (size_t s = 1; s < main.size(); ++s) linkBack(mainNum[s], mainNum[s - 1], main[s].in);
+    for (size_t s = 1; s < main.size(); ++s)
+        linkBack(mainNum[s], mainNum[s - 1], main[s].in);
     for (size_t b = 0; b < branches.size(); ++b)
         for (size_t j = 0; j < branches[b].size(); ++j)
-            linkBack(branchNums[b][j], j == 0 ? mainNum[branchFrom[b]] : branchNums[b][j - 1], branches[b][j].in);
+            linkBack(branchNums[b][j], j == 0 ? mainNum[branchFrom[b]] : branchNums[b][j - 1],
+                     branches[b][j].in);
     return layout;
 }
 

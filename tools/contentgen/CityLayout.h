@@ -19,8 +19,8 @@ struct LevelNode {
     int32_t row = 0;
     int32_t x = 0;  // marker centre in the map's design space
     int32_t y = 0;
-    bool nook = false;   // on a side branch rather than the main path
-    int32_t parent = 0;  // the level whose completion opens this one; 0 for level 1
+    bool nook = false;        // on a side branch rather than the main path
+    int32_t parent = 0;       // the level whose completion opens this one; 0 for level 1
     std::vector<Exit> exits;  // forward exits first, the way back last
 };
 

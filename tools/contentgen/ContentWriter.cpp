@@ -17,7 +17,8 @@ using ordered = nlohmann::ordered_json;
 
 std::string records(const std::vector<ordered>& rows) {
     std::string out = "{\"RECORDS\":[\n";
-    for (size_t i = 0; i < rows.size(); ++i) out += rows[i].dump() + (i + 1 < rows.size() ? ",\n" : "\n");
+    for (size_t i = 0; i < rows.size(); ++i)
+        out += rows[i].dump() + (i + 1 < rows.size() ? ",\n" : "\n");
     return out + "]}\n";
 }
 
@@ -69,11 +70,12 @@ std::string markersJson(const std::vector<CityDescription>& cities, const std::v
     std::string out = "{\"cities\":[\n";
     for (size_t i = 0; i < cities.size(); ++i) {
         const CityDescription& c = cities[i];
-        out += fmt::format("{{\"cityId\":{},\"width\":{},\"height\":{},\"markers\":[\n", c.cityId, c.width, c.height);
+        out += fmt::format("{{\"cityId\":{},\"width\":{},\"height\":{},\"markers\":[\n", c.cityId, c.width,
+                           c.height);
         const auto& levels = layouts[i].levels;
         for (size_t k = 0; k < levels.size(); ++k)
-            out += fmt::format("{{\"num\":{},\"x\":{},\"y\":{}}}{}\n", levels[k].num, levels[k].x, levels[k].y,
-                               k + 1 < levels.size() ? "," : "");
+            out += fmt::format("{{\"num\":{},\"x\":{},\"y\":{}}}{}\n", levels[k].num, levels[k].x,
+                               levels[k].y, k + 1 < levels.size() ? "," : "");
         // The roads between markers (each exit once, from the level that opens it),
         // so a map picture can draw them.
         out += "],\"links\":[";
@@ -95,21 +97,25 @@ GeneratedContent generateContent(const std::filesystem::path& citiesDir) {
         if (entry.is_regular_file() && name.rfind("city", 0) == 0 && entry.path().extension() == ".json")
             files.push_back(entry.path());
     }
-    if (files.empty()) throw std::runtime_error(fmt::format("{}: no city*.json descriptions", citiesDir.string()));
+    if (files.empty())
+        throw std::runtime_error(fmt::format("{}: no city*.json descriptions", citiesDir.string()));
 
     std::vector<CityDescription> cities;
-    for (const auto& f : files) cities.push_back(readCityDescription(f));
+    for (const auto& f : files)
+        cities.push_back(readCityDescription(f));
     std::sort(cities.begin(), cities.end(), [](const auto& a, const auto& b) { return a.cityId < b.cityId; });
     for (size_t i = 1; i < cities.size(); ++i)
         if (cities[i].cityId == cities[i - 1].cityId)
-            throw std::runtime_error(fmt::format("{} and {} both describe city {}", cities[i - 1].source.string(),
-                                                 cities[i].source.string(), cities[i].cityId));
+            throw std::runtime_error(fmt::format("{} and {} both describe city {}",
+                                                 cities[i - 1].source.string(), cities[i].source.string(),
+                                                 cities[i].cityId));
 
     std::vector<CityLayout> layouts;
     std::vector<ordered> levelRecords;
     for (const CityDescription& c : cities) {
         layouts.push_back(layoutCity(c));
-        for (const LevelRow& r : makeLevelRows(c, layouts.back())) levelRecords.push_back(levelRecord(r));
+        for (const LevelRow& r : makeLevelRows(c, layouts.back()))
+            levelRecords.push_back(levelRecord(r));
     }
     return {cityTableJson(cities), records(levelRecords), markersJson(cities, layouts)};
 }

@@ -24,7 +24,9 @@ const Band& bandFor(const CityDescription& city, int32_t num) {
     return city.bands.back();
 }
 
-std::string flat(int64_t value) { return fmt::format("1,{}", value); }
+std::string flat(int64_t value) {
+    return fmt::format("1,{}", value);
+}
 
 }  // namespace
 
@@ -41,10 +43,12 @@ LevelKind levelKind(const CityDescription& city, const LevelNode& node) {
 std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayout& layout) {
     for (int32_t boss : city.bossLevels) {
         if (boss < 1 || boss >= city.levelCount)
-            throw std::runtime_error(fmt::format("{}: boss level {} is not a level before the last", city.source.string(), boss));
+            throw std::runtime_error(
+                fmt::format("{}: boss level {} is not a level before the last", city.source.string(), boss));
         if (layout.levels[boss - 1].nook)
-            throw std::runtime_error(fmt::format("{}: boss level {} lies on a side branch; milestones belong on the main path",
-                                                 city.source.string(), boss));
+            throw std::runtime_error(
+                fmt::format("{}: boss level {} lies on a side branch; milestones belong on the main path",
+                            city.source.string(), boss));
     }
     std::vector<LevelRow> rows;
     int32_t nookCount = 0;
@@ -79,15 +83,16 @@ std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayou
                 break;
         }
         if (a + b + c + d < 1 || a + b + c + d > 8)
-            throw std::runtime_error(fmt::format("{}: level {} would have {} cells", city.source.string(), node.num,
-                                                 a + b + c + d));
+            throw std::runtime_error(fmt::format("{}: level {} would have {} cells", city.source.string(),
+                                                 node.num, a + b + c + d));
 
         LevelRow r;
         r.id = city.cityId * 1000 + node.num;
         r.cityId = city.cityId;
         r.name = fmt::format("{}·第{}层", band.place, node.num);
         r.num = node.num;
-        for (const Exit& e : node.exits) r.mapBtn += fmt::format("{}{},{}", r.mapBtn.empty() ? "" : "|", e.dir, e.to);
+        for (const Exit& e : node.exits)
+            r.mapBtn += fmt::format("{}{},{}", r.mapBtn.empty() ? "" : "|", e.dir, e.to);
         r.monster_group = band.monsters;
         r.elite_group = band.elites;
         r.boss_group = band.bosses;

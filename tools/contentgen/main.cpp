@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         } else if (a == "--check") {
             check = true;
         } else {
-            std::fprintf(stderr, "usage: tolvane-contentgen [--cities DIR] [--out RESOURCE_ROOT] [--check]\n");
+            std::fprintf(stderr,
+                         "usage: tolvane-contentgen [--cities DIR] [--out RESOURCE_ROOT] [--check]\n");
             return 2;
         }
     }

@@ -1,0 +1,309 @@
+// Rules over cities and their levels: the cell counts and groups the level
+// generation draws from, the figures and drops of fights, and the exits the
+// board and the level map show.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "game/data/CommonUtil.h"
+#include "game/data/DataCheckRules.h"
+#include "game/data/TolvaneTables.h"
+
+namespace datacheck {
+
+namespace {
+
+constexpr const char* kLevels = "tolvane_city_lv";
+constexpr const char* kCities = "tolvane_city";
+
+const char* const kDirections[] = {"mup", "mdown", "mleft", "mright"};
+
+bool isDirection(const std::string& word) {
+    return std::find(std::begin(kDirections), std::end(kDirections), word) != std::end(kDirections);
+}
+
+// Fight ranks (1 normal, 2 elite, 3 boss) that event options can call up, with
+// one option that asks for each, to name it in a message.
+std::map<int32_t, const TolvaneEvent*> ranksEventsFight() {
+    std::map<int32_t, const TolvaneEvent*> ranks;
+    for (const auto& [eventId, options] : TolvaneEventUtils::Dict)
+        for (const TolvaneEvent* option : options) {
+            auto f = CommonUtil::Split1(option->eventOpt);
+            if (f.size() >= 2 && f[0] == "1")
+                if (auto rank = toInt(f[1]); rank && *rank >= 1 && *rank <= 3) ranks.emplace(*rank, option);
+        }
+    return ranks;
+}
+
+// The four counts a,b,c,d, or nothing when the text is malformed (reported).
+std::optional<std::array<int32_t, 4>> readCounts(Sink& sink, const TolvaneCityLv& l) {
+    auto parts = CommonUtil::Split2(l.eventCount);
+    if (parts.size() != 4) {
+        sink.error(kLevels, levelRow(l), "eventCount",
+                   fmt::format("\"{}\" must be four integers a,b,c,d (ordinary, elite, boss, event cells)",
+                               l.eventCount));
+        return std::nullopt;
+    }
+    std::array<int32_t, 4> counts{};
+    for (size_t i = 0; i < 4; ++i) {
+        auto v = toInt(parts[i]);
+        if (!v || *v < 0) {
+            sink.error(kLevels, levelRow(l), "eventCount",
+                       fmt::format("\"{}\": part {} is not a non-negative integer", l.eventCount, i + 1));
+            return std::nullopt;
+        }
+        counts[i] = *v;
+    }
+    int64_t total = int64_t(counts[0]) + counts[1] + counts[2] + counts[3];
+    if (total < 1 || total > 8) {
+        sink.error(kLevels, levelRow(l), "eventCount",
+                   fmt::format("\"{}\" makes {} cells; a level needs 1 to 8 (the board shows eight)",
+                               l.eventCount, total));
+        return std::nullopt;
+    }
+    return counts;
+}
+
+void checkGroup(Sink& sink, const TolvaneCityLv& l, const char* field, const std::string& group, bool drawn,
+                const std::string& why) {
+    if (group.empty()) {
+        if (drawn) sink.error(kLevels, levelRow(l), field, fmt::format("is empty, but {}", why));
+        return;
+    }
+    for (const std::string& part : CommonUtil::Split2(group)) {
+        auto id = toInt(part);
+        if (!id) {
+            sink.error(kLevels, levelRow(l), field, fmt::format("\"{}\" is not a monster id", part));
+        } else if (!TolvaneMonsterUtils::Dict.contains(*id)) {
+            sink.error(kLevels, levelRow(l), field,
+                       fmt::format("monster {} is not a monster of tolvane_role", *id));
+        }
+    }
+}
+
+void checkModifier(Sink& sink, const TolvaneCityLv& l, const char* field, const std::string& text) {
+    if (text == "0") {
+        sink.warn(kLevels, levelRow(l), field,
+                  "\"0\" sets the monsters' stat to 0; write 1,0 to keep the table value");
+        return;
+    }
+    auto parts = CommonUtil::Split2(text);
+    auto code = parts.size() == 2 ? toInt(parts[0]) : std::nullopt;
+    if (!code) {
+        sink.error(
+            kLevels, levelRow(l), field,
+            fmt::format(
+                "\"{}\" must be \"0\" or kind,value (1,n adds n; another kind scales elites and bosses)",
+                text));
+    } else if (*code == 1 && !toInt(parts[1])) {
+        sink.error(kLevels, levelRow(l), field,
+                   fmt::format("\"{}\": a flat modifier needs an integer value", text));
+    }
+}
+
+}  // namespace
+
+void checkCities(Sink& sink, const DataCheckOptions&) {
+    bool anyOpen = false;
+    for (const auto& [id, city] : TolvaneCityUtils::Dict) {
+        const std::string row = std::to_string(id);
+        if (city->unlock == "0") {
+            anyOpen = true;
+        } else {
+            for (const std::string& part : CommonUtil::Split2(city->unlock)) {
+                auto other = toInt(part);
+                const TolvaneCity* required = nullptr;
+                if (!other) {
+                    sink.error(kCities, row, "unlock", fmt::format("\"{}\" is not a city id", part));
+                } else if (*other == id) {
+                    sink.error(kCities, row, "unlock", "a city cannot require itself");
+                } else if (!TolvaneCityUtils::getCity(*other, required)) {
+                    sink.error(kCities, row, "unlock", fmt::format("city {} is not in tolvane_city", *other));
+                }
+            }
+        }
+        const std::vector<const TolvaneCityLv*>* levels = nullptr;
+        if (!TolvaneCityLvUtils::getCityLvList(id, levels))
+            sink.warn(kCities, row, "id", "the city has no levels, so the city list leaves it out");
+    }
+    if (!TolvaneCityUtils::Dict.empty() && !anyOpen)
+        sink.error(kCities, "-", "unlock", "no city is open from the start (unlock \"0\")");
+
+    // A city is reachable when every city it requires is; requirements in a
+    // circle never open.
+    std::set<int32_t> open;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [id, city] : TolvaneCityUtils::Dict) {
+            if (open.contains(id)) continue;
+            bool ok = true;
+            if (city->unlock != "0")
+                for (const std::string& part : CommonUtil::Split2(city->unlock)) {
+                    auto other = toInt(part);
+                    ok = ok && other && open.contains(*other);
+                }
+            if (ok) grew = open.insert(id).second || grew;
+        }
+    }
+    for (const auto& [id, city] : TolvaneCityUtils::Dict)
+        if (!open.contains(id) && anyOpen)
+            sink.error(kCities, std::to_string(id), "unlock",
+                       "can never be unlocked: its requirements form a circle or name a missing city");
+}
+
+void checkLevels(Sink& sink, const DataCheckOptions& options) {
+    const auto fightRanks = ranksEventsFight();
+    const bool eventsExist = !TolvaneEventlistUtils::Dict.empty();
+    std::map<int32_t, const TolvaneCityLv*> ids;
+
+    for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict) {
+        const TolvaneCity* city = nullptr;
+        if (!TolvaneCityUtils::getCity(cityId, city))
+            sink.error(kLevels, levelRow(*levels.front()), "cityId",
+                       fmt::format("city {} is not in tolvane_city", cityId));
+
+        std::map<int32_t, const TolvaneCityLv*> byNum;
+        for (const TolvaneCityLv* l : levels) {
+            if (!ids.emplace(l->id, l).second)
+                sink.error(kLevels, levelRow(*l), "id",
+                           fmt::format("row id {} appears twice; ids must be unique", l->id));
+            if (!byNum.emplace(l->num, l).second)
+                sink.error(kLevels, levelRow(*l), "num",
+                           fmt::format("city {} has level {} twice; the game only ever finds the first",
+                                       cityId, l->num));
+        }
+        const int32_t count = static_cast<int32_t>(levels.size());
+        for (const auto& [num, l] : byNum)
+            if (num < 1 || num > count)
+                sink.error(kLevels, levelRow(*l), "num",
+                           fmt::format("city {} has {} levels, so its levels must be numbered 1 to {}",
+                                       cityId, count, count));
+        if (auto it = options.mapMarkerCounts.find(cityId);
+            it != options.mapMarkerCounts.end() && it->second != count)
+            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
+                       fmt::format("city {} has {} levels but its level map has {} markers", cityId, count,
+                                   it->second));
+
+        const auto markers = options.markers.find(cityId);
+        std::map<int32_t, std::vector<int32_t>> exits;
+        for (const TolvaneCityLv* l : levels) {
+            auto counts = readCounts(sink, *l);
+            const bool hasEvents = counts && (*counts)[3] > 0;
+            if (hasEvents && !eventsExist)
+                sink.error(kLevels, levelRow(*l), "eventCount",
+                           "has event cells but tolvane_eventlist is empty");
+
+            const char* groupFields[] = {"monster_group", "elite_group", "boss_group"};
+            const std::string* groups[] = {&l->monster_group, &l->elite_group, &l->boss_group};
+            const char* rankNames[] = {"ordinary", "elite", "boss"};
+            for (int rank = 1; rank <= 3; ++rank) {
+                bool drawnByCells = counts && (*counts)[rank - 1] > 0;
+                auto ev = fightRanks.find(rank);
+                bool drawnByEvents = hasEvents && ev != fightRanks.end();
+                std::string why =
+                    drawnByCells
+                        ? fmt::format("the level has {} {} cells", (*counts)[rank - 1], rankNames[rank - 1])
+                    : drawnByEvents
+                        ? fmt::format("the level has events and event {} option {} ({}) fights a {} monster",
+                                      ev->second->eventId, ev->second->id, ev->second->eventOpt,
+                                      rankNames[rank - 1])
+                        : "";
+                checkGroup(sink, *l, groupFields[rank - 1], *groups[rank - 1], drawnByCells || drawnByEvents,
+                           why);
+            }
+
+            if (l->mapNum < 0 || l->mapNum > 9)
+                sink.error(kLevels, levelRow(*l), "mapNum",
+                           fmt::format("{} is not a board picture (0 to 9)", l->mapNum));
+
+            checkModifier(sink, *l, "atk", l->atk);
+            checkModifier(sink, *l, "def", l->def);
+            checkModifier(sink, *l, "hp", l->hp);
+
+            if (l->output_gold != "0") {
+                auto gold = toInt(l->output_gold);
+                if (!gold || *gold < 0)
+                    sink.error(kLevels, levelRow(*l), "output_gold",
+                               fmt::format("\"{}\" must be \"0\" or a non-negative integer", l->output_gold));
+            }
+            checkItemList(sink, kLevels, levelRow(*l), "output_item", l->output_item, true);
+            checkItemList(sink, kLevels, levelRow(*l), "output_item_tt", l->output_item_tt, true);
+
+            // Exits: every entry is dir,num to a level of this city; one exit per direction.
+            std::set<std::string> dirs;
+            for (const std::string& entry : CommonUtil::Split1(l->mapBtn)) {
+                auto parts = CommonUtil::Split2(entry);
+                auto to = parts.size() == 2 ? toInt(parts[1]) : std::nullopt;
+                if (!to) {
+                    sink.error(kLevels, levelRow(*l), "mapBtn",
+                               fmt::format("entry \"{}\" must be direction,level", entry));
+                    continue;
+                }
+                if (!byNum.contains(*to)) {
+                    sink.error(kLevels, levelRow(*l), "mapBtn",
+                               fmt::format("exit \"{}\" leads to level {}, which city {} does not have",
+                                           entry, *to, cityId));
+                    continue;
+                }
+                exits[l->num].push_back(*to);
+                if (!isDirection(parts[0])) {
+                    sink.warn(
+                        kLevels, levelRow(*l), "mapBtn",
+                        fmt::format(
+                            "exit \"{}\" has no button (mup, mdown, mleft, mright); it only opens level {}",
+                            entry, *to));
+                    continue;
+                }
+                if (!dirs.insert(parts[0]).second)
+                    sink.error(kLevels, levelRow(*l), "mapBtn",
+                               fmt::format("two exits {}: the board keeps only the last one", parts[0]));
+                if (markers == options.markers.end()) continue;
+                auto from = markers->second.find(l->num);
+                auto target = markers->second.find(*to);
+                if (from == markers->second.end() || target == markers->second.end())
+                    continue;  // reported below
+                double dx = target->second.first - from->second.first;
+                double dy = target->second.second - from->second.second;
+                bool agrees = parts[0] == "mright"  ? dx > 0 && std::abs(dx) >= std::abs(dy)
+                              : parts[0] == "mleft" ? dx < 0 && std::abs(dx) >= std::abs(dy)
+                              : parts[0] == "mdown" ? dy > 0 && std::abs(dy) >= std::abs(dx)
+                                                    : dy < 0 && std::abs(dy) >= std::abs(dx);
+                if (!agrees)
+                    sink.error(kLevels, levelRow(*l), "mapBtn",
+                               fmt::format("exit \"{}\" points {} but level {} lies at ({}, {}) from ({}, "
+                                           "{}) on the level map",
+                                           entry, parts[0].substr(1), *to, target->second.first,
+                                           target->second.second, from->second.first, from->second.second));
+            }
+            if (markers != options.markers.end() && !markers->second.contains(l->num))
+                sink.error(kLevels, levelRow(*l), "num",
+                           fmt::format("level {} has no marker on the level map", l->num));
+        }
+
+        // Every level must be reachable from the entrance, level 1.
+        if (!byNum.contains(1)) {
+            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
+                       "the city has no level 1, where every visit starts");
+            continue;
+        }
+        std::set<int32_t> reached{1};
+        std::deque<int32_t> queue{1};
+        while (!queue.empty()) {
+            int32_t at = queue.front();
+            queue.pop_front();
+            for (int32_t to : exits[at])
+                if (reached.insert(to).second) queue.push_back(to);
+        }
+        for (const auto& [num, l] : byNum)
+            if (!reached.contains(num))
+                sink.error(kLevels, levelRow(*l), "num",
+                           fmt::format("level {} cannot be reached from level 1 through the exits", num));
+    }
+}
+
+}  // namespace datacheck

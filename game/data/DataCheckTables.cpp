@@ -1,0 +1,271 @@
+// Rules over the tables that are not levels: roles, items and their effects,
+// events and their options, recipes, sign-in days, idle resources, and the
+// icons the UI package must hold.
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "game/data/CommonUtil.h"
+#include "game/data/DataCheckRules.h"
+#include "game/data/TolvaneTables.h"
+
+namespace datacheck {
+
+namespace {
+
+constexpr int32_t kHeroInPlay = 101;
+constexpr int32_t kSignDays = 15;
+
+// An effect text: "0" or entries code,value with code 1 (an integer) or 3 (a
+// percentage). Returns how many entries the hero and the description read.
+int checkEffectText(Sink& sink, const TolvaneEffect& e, const char* field, const std::string& text) {
+    if (text == "0") return 0;
+    int read = 0;
+    const std::string row = std::to_string(e.id);
+    for (const std::string& entry : CommonUtil::Split1(text)) {
+        auto parts = CommonUtil::Split2(entry);
+        auto code = parts.size() == 2 ? toInt(parts[0]) : std::nullopt;
+        if (!code) {
+            sink.error("tolvane_effect", row, field, fmt::format("entry \"{}\" must be kind,value", entry));
+        } else if (*code == 1) {
+            if (toInt(parts[1]))
+                ++read;
+            else
+                sink.error("tolvane_effect", row, field,
+                           fmt::format("entry \"{}\": a flat bonus needs an integer", entry));
+        } else if (*code == 3) {
+            if (toDecimal(parts[1]))
+                ++read;
+            else
+                sink.error("tolvane_effect", row, field,
+                           fmt::format("entry \"{}\": a percentage needs a number", entry));
+        } else {
+            sink.error("tolvane_effect", row, field,
+                       fmt::format("entry \"{}\": kind {} is ignored by the game (1 flat, 3 percentage)",
+                                   entry, *code));
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+void checkRoles(Sink& sink) {
+    const TolvaneHero* hero = nullptr;
+    if (!TolvaneHeroUtils::Get(kHeroInPlay, hero)) {
+        sink.error("tolvane_role", "-", "id",
+                   fmt::format("hero {} (roleType 1), the hero in play, is missing", kHeroInPlay));
+    } else if (hero->atk <= 0) {
+        sink.error("tolvane_role", std::to_string(hero->id), "atk",
+                   "the hero needs an attack above 0 to end a fight");
+    }
+    auto sane = [&](int32_t id, const char* field, int32_t value) {
+        if (value < 0)
+            sink.error("tolvane_role", std::to_string(id), field, fmt::format("{} is negative", value));
+    };
+    for (const auto& [id, h] : TolvaneHeroUtils::Dict)
+        sane(id, "hp", h->hp), sane(id, "atk", h->atk), sane(id, "def", h->def);
+    for (const auto& [id, m] : TolvaneMonsterUtils::Dict)
+        sane(id, "hp", m->hp), sane(id, "atk", m->atk), sane(id, "def", m->def);
+}
+
+void checkItemsAndEffects(Sink& sink) {
+    for (const auto& [id, e] : TolvaneEffectUtils::Dict) {
+        int read = checkEffectText(sink, *e, "atk", e->atk) + checkEffectText(sink, *e, "def", e->def) +
+                   checkEffectText(sink, *e, "hp", e->hp);
+        if (read == 0)
+            sink.error("tolvane_effect", std::to_string(id), "atk",
+                       "the effect gives no bonus at all (atk, def and hp say nothing)");
+    }
+    for (const auto& [id, item] : TolvaneItemUtils::Dict) {
+        const std::string row = std::to_string(id);
+        if (item->type < 1 || item->type > 4) {
+            sink.error(
+                "tolvane_item", row, "type",
+                fmt::format("{} is not an item type (1 weapon, 2 shield, 3 ring, 4 material)", item->type));
+            continue;
+        }
+        if (item->icon.empty())
+            sink.error("tolvane_item", row, "icon", "is empty; the inventory shows no picture");
+        std::vector<int32_t> effects;
+        if (item->effect_group != "0") {
+            for (const std::string& part : CommonUtil::Split2(item->effect_group)) {
+                auto effect = toInt(part);
+                const TolvaneEffect* row_ = nullptr;
+                if (!effect)
+                    sink.error("tolvane_item", row, "effect_group",
+                               fmt::format("\"{}\" is not an effect id", part));
+                else if (!TolvaneEffectUtils::getEffect(*effect, row_))
+                    sink.error("tolvane_item", row, "effect_group",
+                               fmt::format("effect {} is not in tolvane_effect", *effect));
+                else
+                    effects.push_back(*effect);
+            }
+        }
+        if (item->type == 4) {
+            if (item->effect_group != "0")
+                sink.warn("tolvane_item", row, "effect_group",
+                          "materials cannot be worn, so their effects never apply");
+        } else if (item->effect_group == "0" || CommonUtil::Split2(item->effect_group).size() != 1) {
+            sink.error(
+                "tolvane_item", row, "effect_group",
+                fmt::format(
+                    "\"{}\": a wearable item needs exactly one effect, since its slot keeps only the last; "
+                    "put several bonuses into one effect row",
+                    item->effect_group));
+        }
+    }
+}
+
+void checkEvents(Sink& sink) {
+    std::set<int32_t> optionIds;
+    for (const auto& [eventId, options] : TolvaneEventUtils::Dict) {
+        const TolvaneEventlist* event = nullptr;
+        for (const TolvaneEvent* o : options) {
+            const std::string row = std::to_string(o->id);
+            if (!optionIds.insert(o->id).second)
+                sink.error("tolvane_event", row, "id",
+                           fmt::format("row id {} appears twice; ids must be unique", o->id));
+            if (!TolvaneEventlistUtils::Get(eventId, event))
+                sink.error("tolvane_event", row, "eventId",
+                           fmt::format("event {} is not in tolvane_eventlist", eventId));
+            auto f = CommonUtil::Split1(o->eventOpt);
+            if (f[0] == "1") {
+                auto rank = f.size() >= 2 ? toInt(f[1]) : std::nullopt;
+                if (!rank || *rank < 1 || *rank > 3)
+                    sink.error("tolvane_event", row, "eventOpt",
+                               fmt::format("\"{}\": a fight is 1|1, 1|2 or 1|3 (ordinary, elite, boss)",
+                                           o->eventOpt));
+            } else if (f[0] == "2") {
+                if (f.size() < 2) {
+                    sink.error("tolvane_event", row, "eventOpt",
+                               fmt::format("\"{}\": a find needs at least one itemId,count", o->eventOpt));
+                } else {
+                    std::string entries = o->eventOpt.substr(2);
+                    checkItemList(sink, "tolvane_event", row, "eventOpt", entries, false);
+                }
+            } else if (f[0] != "3") {
+                sink.error("tolvane_event", row, "eventOpt",
+                           fmt::format("\"{}\": kind {} does nothing when tapped (1 fight, 2 find, 3 leave)",
+                                       o->eventOpt, f[0]));
+            }
+        }
+    }
+    for (const auto& [id, event] : TolvaneEventlistUtils::Dict) {
+        const std::vector<const TolvaneEvent*>* options = nullptr;
+        if (!TolvaneEventUtils::GetEvent(id, options) || options->empty())
+            sink.error("tolvane_eventlist", std::to_string(id), "id",
+                       "the event has no options in tolvane_event; only a tap outside would leave it");
+    }
+}
+
+void checkRecipes(Sink& sink, const DataCheckOptions& options) {
+    for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict) {
+        const std::string row = std::to_string(id);
+        const TolvaneItem* out = nullptr;
+        if (!TolvaneItemUtils::getItem(r->itemId, out)) {
+            sink.error("tolvane_ronglianhuoguo", row, "itemId",
+                       fmt::format("item {} is not in tolvane_item; the recipe is never listed", r->itemId));
+        } else if (out->type != r->type) {
+            sink.error("tolvane_ronglianhuoguo", row, "type",
+                       fmt::format("{} lists the recipe on another page than its output {} (type {})",
+                                   r->type, out->name, out->type));
+        }
+        if (r->price < 0)
+            sink.error("tolvane_ronglianhuoguo", row, "price", fmt::format("{} is negative", r->price));
+        auto entries = CommonUtil::Split1(r->inMelt);
+        if (static_cast<int32_t>(entries.size()) > options.ingredientSlots)
+            sink.error("tolvane_ronglianhuoguo", row, "inMelt",
+                       fmt::format("{} ingredients, but the hotpot's recipe row has {} ingredient slots",
+                                   entries.size(), options.ingredientSlots));
+        checkItemList(sink, "tolvane_ronglianhuoguo", row, "inMelt", r->inMelt, false);
+    }
+}
+
+void checkSignAndResources(Sink& sink) {
+    for (int32_t day = 1; day <= kSignDays; ++day) {
+        const TolvaneSign* sign = nullptr;
+        if (!TolvaneSignUtils::getSign(day, sign))
+            sink.error("tolvane_sign", std::to_string(day), "id",
+                       fmt::format("day {} is missing; the days are exactly 1 to {}", day, kSignDays));
+    }
+    for (const auto& [id, sign] : TolvaneSignUtils::Dict) {
+        if (id < 1 || id > kSignDays)
+            sink.error(
+                "tolvane_sign", std::to_string(id), "id",
+                fmt::format("day {} is outside 1 to {}; the panel has {} days", id, kSignDays, kSignDays));
+        auto gold = toInt(sign->item);
+        if (!gold || *gold < 0)
+            sink.error("tolvane_sign", std::to_string(id), "item",
+                       fmt::format("\"{}\" must be a firewood amount (\"0\" for none)", sign->item));
+    }
+    for (const auto& [id, res] : TolvaneResourceUtils::Dict) {
+        auto sound =
+            checkItemList(sink, "tolvane_resuorce", std::to_string(id), "itemId", res->itemId, false);
+        if (CommonUtil::Split1(res->itemId).size() != 1)
+            sink.error("tolvane_resuorce", std::to_string(id), "itemId",
+                       "must be one itemId,count; the grant reads no list");
+    }
+}
+
+void checkObtainable(Sink& sink) {
+    // Items a player can come by: drops, finds and idle resources, then whatever
+    // recipes make from those.
+    std::set<int32_t> have;
+    auto addList = [&](const std::string& text) {
+        if (text == "0") return;
+        for (const std::string& entry : CommonUtil::Split1(text))
+            if (auto id = toInt(CommonUtil::Split2(entry)[0])) have.insert(*id);
+    };
+    for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
+        for (const TolvaneCityLv* l : levels)
+            addList(l->output_item), addList(l->output_item_tt);
+    for (const auto& [eventId, options] : TolvaneEventUtils::Dict)
+        for (const TolvaneEvent* o : options)
+            if (o->eventOpt.size() > 2 && o->eventOpt.rfind("2|", 0) == 0) addList(o->eventOpt.substr(2));
+    for (const auto& [id, res] : TolvaneResourceUtils::Dict)
+        addList(res->itemId);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict) {
+            if (have.contains(r->itemId)) continue;
+            bool all = true;
+            for (const std::string& entry : CommonUtil::Split1(r->inMelt)) {
+                auto ing = toInt(CommonUtil::Split2(entry)[0]);
+                all = all && ing && have.contains(*ing);
+            }
+            if (all) grew = have.insert(r->itemId).second;
+        }
+    }
+    for (const auto& [id, item] : TolvaneItemUtils::Dict)
+        if (!have.contains(id))
+            sink.warn(
+                "tolvane_item", std::to_string(id), "id",
+                fmt::format(
+                    "{} can never be obtained: no drop, find, idle resource or makeable recipe gives it",
+                    item->name));
+}
+
+void checkIcons(Sink& sink, const DataCheckOptions& options) {
+    if (options.cellIcons) {
+        for (const auto& [id, m] : TolvaneMonsterUtils::Dict)
+            if (!options.cellIcons->contains(std::to_string(id)))
+                sink.error(
+                    "tolvane_role", std::to_string(id), "id",
+                    fmt::format("the board's cell icon set has no picture \"{}\" for {}", id, m->name));
+        for (const auto& [id, e] : TolvaneEventlistUtils::Dict)
+            if (!options.cellIcons->contains(std::to_string(id)))
+                sink.error(
+                    "tolvane_eventlist", std::to_string(id), "id",
+                    fmt::format("the board's cell icon set has no picture \"{}\" for {}", id, e->eventName));
+    }
+    if (options.itemIcons) {
+        for (const auto& [id, item] : TolvaneItemUtils::Dict)
+            if (!item->icon.empty() && !options.itemIcons->contains(item->icon))
+                sink.error("tolvane_item", std::to_string(id), "icon",
+                           fmt::format("the package's item icon set has no picture \"{}\"", item->icon));
+    }
+}
+
+}  // namespace datacheck

@@ -1,0 +1,140 @@
+#include "game/data/DataChecker.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "game/data/CommonUtil.h"
+#include "game/data/DataCheckRules.h"
+#include "game/data/TolvaneTables.h"
+
+std::string DataProblem::ToString() const {
+    return fmt::format("{}{}, row {}, {}: {}", warning ? "warning: " : "", table, row, field, reason);
+}
+
+bool DataChecker::HasErrors(const std::vector<DataProblem>& problems) {
+    for (const DataProblem& p : problems)
+        if (!p.warning) return true;
+    return false;
+}
+
+std::vector<DataProblem> DataChecker::LoadAndCheck(const DataCheckOptions& options) {
+    std::vector<DataProblem> problems;
+    ClearStaticTables();
+    // The game's twelve load steps in their order, each on its own, so that one
+    // broken table is reported without hiding the problems of the others.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"tolvane_item", [] { TolvaneItemUtils::Load(); }},
+        {"tolvane_role", [] { TolvaneMonsterUtils::Init(); }},
+        {"tolvane_city", [] { TolvaneCityUtils::Load(); }},
+        {"tolvane_city_lv", [] { TolvaneCityLvUtils::Load(); }},
+        {"tolvane_sign", [] { TolvaneSignUtils::Load(); }},
+        {"tolvane_role", [] { TolvaneHeroUtils::Load(); }},
+        {"tolvane_playername", [] { TolvanePlayernameUtils::Load(); }},
+        {"tolvane_effect", [] { TolvaneEffectUtils::Load(); }},
+        {"tolvane_eventlist", [] { TolvaneEventlistUtils::Load(); }},
+        {"tolvane_event", [] { TolvaneEventUtils::Load(); }},
+        {"tolvane_ronglianhuoguo", [] { TolvaneRongLianHuoGuoUtils::Load(); }},
+        {"tolvane_resuorce", [] { TolvaneResourceUtils::Load(); }},
+    };
+    bool loaded = true;
+    for (const auto& [table, load] : steps) {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            problems.push_back({table, "-", "load", e.what(), false});
+            loaded = false;
+        }
+    }
+    if (!loaded) {
+        // Rules over half-loaded tables would mostly repeat the load errors.
+        return problems;
+    }
+    auto rest = CheckLoaded(options);
+    problems.insert(problems.end(), rest.begin(), rest.end());
+    return problems;
+}
+
+std::vector<DataProblem> DataChecker::CheckLoaded(const DataCheckOptions& options) {
+    std::vector<DataProblem> problems;
+    datacheck::Sink sink(problems);
+    datacheck::checkRoles(sink);
+    datacheck::checkItemsAndEffects(sink);
+    datacheck::checkCities(sink, options);
+    datacheck::checkLevels(sink, options);
+    datacheck::checkEvents(sink);
+    datacheck::checkRecipes(sink, options);
+    datacheck::checkSignAndResources(sink);
+    datacheck::checkObtainable(sink);
+    datacheck::checkIcons(sink, options);
+    return problems;
+}
+
+namespace datacheck {
+
+void Sink::error(std::string table, std::string row, std::string field, std::string reason) {
+    out_.push_back({std::move(table), std::move(row), std::move(field), std::move(reason), false});
+}
+
+void Sink::warn(std::string table, std::string row, std::string field, std::string reason) {
+    out_.push_back({std::move(table), std::move(row), std::move(field), std::move(reason), true});
+}
+
+std::optional<int32_t> toInt(std::string_view text) {
+    int32_t v = 0;
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> toDecimal(std::string_view text) {
+    double v = 0;
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string levelRow(const TolvaneCityLv& level) {
+    return fmt::format("{} (city {}, level {})", level.id, level.cityId, level.num);
+}
+
+std::vector<std::pair<int32_t, int32_t>> checkItemList(Sink& sink, const char* table, const std::string& row,
+                                                       const char* field, const std::string& text,
+                                                       bool noneAllowed) {
+    std::vector<std::pair<int32_t, int32_t>> sound;
+    if (text == "0") {
+        if (!noneAllowed)
+            sink.error(table, row, field,
+                       "\"0\" here would be read as an item id; list itemId,count entries");
+        return sound;
+    }
+    for (const std::string& entry : CommonUtil::Split1(text)) {
+        auto parts = CommonUtil::Split2(entry);
+        if (parts.size() != 2) {
+            sink.error(table, row, field, fmt::format("entry \"{}\" must be itemId,count", entry));
+            continue;
+        }
+        auto id = toInt(parts[0]);
+        auto count = toInt(parts[1]);
+        const TolvaneItem* item = nullptr;
+        if (!id || !count) {
+            sink.error(table, row, field,
+                       fmt::format("entry \"{}\" must be two integers itemId,count", entry));
+        } else if (!TolvaneItemUtils::getItem(*id, item)) {
+            sink.error(table, row, field, fmt::format("item {} is not in tolvane_item", *id));
+        } else if (*count < 1) {
+            sink.error(table, row, field, fmt::format("entry \"{}\" gives a count below 1", entry));
+        } else {
+            sound.emplace_back(*id, *count);
+        }
+    }
+    return sound;
+}
+
+}  // namespace datacheck

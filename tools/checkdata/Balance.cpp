@@ -1,0 +1,268 @@
+#include "tools/checkdata/Balance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "game/adventure/Combat.h"
+#include "game/core/GameNetwork.h"
+#include "game/data/CommonUtil.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/Hero.h"
+#include "game/player/HeroEffect.h"
+#include "game/player/Monster.h"
+#include "game/player/Player.h"
+
+namespace tv::checkdata {
+
+namespace {
+
+constexpr int32_t kHero = 101;
+
+// The expected state of the simulated player: counts are averages, so they
+// may be fractional.
+struct State {
+    double gold = 0;
+    std::map<int32_t, double> inv;
+    int32_t worn[4] = {0, 0, 0, 0};  // by item type 1..3
+    double seconds = 0;
+    int64_t grants = 0;
+};
+
+using Entries = std::vector<std::pair<int32_t, double>>;
+
+Entries entries(const std::string& text) {
+    Entries out;
+    if (text == "0" || text.empty()) return out;
+    for (const std::string& e : CommonUtil::Split1(text)) {
+        auto p = CommonUtil::Split2(e);
+        if (p.size() == 2) out.emplace_back(std::stoi(p[0]), std::stod(p[1]));
+    }
+    return out;
+}
+
+// One entry drawn uniformly: each entry's count weighs 1/n.
+void addAverage(State& s, const Entries& list, double times) {
+    for (const auto& [id, count] : list)
+        s.inv[id] += times * count / double(list.size());
+}
+
+const TolvaneRongLianHuoGuo* recipeFor(int32_t item) {
+    for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict)
+        if (r->itemId == item) return r;
+    return nullptr;
+}
+
+bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth);
+
+// Takes `need` of an item from the inventory, smelting what is missing.
+bool acquire(int32_t item, double need, State& s, int depth) {
+    double have = s.inv[item];
+    if (have + 1e-9 < need) {
+        const TolvaneRongLianHuoGuo* r = recipeFor(item);
+        if (!r || depth > 6) return false;
+        for (int64_t k = 0, runs = int64_t(std::ceil(need - have - 1e-9)); k < runs; ++k)
+            if (!smelt(*r, s, depth + 1)) return false;
+    }
+    s.inv[item] -= need;
+    return true;
+}
+
+bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth) {
+    for (const auto& [id, count] : entries(r.inMelt))
+        if (!acquire(id, count, s, depth)) return false;
+    if (s.gold < r.price) return false;
+    s.gold -= r.price;
+    s.inv[r.itemId] += 1;
+    return true;
+}
+
+struct Figures {
+    double atk = 0, def = 0, hp = 0;
+    double pool() const { return def + hp; }
+};
+
+// The hero as the game computes it, wearing what the state wears.
+Figures heroFigures(const State& s) {
+    GameNetwork::Player = std::make_shared<Player>("balance", 0, "");
+    for (int32_t slot = 1; slot <= 3; ++slot) {
+        const TolvaneItem* item = nullptr;
+        if (!s.worn[slot] || !TolvaneItemUtils::getItem(s.worn[slot], item) || item->effect_group == "0")
+            continue;
+        for (const std::string& effect : CommonUtil::Split2(item->effect_group))
+            GameNetwork::Player->cityEffectMemory.Add(
+                std::make_shared<HeroEffect>(std::vector<std::string>{std::to_string(slot), effect}));
+    }
+    Hero hero({std::to_string(kHero), std::to_string(kHero), "0"});
+    return {hero.Attribute.Get(AttributeType::ATK_add), hero.Attribute.Get(AttributeType::DEF_add),
+            hero.Attribute.Get(AttributeType::HP_add)};
+}
+
+std::string gearText(const State& s) {
+    std::string out;
+    for (int32_t slot = 1; slot <= 3; ++slot) {
+        const TolvaneItem* item = nullptr;
+        out += (slot > 1 ? " " : "");
+        out += s.worn[slot] && TolvaneItemUtils::getItem(s.worn[slot], item) ? item->name : "-";
+    }
+    return out;
+}
+
+// Wears the best item the hotpot can make, highest tier first, until nothing
+// more can be made. Returns a line per smelted piece.
+std::vector<std::string> upgrade(State& s, int32_t num) {
+    std::vector<std::string> lines;
+    std::map<int32_t, std::vector<int32_t>> bySlot;  // wearables by type, in table (tier) order
+    for (const auto& [id, item] : TolvaneItemUtils::Dict)
+        if (item->type >= 1 && item->type <= 3 && recipeFor(id)) bySlot[item->type].push_back(id);
+    size_t tiers = 0;
+    for (const auto& [slot, ids] : bySlot)
+        tiers = std::max(tiers, ids.size());
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t t = tiers; t-- > 0 && !again;)
+            for (int32_t slot = 1; slot <= 3 && !again; ++slot) {
+                const auto& ids = bySlot[slot];
+                if (t >= ids.size()) continue;
+                auto worn = std::find(ids.begin(), ids.end(), s.worn[slot]);
+                if (worn != ids.end() && size_t(worn - ids.begin()) >= t) continue;
+                State trial = s;
+                if (!smelt(*recipeFor(ids[t]), trial, 0)) continue;
+                trial.inv[ids[t]] -= 1;
+                trial.worn[slot] = ids[t];
+                s = trial;
+                const TolvaneItem* item = nullptr;
+                TolvaneItemUtils::getItem(ids[t], item);
+                lines.push_back(
+                    fmt::format("  lv {:>3}  smelt {} (firewood left {:.0f})", num, item->name, s.gold));
+                again = true;
+            }
+    }
+    return lines;
+}
+
+Entries averageEventFind() {
+    // The find option of each event (events without one give nothing), then the
+    // average over the events, which are drawn uniformly.
+    std::map<int32_t, double> total;
+    size_t events = TolvaneEventlistUtils::Dict.size();
+    for (const auto& [id, event] : TolvaneEventlistUtils::Dict) {
+        const std::vector<const TolvaneEvent*>* options = nullptr;
+        if (!TolvaneEventUtils::GetEvent(id, options)) continue;
+        for (const TolvaneEvent* o : *options)
+            if (o->eventOpt.rfind("2|", 0) == 0) {
+                Entries e = entries(o->eventOpt.substr(2));
+                for (const auto& [item, count] : e)
+                    total[item] += count / double(e.size());
+                break;
+            }
+    }
+    Entries out;
+    for (const auto& [item, count] : total)
+        out.emplace_back(item, count / double(std::max<size_t>(events, 1)));
+    return out;
+}
+
+const char* rankSuffix(int32_t rank) {
+    return rank == 3 ? "-毁灭" : rank == 2 ? "-精英" : "";
+}
+
+}  // namespace
+
+BalanceReport RunBalance(const BalanceSettings& settings) {
+    auto previous = GameNetwork::Player;
+    BalanceReport report;
+    State s;
+    const Entries eventFind = averageEventFind();
+    report.lines.push_back(fmt::format(
+        "balance: every cell of every level in order, {:.0f} s a cell, idle resources every 20 s, event "
+        "finds taken, "
+        "no sign-in or videos; hardest monster of each shown level against the hero as equipped then",
+        settings.secondsPerCell));
+
+    for (const auto& [cityId, city] : TolvaneCityUtils::Dict) {
+        const std::vector<const TolvaneCityLv*>* levels = nullptr;
+        if (!TolvaneCityLvUtils::getCityLvList(cityId, levels)) continue;
+        std::vector<const TolvaneCityLv*> order(levels->begin(), levels->end());
+        std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->num < b->num; });
+        BalanceCity result;
+        result.cityId = cityId;
+        result.levels = static_cast<int32_t>(order.size());
+        const double startSeconds = s.seconds;
+        report.lines.push_back(fmt::format("city {} {} ({} levels)", cityId, city->name, order.size()));
+
+        for (const TolvaneCityLv* l : order) {
+            for (auto& line : upgrade(s, l->num))
+                report.lines.push_back(line);
+            Figures hero = heroFigures(s);
+            auto counts = CommonUtil::Split2(l->eventCount);
+            int32_t c[4] = {};
+            for (size_t i = 0; i < 4 && i < counts.size(); ++i)
+                c[i] = std::stoi(counts[i]);
+
+            // The hardest monster of the level: the least of the hero's pool left.
+            std::optional<double> worstLeft;
+            std::string worst;
+            bool wall = false;
+            const std::string* groups[] = {&l->monster_group, &l->elite_group, &l->boss_group};
+            for (int32_t rank = 1; rank <= 3; ++rank) {
+                if (c[rank - 1] == 0) continue;
+                for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
+                    Monster m(std::stoi(idText), rank, l);
+                    double mA = m.Attribute.Get(AttributeType::ATK_add);
+                    double mPool =
+                        m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
+                    FightReport f = Combat::Settle(hero.atk, hero.pool(), mA, mPool);
+                    ++result.fights;
+                    bool won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
+                    double left = won ? std::max(0.0, f.heroPool) / hero.pool() : -1;
+                    if (!worstLeft || left < *worstLeft) {
+                        worstLeft = left;
+                        worst = fmt::format("{}{} atk {:.0f} pool {:.0f}", m.tolvaneMonster->name,
+                                            rankSuffix(rank), mA, mPool);
+                    }
+                    wall = wall || !won;
+                }
+            }
+            const bool milestone = c[2] > 0 || l->num % 10 == 0 || l->num == 1;
+            if (worstLeft && (milestone || wall)) {
+                report.lines.push_back(
+                    fmt::format("  lv {:>3}  {:<28} | hero atk {:.0f} pool {:.0f} [{}] | {}", l->num, worst,
+                                hero.atk, hero.pool(), gearText(s),
+                                wall ? "WALL: lost" : fmt::format("won, {:.0f}% left", *worstLeft * 100)));
+            }
+            if (wall) ++result.walls;
+            if (worstLeft && *worstLeft >= 0 && *worstLeft < result.tightestLeft) {
+                result.tightestLeft = *worstLeft;
+                result.tightest = fmt::format("lv {} {}", l->num, worst);
+            }
+
+            // Pay the level: every monster cell, every event cell, and the idle grants meanwhile.
+            const double victories = c[0] + c[1] + c[2];
+            if (l->output_gold != "0") s.gold += victories * std::stod(l->output_gold);
+            addAverage(s, entries(l->output_item), victories);
+            addAverage(s, entries(l->output_item_tt), victories);
+            for (const auto& [item, count] : eventFind)
+                s.inv[item] += c[3] * count;
+            s.seconds += (victories + c[3]) * settings.secondsPerCell;
+            for (int64_t due = int64_t(s.seconds / 20); s.grants < due; ++s.grants)
+                for (const auto& [id, res] : TolvaneResourceUtils::Dict)
+                    for (const auto& [item, count] : entries(res->itemId))
+                        s.inv[item] += count;
+        }
+        result.minutes = (s.seconds - startSeconds) / 60;
+        report.walls += result.walls;
+        report.lines.push_back(fmt::format(
+            "  => {} walls, tightest {} ({:.0f}% left), ~{:.0f} min, firewood {:.0f}, gear [{}]",
+            result.walls, result.tightest, result.tightestLeft * 100, result.minutes, s.gold, gearText(s)));
+        report.cities.push_back(result);
+    }
+    GameNetwork::Player = previous;
+    return report;
+}
+
+}  // namespace tv::checkdata

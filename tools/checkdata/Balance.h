@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv::checkdata {
+
+// How the simulated player plays: every cell of every level in the order the
+// levels are met (side nooks included), a few seconds a cell, the find option
+// of every event, and the best equipment the hotpot can make before each level.
+// No sign-in and no rewarded videos: those only make the road shorter.
+struct BalanceSettings {
+    double secondsPerCell = 8;
+};
+
+struct BalanceCity {
+    int32_t cityId = 0;
+    int32_t levels = 0;
+    int32_t fights = 0;       // distinct monster matches tried (the hardest of each level is reported)
+    int32_t walls = 0;        // levels with a monster the hero cannot beat at that point
+    double tightestLeft = 1;  // smallest share of the hero's pool left after a won fight
+    std::string tightest;
+    double minutes = 0;
+};
+
+struct BalanceReport {
+    std::vector<std::string> lines;
+    std::vector<BalanceCity> cities;
+    int32_t walls = 0;
+};
+
+// Walks the loaded tables' cities in id order with the game's own hero,
+// effects, monsters and fight rule. Uses the current player slot of
+// GameNetwork for the hero's effects and puts back what was there.
+BalanceReport RunBalance(const BalanceSettings& settings = {});
+
+}  // namespace tv::checkdata
