@@ -1,0 +1,7 @@
+#include "game/ui/BasePage.h"
+
+#include "platform/gui/component.h"
+
+void BasePage::Dispose() {
+    if (view && view->visible()) Close();
+}
