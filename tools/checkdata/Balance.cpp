@@ -259,6 +259,13 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         report.lines.push_back(fmt::format(
             "  => {} walls, tightest {} ({:.0f}% left), ~{:.0f} min, firewood {:.0f}, gear [{}]",
             result.walls, result.tightest, result.tightestLeft * 100, result.minutes, s.gold, gearText(s)));
+        std::string stock;
+        for (const auto& [item, count] : s.inv) {
+            const TolvaneItem* row = nullptr;
+            if (count >= 0.5 && TolvaneItemUtils::getItem(item, row) && row->type == 4)
+                stock += fmt::format("{}{} {:.0f}", stock.empty() ? "" : ", ", row->name, count);
+        }
+        report.lines.push_back(fmt::format("     materials left: {}", stock));
         report.cities.push_back(result);
     }
     GameNetwork::Player = previous;
