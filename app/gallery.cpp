@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kMargin = 16;  // around a component smaller than the screen
 constexpr int kSampleItems = 3;
+constexpr const char* kHomeScreen = "panel_home";
 
 // A component whose children are all hidden pictures: one picture per icon,
 // of which a screen shows one at a time.
@@ -76,11 +77,26 @@ SDL_Rect cropFor(const gui::Component& c) {
             std::min(h + 2 * kMargin, int(gui::Root::kDesignHeight))};
 }
 
+// A popup view covers the whole screen and its first child is the dimmed
+// backdrop: it is drawn over the package's home screen, as the player sees it.
+bool isPopupView(const gui::Component& c) {
+    if (c.width() < gui::Root::kDesignWidth || c.height() < gui::Root::kDesignHeight || c.numChildren() < 2)
+        return false;
+    const gui::Node* first = c.getChildAt(0);
+    return first->asImage() && first->width() >= c.width() && first->height() >= c.height() &&
+           first->look().image.find("dim") != std::string::npos;
+}
+
 void renderOne(gui::Package& package, const std::string& name, SDL_Renderer* renderer,
                sdl::GuiRenderer& painter, sdl::TextureCache& textures, const std::filesystem::path& file) {
     gui::Root& root = gui::Root::inst();
     gui::Component* view = package.create(name);
     if (!view) throw std::runtime_error("the package lists " + name + " but cannot create it");
+    gui::Component* underlay = nullptr;
+    if (isPopupView(*view) && name != kHomeScreen && package.hasComponent(kHomeScreen)) {
+        underlay = package.create(kHomeScreen);
+        root.addChild(underlay);
+    }
     int icons = 0;
     if (isIconSet(*view))
         spreadIconSet(*view);
@@ -101,6 +117,7 @@ void renderOne(gui::Package& package, const std::string& name, SDL_Renderer* ren
     sdl::savePng(out.get(), file);
 
     view->release();
+    if (underlay) underlay->release();
     root.advance(0);
 }
 

@@ -102,7 +102,7 @@ def bg_home():
     w, h = 640, 1136
     d = lin("sky", [(0, NIGHT0), (.55, NIGHT1), (1, NIGHT2)]) + lin("gr", [(0, "#1f1510"), (1, "#0b0806")])
     b = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>' + stars(w, 520, 70, 1)
-    b += '<circle cx="500" cy="150" r="46" fill="#efe6c8" opacity=".85"/><circle cx="520" cy="140" r="42" fill="#141a2b"/>'
+    b += '<circle cx="566" cy="212" r="30" fill="#efe6c8" opacity=".85"/><circle cx="580" cy="205" r="27" fill="#141a2b"/>'
     b += ruins(w, 640, 2, "#0c0f19") + ruins(w, 700, 3)
     b += f'<path d="M0,700 C160,660 480,660 640,700 L640,{h} L0,{h} Z" fill="url(#gr)"/>'
     fd, fb = campfire(320, 640, 1.5, "cf")
@@ -204,8 +204,8 @@ def value_icons():
 def cards():
     # board cell: a dark card lit from below by the fire
     d = lin("c", [(0, "#2e2118"), (1, "#17100c")])
-    write("card_cell", svg(124, 186, '<rect x="2" y="2" width="120" height="182" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
-                                     '<rect x="10" y="6" width="104" height="82" rx="10" fill="#000" opacity=".3"/>', d))
+    write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
+                                     '<rect x="8" y="108" width="100" height="60" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
     for name, w, h in (("card_row", 560, 150), ("card_row_tall", 560, 230), ("card_option", 520, 96), ("card_city", 560, 140)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])

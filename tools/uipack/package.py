@@ -186,7 +186,7 @@ def board_components():
     comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
         image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
         inst("n15", "icons_board", 20, 6),
-        text("n14", 2, 84, SLOT_W - 4, 26, "", size=19, align="center", valign="middle", bold=True),
+        text("n14", 2, 84, SLOT_W - 4, 26, "名称", size=19, align="center", valign="middle", bold=True),
         image("n19", "ico_atk", 8, 112, 18, 18), text("n16", 30, 110, 82, 22, "0", size=17, color=GOLD),
         image("n20", "ico_def", 8, 132, 18, 18), text("n17", 30, 130, 82, 22, "0", size=17, color="#9ac8ff"),
         image("n21", "ico_hp", 8, 152, 18, 18), text("n18", 30, 150, 82, 22, "0", size=17, color="#ff9a8a")]))
@@ -357,7 +357,7 @@ def sign_components():
 
 def rukou_components():
     fkids = [close_button("n19", 426, 2),
-             text("info", 40, 110, 440, 130, "从侧边栏进入游戏，每天可领取100柴火", size=26, color=CREAM, align="center", valign="middle", wrap=True),
+             text("info", 40, 110, 440, 130, "从侧边栏进入游戏\n每天可领取100柴火", size=26, color=CREAM, align="center", valign="middle", wrap=True),
              button("n8", 110, 300, 300, 100, [
                  image("bg", "btn_primary", 0, 0, 300, 100),
                  text("n4", 0, 0, 300, 100, "前往侧边栏", size=32, color=DARK, align="center", valign="middle", bold=True)])]
@@ -374,7 +374,7 @@ def shell_components():
         text("label", 100, 470, 440, 40, "输入账号（字母或数字）", size=24, color=MUTED, align="center"),
         image("inputbg", "input_box", 100, 520, 440, 88),
         dict(name="n3", kind="input", x=120, y=530, width=400, height=68, text="", fontSize=32, color=CREAM,
-             prompt="账号", maxLength=32),
+             valign="middle", prompt="账号", maxLength=32),
         caption_button("n4", 170, 650, 300, 100, "btn_primary", "开始游戏", size=36)]))
     comps.append(dict(name="panel_create_role", id="cr0001", width=W, height=H, children=[
         image("bg", "bg_login", 0, 0, W, H),
@@ -392,14 +392,14 @@ def shell_components():
             text("hint", 170, 318, 380, 28, "点击空白处继续", size=18, color=MUTED, align="right")])]))
     comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=84, children=[
         image("bg", "notice_bg", 0, 0, 560, 84),
-        text("n1", 20, 0, 520, 84, "", size=28, color=CREAM, align="center", valign="middle")],
+        text("n1", 20, 0, 520, 84, "提示信息", size=28, color=CREAM, align="center", valign="middle")],
         # the notice rises out of the middle of the screen, stays to be read, and fades as it drifts up
         transitions=[dict(name="t0", tracks=[
             dict(target="", property="alpha", keys=[[0, 0], [0.2, 1, "quadOut"], [1.3, 1], [1.7, 0, "quadIn"]]),
             dict(target="", property="y", relative=True, keys=[[0, 30], [0.2, 0, "quadOut"], [1.3, -40], [1.7, -110, "quadIn"]])])]))
-    comps.append(dict(name="text_drag", id="td0001", width=100, height=100, children=[
-        text("label", 0, 0, 100, 100, "", size=22, color=CREAM, align="center", valign="middle"),
-        image("bg", "drag_bg", 0, 0, 100, 100)]))
+    # the label must be child 0: the drag agent writes the dragged text there
+    comps.append(dict(name="text_drag", id="td0001", width=100, height=100, image="drag_bg", children=[
+        text("label", 4, 0, 92, 100, "", size=22, color=CREAM, align="center", valign="middle", wrap=True)]))
     fkids = [text("title", 80, 22, 360, 52, "加载中", size=30, color=DARK, align="center", valign="middle", bold=True),
              text("n20", 40, 110, 440, 60, "正在读取营地的数据……已等待{time=1}秒", size=26, color=CREAM, align="center", valign="middle"),
              image("track", "progress_track", 50, 190, 420, 40),
