@@ -1,0 +1,218 @@
+#include "app/console.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "app/game_scenes.h"
+#include "game/player/PlayerJson.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/list.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+
+namespace tv::app {
+namespace {
+
+constexpr int64_t kFramesPerSecond = 60;
+constexpr uint64_t kStartupFrameLimit = 600;
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string nodeText(const gui::Node& node, std::string_view path, int line) {
+    if (const auto* field = node.asTextField()) return field->text();
+    if (const auto* button = node.asButton()) return button->title();
+    throw ConsoleError(line, fmt::format("{} is a {} and has no text", path, gui::kindName(node.kind())));
+}
+
+}  // namespace
+
+bool shownOnScreen(const gui::Node& node) {
+    if (!node.onStage()) return false;
+    for (const gui::Node* n = &node; n; n = n->parent()) {
+        if (!n->visible()) return false;
+    }
+    return true;
+}
+
+Console::Console(sdl::SdlHost& host, engine::AppLoop& loop, engine::VirtualClock& clock, std::ostream& out,
+                 std::ostream& err)
+    : host_(host), loop_(loop), clock_(clock), out_(out), err_(err), origin_(clock.nowMicros()) {}
+
+void Console::runFrame() {
+    ++frame_;
+    int64_t target = origin_ + static_cast<int64_t>(frame_ * 1'000'000 / kFramesPerSecond);
+    int64_t delta = target - clock_.nowMicros();
+    clock_.advance(delta);
+    host_.step(delta);
+}
+
+void Console::runStartup() {
+    for (uint64_t i = 0; i < kStartupFrameLimit; ++i) {
+        runFrame();
+        if (loop_.quitRequested() || loop_.errorScreen()) return;
+        if (loop_.scene() && loop_.scene()->name() == kGameScene && !loop_.hasPendingWork()) return;
+    }
+}
+
+gui::Node* Console::resolve(std::string_view path, int line) const {
+    auto parts = splitPath(path);
+    gui::Node* node = panelRootByName(parts[0]);
+    if (!node) {
+        if (parts[0] == "notice") throw ConsoleError(line, "no floating notice is on screen");
+        throw ConsoleError(line, fmt::format("{}: no registered panel \"{}\" (registered: {})", path,
+                                             parts[0], registeredPanelNames()));
+    }
+    std::string walked(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::string_view step = parts[i];
+        gui::Component* parent = node->asComponent();
+        if (!parent) throw ConsoleError(line, fmt::format("{}: {} has no children", path, walked));
+        gui::Node* next = nullptr;
+        if (step.size() > 1 && step[0] == '#') {
+            int index = -1;
+            auto [end, ec] = std::from_chars(step.data() + 1, step.data() + step.size(), index);
+            if (ec != std::errc() || end != step.data() + step.size() || index < 0) {
+                throw ConsoleError(line, fmt::format("{}: \"{}\" is not an index like #0", path, step));
+            }
+            next = parent->getChildAt(index);
+            if (!next) {
+                throw ConsoleError(line, fmt::format("{}: {} has {} children, no {}", path, walked,
+                                                     parent->numChildren(), step));
+            }
+        } else {
+            next = parent->getChild(step);
+            if (!next)
+                throw ConsoleError(line, fmt::format("{}: {} has no child \"{}\"", path, walked, step));
+        }
+        walked += "/";
+        walked += step;
+        node = next;
+    }
+    return node;
+}
+
+void Console::execute(const ConsoleCommand& c) {
+    using K = ConsoleCommand::Kind;
+    auto& root = gui::Root::inst();
+    switch (c.kind) {
+        case K::Click: {
+            gui::Node* node = resolve(c.path, c.line);
+            if (!shownOnScreen(*node)) throw ConsoleError(c.line, fmt::format("{} is hidden", c.path));
+            engine::guardEvent(fmt::format("click on {}", c.path), [&] { root.click(node); });
+            break;
+        }
+        case K::Tap:
+            engine::guardEvent(fmt::format("tap at ({}, {})", c.x, c.y), [&] {
+                root.touchDown(0, static_cast<float>(c.x), static_cast<float>(c.y));
+                root.touchUp(0, static_cast<float>(c.x), static_cast<float>(c.y));
+            });
+            break;
+        case K::ClickItem: {
+            gui::Node* node = resolve(c.path, c.line);
+            gui::List* list = node->asList();
+            if (!list)
+                throw ConsoleError(
+                    c.line, fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
+            if (!shownOnScreen(*list)) throw ConsoleError(c.line, fmt::format("{} is hidden", c.path));
+            if (c.index >= list->numChildren()) {
+                throw ConsoleError(
+                    c.line, fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
+            }
+            if (!list->getChildAt(c.index)->visible()) {
+                throw ConsoleError(c.line, fmt::format("{} item {} is hidden", c.path, c.index));
+            }
+            engine::guardEvent(fmt::format("click on item {} of {}", c.index, c.path),
+                               [&] { root.clickItem(list, c.index); });
+            break;
+        }
+        case K::Wait: {
+            int64_t end = clock_.nowMicros() + c.micros;
+            while (clock_.nowMicros() < end && !loop_.quitRequested())
+                runFrame();
+            break;
+        }
+        case K::Text:
+            out_ << escapeForLine(nodeText(*resolve(c.path, c.line), c.path, c.line)) << '\n';
+            break;
+        case K::Expect: {
+            std::string actual = nodeText(*resolve(c.path, c.line), c.path, c.line);
+            if (actual != c.text) {
+                throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path,
+                                                       escapeForLine(actual), escapeForLine(c.text)));
+            }
+            break;
+        }
+        case K::Visible:
+            out_ << (shownOnScreen(*resolve(c.path, c.line)) ? "true" : "false") << '\n';
+            break;
+        case K::ExpectVisible: {
+            bool shown = shownOnScreen(*resolve(c.path, c.line));
+            if (shown != c.visible) {
+                throw ConsoleError(c.line,
+                                   fmt::format("{} is {}, expected {}", c.path, shown ? "visible" : "hidden",
+                                               c.visible ? "visible" : "hidden"));
+            }
+            break;
+        }
+        case K::Player:
+            out_ << PlayerJson::Current().dump() << '\n';
+            break;
+        case K::Store: {
+            auto value = engine::prefs().get(c.path);
+            out_ << (value ? escapeForLine(*value) : std::string("<absent>")) << '\n';
+            break;
+        }
+        case K::Screenshot:
+            try {
+                host_.screenshot(c.path);
+            } catch (const std::exception& e) {
+                throw ConsoleError(c.line, e.what());
+            }
+            break;
+        case K::Quit:
+            loop_.quit();
+            break;
+    }
+    out_.flush();
+}
+
+int Console::run(std::istream& script) {
+    runStartup();
+    std::string line;
+    int number = 0;
+    int status = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        try {
+            auto command = parseConsoleLine(line, number);
+            if (!command) continue;
+            if (loop_.quitRequested()) throw ConsoleError(number, "the game has already quit");
+            execute(*command);
+            if (command->kind == ConsoleCommand::Kind::Quit) break;
+        } catch (const ConsoleError& e) {
+            err_ << e.what() << std::endl;
+            status = 1;
+            break;
+        }
+    }
+    loop_.quit();
+    loop_.shutdown();
+    return status;
+}
+
+}  // namespace tv::app

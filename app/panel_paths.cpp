@@ -1,0 +1,37 @@
+#include <string>
+
+#include "app/console.h"
+#include "game/ui/BasePanel.h"
+#include "game/ui/BasePopupPanel.h"
+#include "game/ui/FlyTextPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/gui/component.h"
+
+namespace tv::app {
+
+gui::Node* panelRootByName(std::string_view name) {
+    if (name == "notice") {
+        FlyTextPanel* notice = TextPanelMgr::Newest();
+        return notice ? notice->view : nullptr;
+    }
+    if (BasePanel* panel = PanelManager::Find(name)) return panel->view;
+    if (BasePopupPanel* popup = PopupPanelManager::Find(name)) return popup->view;
+    return nullptr;
+}
+
+std::string registeredPanelNames() {
+    std::string names;
+    auto add = [&](const std::string& n) {
+        if (!names.empty()) names += ", ";
+        names += n;
+    };
+    for (const auto& [n, p] : PanelManager::panels)
+        add(n);
+    for (const auto& [n, p] : PopupPanelManager::popupPanels)
+        add(n);
+    return names.empty() ? "none yet" : names;
+}
+
+}  // namespace tv::app

@@ -1,0 +1,97 @@
+#include "app/run_game.h"
+
+#include <fstream>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/console.h"
+#include "app/gallery.h"
+#include "app/game_scenes.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/dates.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/user_dirs.h"
+#include "platform/sdk/verification.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace tv::app {
+namespace {
+
+void applySettings(const Options& o) {
+    if (o.seed) engine::seedRandom(*o.seed);
+    if (o.date) engine::fixDate(*o.date);
+    if (o.resources) engine::setResourceRoot(*o.resources);
+    if (o.platformId) sdk::verificationSettings().platformId = *o.platformId;
+    if (o.verifyFail) sdk::verificationSettings().failCode = *o.verifyFail;
+    // A script must never touch the player's real save, so headless runs keep
+    // the store in memory unless one is named.
+    if (o.store) {
+        engine::setPrefs(engine::PrefsStore::openFile(*o.store));
+    } else if (o.headless) {
+        engine::setPrefs(engine::PrefsStore::openInMemory());
+    } else {
+        engine::setPrefs(engine::PrefsStore::openFile(engine::userDataDir() / "save.sqlite"));
+    }
+    if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
+}
+
+}  // namespace
+
+int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    try {
+        applySettings(o);
+    } catch (const std::exception& e) {
+        err << "tolvane: " << e.what() << '\n';
+        return 2;
+    }
+    if (o.gallery) return runGallery(*o.gallery);
+
+    engine::VirtualClock* virtualClock = nullptr;
+    if (o.headless) {
+        auto clock = std::make_unique<engine::VirtualClock>();
+        virtualClock = clock.get();
+        engine::setClock(std::move(clock));
+    }
+    engine::AppLoop loop;
+    registerGameScenes(loop);
+    sdl::HostOptions hostOptions;
+    hostOptions.headless = o.headless;
+    hostOptions.windowWidth = o.windowWidth;
+    hostOptions.windowHeight = o.windowHeight;
+    std::unique_ptr<sdl::SdlHost> host;
+    try {
+        host = std::make_unique<sdl::SdlHost>(loop, hostOptions);
+    } catch (const std::exception& e) {
+        err << "tolvane: cannot open the window: " << e.what() << '\n';
+        return 2;
+    }
+    loop.loadScene(kStartScene);
+
+    if (!o.headless) {
+        host->run();
+        return 0;
+    }
+    Console console(*host, loop, *virtualClock, out, err);
+    if (!o.script) {
+        console.runStartup();
+        bool failed = loop.errorScreen().has_value();
+        if (failed)
+            err << "tolvane: " << loop.errorScreen()->title << " " << loop.errorScreen()->detail << '\n';
+        loop.quit();
+        loop.shutdown();
+        return failed ? 1 : 0;
+    }
+    if (*o.script == "-") return console.run(in);
+    std::ifstream file(*o.script);
+    if (!file) {
+        err << "tolvane: cannot read the script " << *o.script << '\n';
+        return 2;
+    }
+    return console.run(file);
+}
+
+}  // namespace tv::app

@@ -1,0 +1,15 @@
+#pragma once
+#include <iosfwd>
+
+#include "app/options.h"
+
+namespace tv::app {
+
+// Applies the settings of the flags (seed, date, resources, store, platform
+// id, verification failure, the virtual clock when headless) and runs the
+// game: a window until it is closed, the automation console for --script, the
+// gallery for --gallery, and for --headless alone the start-up only (exit 1
+// when it failed). Returns the process's exit code.
+int runGame(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace tv::app
