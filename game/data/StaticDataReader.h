@@ -1,4 +1,6 @@
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +47,40 @@ private:
 
 template <typename T>
 T StaticDataReader::ReadRecord(const nlohmann::json& row, std::string_view fileName, size_t index) {
-    const std::string bare = RecordContext(fileName, index, std::nullopt);
-    tv::engine::requireObject(row, bare);
-    const int32_t id = tv::engine::readInt32(row, "id", bare);
-    const std::string context = RecordContext(fileName, index, id);
+    // Well-formed members take the fast path; anything else goes through the
+    // checked readers, which throw with the full message. The message prefix is
+    // built only then, so a clean load formats nothing.
+    std::optional<int32_t> id;
+    auto context = [&] { return RecordContext(fileName, index, id); };
+    if (!row.is_object()) {
+        tv::engine::requireObject(row, context());
+    }
+    auto readInt = [&](const char* name) {
+        const auto it = row.find(name);
+        if (it != row.end()) {
+            if (it->is_number_unsigned()) {
+                const auto v = it->template get<uint64_t>();
+                if (v <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(v);
+            } else if (it->is_number_integer()) {
+                const auto v = it->template get<int64_t>();
+                if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+            }
+        }
+        return tv::engine::readInt32(row, name, context());
+    };
+    id = readInt("id");
 
     T record{};
     for (const auto& field : RecordFields<T>::fields) {
         if (field.integer) {
-            record.*field.integer = tv::engine::readInt32(row, field.name, context);
+            record.*field.integer = readInt(field.name);
+            continue;
+        }
+        const auto it = row.find(field.name);
+        if (it != row.end() && it->is_string()) {
+            record.*field.text = it->template get_ref<const std::string&>();
         } else {
-            record.*field.text = tv::engine::readString(row, field.name, context);
+            record.*field.text = tv::engine::readString(row, field.name, context());
         }
     }
     if (row.size() != RecordFields<T>::fields.size()) {
@@ -67,8 +92,8 @@ T StaticDataReader::ReadRecord(const nlohmann::json& row, std::string_view fileN
             }
             if (!known) {
                 throw tv::engine::DataError(
-                    fmt::format("{}: unknown field \"{}\" (misspelt? a {} record has no such field)", context,
-                                key, fileName));
+                    fmt::format("{}: unknown field \"{}\" (misspelt? a {} record has no such field)",
+                                context(), key, fileName));
             }
         }
     }
