@@ -1,0 +1,188 @@
+#include "game/ui/MainPanel.h"
+
+#include <string>
+
+#include "game/ads/GGUtils.h"
+#include "game/adventure/FightInfoUtils.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/data/CommonUtil.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/Player.h"
+#include "game/ui/PopupPanelManager.h"
+#include "platform/engine/log.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/package.h"
+#include "platform/gui/text_field.h"
+#include "platform/gui/timers.h"
+#include "platform/gui/transition.h"
+
+// The popups the camp opens are written with their own features. A button
+// whose popup is not part of the build yet logs the press and does nothing, so
+// the camp works (and is tested) on its own; once the popup's header exists,
+// the button opens it.
+#if __has_include("game/adventure/CityPanel.h")
+#include "game/adventure/CityPanel.h"
+#define TV_MAIN_HAS_CITY_PANEL 1
+#endif
+#if __has_include("game/camp/SignPanel.h")
+#include "game/camp/SignPanel.h"
+#define TV_MAIN_HAS_SIGN_PANEL 1
+#endif
+#if __has_include("game/camp/RongLianHuoGuoPanel.h")
+#include "game/camp/RongLianHuoGuoPanel.h"
+#define TV_MAIN_HAS_HUOGUO_PANEL 1
+#endif
+#if __has_include("game/camp/EquipPanel.h")
+#include "game/camp/EquipPanel.h"
+#define TV_MAIN_HAS_EQUIP_PANEL 1
+#endif
+#if __has_include("game/camp/RuKouPanel.h")
+#include "game/camp/RuKouPanel.h"
+#define TV_MAIN_HAS_RUKOU_PANEL 1
+#endif
+
+namespace {
+
+constexpr double kTipSeconds = 10.0;
+
+void popupNotBuilt(const char* popup) {
+    tv::engine::logf("MainPanel: {} is not part of this build; the button does nothing", popup);
+}
+
+MsgListenerMgr::MsgListener homeBaseListener(MainPanel* panel) {
+    return MsgListenerMgr::MsgListener::Of<&MainPanel::OnHomeBase>(panel);
+}
+
+}  // namespace
+
+bool MainPanel::IsRuKouChannel(std::string_view appId) {
+    return appId == "1" || appId == "4";
+}
+
+tv::gui::Component* MainPanel::CreateView() {
+    return tv::gui::Package::createObjectChecked("Main", "panel_home");
+}
+
+void MainPanel::Init() {
+    BasePanel::Init();
+
+    btnCity = view->require<tv::gui::Button>("n16");
+    btnCity->onClick({this, &MainPanel::OnCityClick});
+    transCity = btnCity->getTransition("t0");
+    transCity->playForever();
+
+    btnsign = view->require<tv::gui::Button>("n25");
+    btnsign->onClick({this, &MainPanel::OnSign});
+    transsign = btnsign->getTransition("t0");
+    transsign->playForever();
+
+    btnHuoGuo = view->require<tv::gui::Button>("n14");
+    btnHuoGuo->onClick({this, &MainPanel::OnHuoGuoClick});
+    btnPack = view->require<tv::gui::Button>("n15");
+    btnPack->onClick({this, &MainPanel::OnPackHeroClick});
+
+    newText = view->require<tv::gui::TextField>("n71");
+
+    btnrukou = view->require<tv::gui::Button>("n63");
+    btnrukou->onClick({this, &MainPanel::OnRuKou});
+    if (IsRuKouChannel(GGUtils::AppId)) {
+        btnrukou->setVisible(true);
+        transrukou = btnrukou->getTransition("t0");
+        transrukou->playForever();
+    } else {
+        btnrukou->setVisible(false);
+    }
+
+    hpText = view->require<tv::gui::TextField>("n84");
+    atkText = view->require<tv::gui::TextField>("n80");
+    defText = view->require<tv::gui::TextField>("n82");
+
+    // The tip line keeps the package's text until the first tick; the timer
+    // runs for the rest of the process, shown or not.
+    tv::gui::Timers::inst().add(kTipSeconds, 0, {this, &MainPanel::OnFightInfo});
+}
+
+void MainPanel::Show(const std::vector<std::any>& para) {
+    BasePanel::Show(para);
+    MsgListenerMgr::AddMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    OnHeroInfo();
+}
+
+void MainPanel::Close() {
+    MsgListenerMgr::RemoveMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    BasePanel::Close();
+}
+
+void MainPanel::Dispose() {
+    // The tip timer is bound to this object; a disposed panel is deleted by its
+    // registry, so the timer must not outlive it.
+    tv::gui::Timers::inst().remove({this, &MainPanel::OnFightInfo});
+    BasePanel::Dispose();
+}
+
+void MainPanel::OnCityClick(tv::gui::EventContext&) {
+#ifdef TV_MAIN_HAS_CITY_PANEL
+    PopupPanelManager::Open<CityPanel>({});
+#else
+    popupNotBuilt("CityPanel");
+#endif
+}
+
+void MainPanel::OnSign(tv::gui::EventContext&) {
+#ifdef TV_MAIN_HAS_SIGN_PANEL
+    PopupPanelManager::Open<SignPanel>({});
+#else
+    popupNotBuilt("SignPanel");
+#endif
+}
+
+void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
+#ifdef TV_MAIN_HAS_HUOGUO_PANEL
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
+#else
+    popupNotBuilt("RongLianHuoGuoPanel");
+#endif
+}
+
+void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
+#ifdef TV_MAIN_HAS_EQUIP_PANEL
+    PopupPanelManager::Open<EquipPanel>({});
+#else
+    popupNotBuilt("EquipPanel");
+#endif
+}
+
+void MainPanel::OnRuKou(tv::gui::EventContext&) {
+#ifdef TV_MAIN_HAS_RUKOU_PANEL
+    PopupPanelManager::Open<RuKouPanel>({});
+#else
+    popupNotBuilt("RuKouPanel");
+#endif
+}
+
+void MainPanel::OnFightInfo(const std::any&) {
+    newText->setText(FightInfoUtils::GetNewInfo());
+}
+
+void MainPanel::OnHomeBase(const std::vector<std::any>&) {
+    OnHeroInfo();
+}
+
+void MainPanel::OnHeroInfo() {
+    const std::shared_ptr<::Player>& player = GameNetwork::Player;
+    if (!player) return;
+    const int32_t heroId = player->baseInfo.heroId;
+    const TolvaneHero* row = nullptr;
+    if (!TolvaneHeroUtils::Get(heroId, row)) return;
+    std::shared_ptr<Hero> hero;
+    if (!player->fightHeroMemory.Get(heroId, hero)) return;
+    btnCity->setVisible(true);
+    btnHuoGuo->setVisible(true);
+    btnPack->setVisible(true);
+    const ::Attribute& a = hero->Attribute;
+    hpText->setText("HP:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::HP_add))));
+    atkText->setText("攻击:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::ATK_add))));
+    defText->setText("防御:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::DEF_add))));
+}
