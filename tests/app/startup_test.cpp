@@ -1,0 +1,180 @@
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/game_scenes.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/SingleDemo.h"
+#include "game/core/TolvaneMain.h"
+#include "game/data/TolvaneTables.h"
+#include "game/ui/FlyTextPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/engine/app_loop.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/resources.h"
+#include "platform/gui/package.h"
+#include "platform/gui/root.h"
+#include "platform/gui/timers.h"
+#include "platform/sdk/verification.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The real start-up: the start-up scene with SingleDemo and the verification
+// stand-in, then the game scene with TolvaneMain, driven frame by frame
+// without a window.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tv::engine::setLogSink([this](std::string_view line) { log.emplace_back(line); });
+        tv::engine::clearLifecycleListeners();
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+        PanelManager::Reset();
+        PopupPanelManager::Reset();
+        TextPanelMgr::Reset();
+        tv::gui::Root::reset();
+        tv::gui::Package::removeAllPackages();
+        ClearStaticTables();
+        GameNetwork::Reset();
+        tv::sdk::verificationSettings() = {};
+        tv::app::registerGameScenes(loop);
+    }
+    void TearDown() override {
+        PanelManager::Reset();
+        PopupPanelManager::Reset();
+        TextPanelMgr::Reset();
+        tv::gui::Root::reset();
+        tv::gui::Package::removeAllPackages();
+        ClearStaticTables();
+        GameNetwork::Reset();
+        tv::sdk::verificationSettings() = {};
+        tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+        tv::engine::clearLifecycleListeners();
+        tv::engine::setLogSink({});
+    }
+
+    // Frames until the scene is the game scene with nothing pending, the
+    // game quit or an error shows; at most `limit`.
+    void runFrames(int limit = 10) {
+        for (int i = 0; i < limit; ++i) {
+            loop.frame();
+            if (loop.quitRequested() || loop.errorScreen()) return;
+            if (loop.scene() && loop.scene()->name() == tv::app::kGameScene && !loop.hasPendingWork()) return;
+        }
+    }
+    std::string sceneName() const { return loop.scene() ? loop.scene()->name() : ""; }
+
+    tv::engine::AppLoop loop;
+    std::vector<std::string> log;
+};
+
+TEST_F(StartupTest, VerificationDecidesWhetherTheGameSceneLoads) {
+    struct Case {
+        std::optional<int> failCode;
+        const char* scene;
+        bool quits;
+        bool errorShown;
+    };
+    const Case cases[] = {
+        {std::nullopt, tv::app::kGameScene, false, false}, {2003, tv::app::kStartScene, true, false},
+        {2005, tv::app::kStartScene, true, false},         {2004, tv::app::kStartScene, false, true},
+        {1001, tv::app::kStartScene, false, true},         {0, tv::app::kStartScene, false, true},
+    };
+    for (const auto& c : cases) {
+        tv::engine::AppLoop local;
+        tv::app::registerGameScenes(local);
+        tv::sdk::verificationSettings().failCode = c.failCode;
+        local.loadScene(tv::app::kStartScene);
+        for (int i = 0; i < 6 && !local.quitRequested(); ++i)
+            local.frame();
+        std::string code = c.failCode ? std::to_string(*c.failCode) : "none";
+        ASSERT_TRUE(local.scene()) << code;
+        EXPECT_EQ(local.scene()->name(), c.scene) << code;
+        EXPECT_EQ(local.quitRequested(), c.quits) << code;
+        EXPECT_EQ(local.errorScreen().has_value(), c.errorShown) << code;
+        if (c.errorShown) {
+            EXPECT_THAT(local.errorScreen()->detail, HasSubstr(code));
+        }
+        tv::gui::Root::reset();
+        PanelManager::Reset();
+        ClearStaticTables();
+    }
+}
+
+TEST_F(StartupTest, ThePlatformIdIsHandedToTheVerification) {
+    tv::sdk::verificationSettings().platformId = "channel-77";
+    loop.loadScene(tv::app::kStartScene);
+    loop.frame();
+    EXPECT_THAT(log, ::testing::Contains(HasSubstr("channel-77")));
+    // An empty id is refused by the platform, and the scene stays.
+    tv::engine::AppLoop other;
+    tv::app::registerGameScenes(other);
+    tv::sdk::verificationSettings().platformId = "";
+    other.loadScene(tv::app::kStartScene);
+    for (int i = 0; i < 4; ++i)
+        other.frame();
+    EXPECT_EQ(other.scene()->name(), tv::app::kStartScene);
+    EXPECT_FALSE(other.quitRequested());
+}
+
+TEST_F(StartupTest, TheBackKeyQuitsFromTheStartUpScene) {
+    tv::sdk::verificationSettings().failCode = 2004;  // keeps the start-up scene up
+    loop.loadScene(tv::app::kStartScene);
+    runFrames();
+    EXPECT_FALSE(loop.quitRequested());
+    loop.keyDown(tv::engine::kBackKey);
+    loop.frame();
+    EXPECT_TRUE(loop.quitRequested());
+}
+
+TEST_F(StartupTest, TheGameSceneRunsTheStartUpSequence) {
+    GameNetwork::ClientGuId = "stale";
+    GameNetwork::IsConnected = false;
+    loop.loadScene(tv::app::kStartScene);
+    runFrames();
+    ASSERT_FALSE(loop.errorScreen()) << loop.errorScreen()->detail;
+    EXPECT_EQ(sceneName(), tv::app::kGameScene);
+    EXPECT_EQ(GameNetwork::fightStatus, 1);
+    EXPECT_EQ(GameNetwork::ClientGuId, "1");
+    EXPECT_TRUE(GameNetwork::IsConnected);
+    EXPECT_EQ(tv::gui::Root::inst().defaultFont(), "W04");
+    EXPECT_FALSE(TolvaneCityUtils::Dict.empty());
+    EXPECT_FALSE(TolvaneResourceUtils::Dict.empty());
+}
+
+TEST_F(StartupTest, AFailingTableLoadStopsTheSequenceAndIsShown) {
+    tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/broken");
+    loop.loadScene(tv::app::kStartScene);
+    runFrames();
+    ASSERT_TRUE(loop.errorScreen());
+    EXPECT_THAT(loop.errorScreen()->detail, HasSubstr("TolvaneMain.start"));
+    EXPECT_THAT(loop.errorScreen()->detail, HasSubstr("tolvane_city"));
+    // The sequence ended at the tables: the account state was never set.
+    EXPECT_NE(GameNetwork::ClientGuId, "1");
+    EXPECT_FALSE(GameNetwork::IsConnected);
+    // The loop goes on after the failure.
+    uint64_t frames = loop.frameCount();
+    loop.frame();
+    EXPECT_EQ(loop.frameCount(), frames + 1);
+}
+
+TEST_F(StartupTest, GgReceiveByNameHandsOnTheTextUnchanged) {
+    tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/resources");
+    loop.loadScene(tv::app::kGameScene);
+    loop.frame();
+    const std::string text = "2,ShopGG, 带空格 ,尾";
+    log.clear();
+    EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", text));
+    EXPECT_THAT(log, ::testing::Contains(HasSubstr(text)));
+}
+
+}  // namespace
