@@ -1,15 +1,24 @@
 #pragma once
+#include <any>
 #include <memory>
 #include <string>
 
 class Player;
 
 // The process-wide state of the game: the one current player and the account
-// and player ids. Static members only; it is never instantiated. The player is
-// set once by the start request (new or loaded) and then stays the same object
-// for the life of the process.
+// and player ids, and the game's one periodic job. Static members only; it is
+// never instantiated. The player is set once by the start request (new or
+// loaded) and then stays the same object for the life of the process.
+//
+// The job is a 20-second frame timer of the UI toolkit, registered once by
+// RegisterTick() (the entry behaviour's enable step calls it, before the
+// start-up sequence): each tick grants the idle resources and then saves the
+// whole player. The same save runs when the application goes to the background
+// or quits, so closing the game loses nothing.
 class GameNetwork {
 public:
+    static constexpr double TickSeconds = 20.0;
+
     static std::shared_ptr<::Player> Player;
     static std::string ClientGuId;  // the account id
     static std::string pid;         // the current player's id
@@ -17,6 +26,21 @@ public:
     static int fightStatus;         // 1 once the entry behaviour is enabled; nothing reads it
     static int btnFightStatus;      // neither set nor read
 
-    // Back to the initial values, for tests.
+    // Registers the tick and the save on background and quit; later calls do
+    // nothing.
+    static void RegisterTick();
+    // The tick: grant, then save; nothing at all while there is no player. A
+    // failing grant (a broken screen listening to its messages, a bad resource
+    // row) is logged and the save still runs.
+    static void OnDongFu(const std::any& object);
+    // The tick's save on its own: the whole player in one transaction.
+    static void SaveNow();
+
+    // Back to the initial values, the tick and the lifecycle listener removed,
+    // for tests.
     static void Reset();
+
+private:
+    static inline bool tickRegistered_ = false;
+    static inline int lifecycleListener_ = 0;
 };

@@ -1,0 +1,96 @@
+#include "game/core/OutOptUtils.h"
+
+#include <any>
+#include <memory>
+#include <stdexcept>
+
+#include "game/core/ConfigUtil.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/data/CommonUtil.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Inventory.h"
+#include "game/player/Player.h"
+#include "game/player/SaveRecovery.h"
+#include "game/ui/FlyTextPanel.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
+
+void OutOptUtils::HandleGameStart() {
+    if (DBUtils::HasKey(DBUtils::playerMemory)) {
+        try {
+            DBUtils::init();
+        } catch (const std::exception& error) {
+            // Nothing of the damaged save is played on: its values are kept aside
+            // first, then a new game starts and the player is told.
+            tv::engine::logf("the save failed to load: {}", error.what());
+            bool kept = SaveRecovery::KeepDamagedSave(error.what());
+            GameNetwork::pid = GameNetwork::ClientGuId;
+            HandleCreatePlayer(GameNetwork::pid, 0, "");
+            TextPanelMgr::Show(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
+            return;
+        }
+        HandleGetPlayer();
+        return;
+    }
+    GameNetwork::pid = GameNetwork::ClientGuId;
+    HandleCreatePlayer(GameNetwork::pid, 0, "");
+}
+
+void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name) {
+    // The player is current before its heroes are built: a hero reads the current
+    // player's effects.
+    GameNetwork::Player = std::make_shared<::Player>(pid, type, name);
+    ::Player& player = *GameNetwork::Player;
+    BaseInfo& base = player.baseInfo;
+    base.Gold = 0;
+    base.ZuanShi = 0;
+    base.BaoZhu = 0;
+    base.BaoShi = 0;
+    base.ZhaoMuNeedCount = 20;
+    base.signId = 1;
+    base.signTime = "0";
+    base.rukouTime = "0";
+    base.heroId = ConfigUtil::zs;
+    base.guide = 1;
+    player.zhandou = 0;
+    player.fangyu = 0;
+    player.hp = 0;
+    player.taskId = 1;
+    for (const auto& [id, row] : TolvaneHeroUtils::Dict) {
+        std::string text = std::to_string(id);
+        player.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{text, text, "0"}));
+    }
+    HandleGetPlayer();
+}
+
+void OutOptUtils::HandleGetPlayer() {
+    if (!GameNetwork::Player) throw std::logic_error("HandleGetPlayer: there is no current player");
+    ::Player& player = *GameNetwork::Player;
+    player.baseInfo.heroId = ConfigUtil::zs;
+    std::shared_ptr<Hero> hero;
+    if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero)) hero->AttributeUpdate();
+    PanelManager::Open<MainPanel>({});
+    MsgListenerMgr::FireMsg(MsgType::DATAPB, {});
+}
+
+void OutOptUtils::HandleResoureCreanted() {
+    if (!GameNetwork::Player) return;
+    ::Player& player = *GameNetwork::Player;
+    for (const TolvaneResource* row : TolvaneResourceUtils::getList()) {
+        auto parts = CommonUtil::Split2(row->itemId);
+        std::string what = "tolvane_resuorce " + std::to_string(row->id) + ": itemId";
+        if (parts.size() < 2) throw tv::engine::DataError(what + ": expected an item id and an amount");
+        int32_t itemId = tv::engine::parseInt32(parts[0], what);
+        int32_t amount = tv::engine::parseInt32(parts[1], what);
+        const TolvaneItem* item = nullptr;
+        if (!TolvaneItemUtils::getItem(itemId, item)) continue;
+        GrantItem(player, *item, amount);
+    }
+    MsgListenerMgr::FireMsg(MsgType::PACK_SHOW, {std::any(4)});
+    MsgListenerMgr::FireMsg(MsgType::MESSAGE_SYSTEM_FIGHT, {});
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The local handlers of the requests: where a player comes into being (loaded
+// from the save or new with its starting values and one hero per hero row), and
+// the idle-resource grant that the 20-second tick runs.
+//
+// A save that fails to load is never played on or written over: the stored
+// values are copied to a backup first, then a new game starts and a notice says
+// so (SaveRecovery).
+class OutOptUtils {
+public:
+    static void HandleGameStart();
+    static void HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name);
+    static void HandleGetPlayer();
+    // Grants every resource row's items to the inventory, then fires PACK_SHOW
+    // (page 4) and MESSAGE_SYSTEM_FIGHT. Nothing at all while there is no player.
+    static void HandleResoureCreanted();
+};

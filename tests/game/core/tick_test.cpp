@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/core/OutOptUtils.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerTestTables.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/gui/timers.h"
+
+namespace {
+
+constexpr int64_t kSecond = 1'000'000;
+
+class Tick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MsgListenerMgr::Reset();
+        tv::gui::Timers::inst().clear();
+        tv::engine::clearLifecycleListeners();
+        tables.hero(101, 10, 5, 20);
+        tables.item(12);
+        tables.resource(1, "12,2");
+    }
+    void TearDown() override {
+        GameNetwork::Reset();
+        MsgListenerMgr::Reset();
+        tv::gui::Timers::inst().clear();
+        tv::engine::clearLifecycleListeners();
+    }
+    void newPlayer() {
+        GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+        GameNetwork::Player->baseInfo.heroId = 101;
+    }
+    int32_t held() {
+        std::shared_ptr<ItemEffect> entry;
+        return GameNetwork::Player->cityItemEffectMemory.Get(12, entry) ? entry->count : 0;
+    }
+    // Frames of 1/60 s, as the app loop and the console run them.
+    static void runSeconds(int seconds) {
+        for (int frame = 0; frame < seconds * 60; ++frame)
+            tv::gui::Timers::inst().advance(16'667);
+    }
+
+    PlayerTestTables tables;
+};
+
+TEST_F(Tick, EveryTwentySecondsGrantsThenSavesTheSevenKeys) {
+    GameNetwork::RegisterTick();
+    GameNetwork::RegisterTick();  // once only
+    newPlayer();
+    runSeconds(19);
+    EXPECT_EQ(held(), 0);
+    EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
+    runSeconds(1);
+    EXPECT_EQ(held(), 2);
+    for (std::string_view key : DBUtils::PlayerKeys)
+        EXPECT_TRUE(DBUtils::HasKey(key)) << key;
+    EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,2");  // the save comes after the grant
+    runSeconds(40);
+    EXPECT_EQ(held(), 6);
+    EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,6");
+    tv::gui::Timers::inst().advance(95 * kSecond);  // one long frame fires once
+    EXPECT_EQ(held(), 8);
+}
+
+struct Counting {
+    static inline int fired = 0;
+    static void on(const MsgListenerMgr::Payload&) { ++fired; }
+};
+
+TEST_F(Tick, DoesNothingWhileThereIsNoPlayer) {
+    Counting::fired = 0;
+    MsgListenerMgr::AddMsgListener(MsgType::PACK_SHOW, MsgListenerMgr::MsgListener::Of<&Counting::on>());
+    GameNetwork::RegisterTick();
+    runSeconds(20);
+    GameNetwork::OnDongFu({});
+    tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Quit);
+    EXPECT_EQ(Counting::fired, 0);
+    for (std::string_view key : DBUtils::PlayerKeys)
+        EXPECT_FALSE(DBUtils::HasKey(key)) << key;
+}
+
+struct Broken {
+    static void on(const MsgListenerMgr::Payload&) { throw std::runtime_error("a broken screen"); }
+};
+
+TEST_F(Tick, SavesEvenWhenAScreenListeningToTheGrantFails) {
+    MsgListenerMgr::AddMsgListener(MsgType::PACK_SHOW, MsgListenerMgr::MsgListener::Of<&Broken::on>());
+    newPlayer();
+    GameNetwork::OnDongFu({});
+    EXPECT_EQ(held(), 2);
+    EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,2");
+    MsgListenerMgr::Reset();
+    MsgListenerMgr::AddMsgListener(MsgType::MESSAGE_SYSTEM_FIGHT,
+                                   MsgListenerMgr::MsgListener::Of<&Broken::on>());
+    GameNetwork::OnDongFu({});
+    EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,4");
+}
+
+TEST_F(Tick, QuittingOrGoingToTheBackgroundSavesAtOnce) {
+    GameNetwork::RegisterTick();
+    newPlayer();
+    GameNetwork::Player->baseInfo.Gold = 77;
+    tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Background);
+    EXPECT_EQ(DBUtils::Get(DBUtils::playerMemory), "1,0,,0,77,0,0,0,0,,0,0,0,0,0,101,,0,0,0");
+    GameNetwork::Player->baseInfo.Gold = 78;
+    tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Quit);
+    EXPECT_EQ(DBUtils::Get(DBUtils::playerMemory).substr(0, 10), "1,0,,0,78,");
+    EXPECT_EQ(held(), 0);  // saving on the way out grants nothing
+}
+
+}  // namespace
