@@ -168,7 +168,7 @@ def home_components():
         text("gametitle", 350, 52, 270, 64, "篝火生存", size=50, color=GOLD, align="center", bold=True),
         text("subtitle", 350, 124, 270, 36, "夜色里，火是唯一的家", size=22, color=MUTED, align="center"),
         image("tipbg", "tip_bar", 20, 250, 600, 88),
-        text("n71", 44, 258, 552, 72, "进入[color=#33cc00]开始冒险[/color]体验探秘的游戏乐趣。", size=24, align="center", valign="middle", wrap=True),
+        text("n71", 44, 258, 552, 72, "欢迎回到营地，篝火还在燃烧。", size=24, align="center", valign="middle", wrap=True),
         inst("n63", "btn_home_rukou", 24, 370),
         inst("n25", "btn_home_sign", 476, 370),
         inst("n16", "btn_home_city", 120, 790),
