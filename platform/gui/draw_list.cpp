@@ -10,7 +10,8 @@ struct Frame {
     std::optional<Rect> clip;
 };
 
-void walk(const Node& node, const Frame& parent, Point parentOffset, std::vector<DrawItem>& out) {
+void walk(const Node& node, const Frame& parent, Point parentOffset, bool parentClips,
+          std::vector<DrawItem>& out) {
     if (!node.visible() || node.alpha() <= 0) return;
     // The node's own space inside its parent's: top-left, scaled about the pivot.
     Point tl = node.topLeft();
@@ -26,7 +27,11 @@ void walk(const Node& node, const Frame& parent, Point parentOffset, std::vector
     item.scaleY = parent.sy * node.scaleY();
     item.alpha = parent.alpha * node.alpha();
     item.clip = parent.clip;
-    if (item.clip && item.clip->intersect(item.bounds()).empty() && !node.asComponent()) return;
+    // Leaves outside the clip are left out, and so are a list's items (which
+    // keep inside their own rectangle); other components may hold children
+    // beyond their rectangle, so they are walked anyway.
+    if (item.clip && item.clip->intersect(item.bounds()).empty() && (parentClips || !node.asComponent()))
+        return;
     out.push_back(item);
     const Component* com = node.asComponent();
     if (!com) return;
@@ -37,7 +42,7 @@ void walk(const Node& node, const Frame& parent, Point parentOffset, std::vector
     }
     Point offset = com->childOffset();
     for (const Node* child : com->drawOrder())
-        walk(*child, mine, offset, out);
+        walk(*child, mine, offset, com->clipsChildren(), out);
 }
 }  // namespace
 
@@ -54,7 +59,7 @@ std::vector<DrawItem> collectDrawList(const Node& root) {
     if (!com) return out;
     top.alpha = item.alpha;
     for (const Node* child : com->drawOrder())
-        walk(*child, top, com->childOffset(), out);
+        walk(*child, top, com->childOffset(), com->clipsChildren(), out);
     return out;
 }
 

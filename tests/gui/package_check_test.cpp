@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+#include "gui_test_support.h"
+#include "platform/gui/package.h"
+#include "platform/gui/text_field.h"
+
+using namespace tv::gui;
+namespace fs = std::filesystem;
+
+namespace {
+// Writes a package folder with one component file and, optionally, pictures.
+struct TempPackage {
+    fs::path dir;
+    explicit TempPackage(const std::string& tag) {
+        dir = fs::temp_directory_path() / ("tv_gui_pkg_" + tag + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "images");
+        image("dot", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>");
+    }
+    ~TempPackage() { fs::remove_all(dir); }
+    void image(const std::string& name, const std::string& svg) const {
+        std::ofstream(dir / "images" / (name + ".svg")) << svg;
+    }
+    fs::path write(const std::string& components) const {
+        fs::path file = dir / "package.json";
+        std::ofstream(file) << R"({"id": "abc12345", "components": [)" << components << "]}";
+        return file;
+    }
+};
+
+const char* kOk = R"({"name": "row", "id": "r1", "width": 10, "height": 10,
+    "children": [{"kind": "text", "name": "t", "text": "x"}]})";
+}  // namespace
+
+TEST(PackageCheck, FaultsNameFileComponentAndChild) {
+    struct Case {
+        const char* what;
+        std::string components;
+        std::string component;
+        std::string child;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"unknown property", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "component", "name": "frame", "children": [{"kind": "text", "name": "n4", "colour": "#fff"}]}]})",
+         "p", "frame/n4", "unknown property 'colour' for a text"},
+        {"unknown kind",
+         R"({"name": "p", "id": "p1", "width": 1, "height": 1, "children": [{"kind": "graph", "name": "g"}]})",
+         "p", "g", "unknown kind 'graph'"},
+        {"bad colour",
+         R"({"name": "p", "id": "p1", "width": 1, "height": 1, "children": [{"kind": "image", "name": "i", "fill": "red"}]})",
+         "p", "i", "expected a colour"},
+        {"duplicate child names", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "image", "name": "n1"}, {"kind": "text", "name": "n1"}]})",
+         "p", "n1", "two children are named 'n1'"},
+        {"missing image",
+         R"({"name": "p", "id": "p1", "width": 1, "height": 1, "children": [{"kind": "image", "name": "i", "image": "ghost"}]})",
+         "p", "i", "image 'ghost' not found"},
+        {"transition target missing", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "text", "name": "n1"}],
+            "transitions": [{"name": "t0", "tracks": [{"target": "n2", "property": "alpha", "keys": [[0, 1]]}]}]})",
+         "p", "transition t0", "track target 'n2'"},
+        {"bad ease", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "transitions": [{"name": "t0", "tracks": [{"property": "y", "keys": [[0, 1], [1, 2, "bounce"]]}]}]})",
+         "p", "transition t0", "unknown ease 'bounce'"},
+        {"keys going back", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "transitions": [{"name": "t0", "tracks": [{"property": "y", "keys": [[1, 1], [0.5, 2]]}]}]})",
+         "p", "transition t0", "never go back"},
+        {"instance of nothing", std::string(kOk) + R"(, {"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "instance", "name": "c", "of": "rowz"}]})",
+         "p", "c", "'rowz' names no component"},
+        {"override path missing", std::string(kOk) + R"(, {"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "instance", "name": "c", "of": "row", "overrides": {"zz": {"text": "a"}}}]})",
+         "p", "c", "override 'zz'"},
+        {"instance loop",
+         R"({"name": "a", "id": "a1", "width": 1, "height": 1, "children": [{"kind": "instance", "name": "x", "of": "b"}]},
+                             {"name": "b", "id": "b1", "width": 1, "height": 1, "children": [{"kind": "instance", "name": "y", "of": "a"}]})",
+         "a", "", "loop"},
+        {"duplicate item id", std::string(kOk) + R"(, {"name": "q", "id": "r1", "width": 1, "height": 1})",
+         "q", "", "item id 'r1'"},
+        {"list default item of another package", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "list", "name": "l", "defaultItem": "ui://zzzzzzzzr1"}]})",
+         "p", "l", "'defaultItem'"},
+        {"missing size", R"({"name": "p", "id": "p1"})", "p", "", "'width' and 'height'"},
+        {"wrong type", R"({"name": "p", "id": "p1", "width": "10", "height": 1})", "p", "",
+         "'width' must be a number"},
+        {"sorting order out of range", R"({"name": "p", "id": "p1", "width": 1, "height": 1,
+            "children": [{"kind": "image", "name": "i", "sortingOrder": 3000000000}]})",
+         "p", "i", "32-bit"},
+    };
+    for (const auto& c : cases) {
+        TempPackage pkg("bad");
+        fs::path file = pkg.write(c.components);
+        try {
+            Package::loadFile(file);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const PackageError& e) {
+            std::string msg = e.what();
+            EXPECT_EQ(e.file(), file) << c.what;
+            EXPECT_EQ(e.component(), c.component) << c.what << ": " << msg;
+            EXPECT_EQ(e.childPath(), c.child) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(c.says), std::string::npos) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+        }
+    }
+    Root::reset();
+}
+
+TEST(PackageCheck, RejectsSvgFeaturesTheRendererDrops) {
+    struct Case {
+        const char* svg;
+        const char* says;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"<svg><path d=\"M0 0L1 1\"/><linearGradient id=\"g\"/></svg>", ""},
+        {"<svg><!-- <text> in a comment is fine --><rect/></svg>", ""},
+        {"<svg><rect id=\"textured\"/><g class=\"user\"/></svg>", ""},
+        {"<svg><text x=\"0\">字</text></svg>", "<text>"},
+        {"<svg><svg:text>a</svg:text></svg>", "<text>"},
+        {"<svg><use href=\"#a\"/></svg>", "<use>"},
+        {"<svg><style>rect{fill:red}</style></svg>", "<style>"},
+        {"<svg><filter id=\"f\"/></svg>", "<filter>"},
+        {"<svg><clipPath id=\"c\"/></svg>", "<clipPath>"},
+        {"<svg><rect clip-path=\"url(#c)\"/></svg>", "'clip-path'"},
+        {"<svg><rect filter=\"url(#f)\"/></svg>", "'filter'"},
+        {"<svg><rect style=\"filter:blur(2px)\"/></svg>", "'filter'"},
+    };
+    for (const auto& c : cases) {
+        std::string bad = forbiddenSvgFeature(c.svg);
+        if (*c.says == 0)
+            EXPECT_EQ(bad, "") << c.svg;
+        else
+            EXPECT_NE(bad.find(c.says), std::string::npos) << c.svg << " -> " << bad;
+    }
+    TempPackage pkg("svg");
+    pkg.image("label", "<svg><text>x</text></svg>");
+    try {
+        Package::loadFile(pkg.write(kOk));
+        ADD_FAILURE() << "loaded";
+    } catch (const PackageError& e) {
+        EXPECT_NE(std::string(e.what()).find("label.svg"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PackageCheck, BadJsonSaysWhere) {
+    TempPackage pkg("json");
+    std::ofstream(pkg.dir / "package.json") << R"({"id": "abc", "components": [ {"name": })";
+    try {
+        Package::loadFile(pkg.dir / "package.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const PackageError& e) {
+        EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PackageCheck, InstancesTakeOverridesAndKeepTheirComponent) {
+    Package::removeAllPackages();
+    Package::setUiRoot(TV_FIXTURES "/ui");
+    Package::addPackage("Main");
+    Component* set = Package::createObjectChecked("Main", "cell_set");
+    auto* c1 = set->require<Component>("c1");
+    EXPECT_EQ(c1->resourceName(), "row_b");
+    EXPECT_EQ(c1->width(), 360);
+    EXPECT_EQ(set->require<TextField>("c1/n1")->text(), "first");
+    EXPECT_FALSE(set->require<Component>("c2")->visible());
+    EXPECT_EQ(set->require<TextField>("c2/n1")->text(), "b");
+    EXPECT_FLOAT_EQ(set->require<Component>("c2")->y(), 50);
+    EXPECT_EQ(Package::getItemURL("Main", "row_b"), "ui://f2iijc3nrowb001");
+    Root::reset();
+    Package::removeAllPackages();
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "gui_test_support.h"
+#include "platform/gui/component.h"
+#include "platform/gui/transition.h"
+
+using namespace tv::gui;
+
+namespace {
+struct Done {
+    int calls = 0;
+    void onComplete() { ++calls; }
+};
+using TransitionTest = GuiTest;
+}  // namespace
+
+TEST_F(TransitionTest, PlayOnceEndsInEndStateAndCallsHandlerOnce) {
+    Component* fly = create("panel_flytext");
+    root().addChild(fly);
+    fly->setY(500);
+    Transition* t0 = fly->getTransition("t0");
+    ASSERT_NE(t0, nullptr);
+    Done done;
+    t0->play({&done, &Done::onComplete});
+    EXPECT_TRUE(t0->playing());
+    EXPECT_TRUE(root().animating());
+    EXPECT_EQ(root().nextWakeMicros(), 0);
+    runSeconds(0.5);
+    EXPECT_GT(fly->getChild("n1")->alpha(), 0.9f);
+    EXPECT_LT(fly->y(), 500);
+    EXPECT_EQ(done.calls, 0);
+    runSeconds(0.6);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(t0->playing());
+    EXPECT_FLOAT_EQ(fly->y(), 400);  // relative track: 500 - 100
+    EXPECT_FLOAT_EQ(fly->getChild("n1")->alpha(), 0);
+    runSeconds(2);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(root().animating());
+}
+
+TEST_F(TransitionTest, StopJumpsToEndWithoutHandler) {
+    Component* fly = create("panel_flytext");
+    fly->setY(300);
+    Transition* t0 = fly->getTransition("t0");
+    Done done;
+    t0->play({&done, &Done::onComplete});
+    runSeconds(0.3);
+    t0->stop();
+    EXPECT_FALSE(t0->playing());
+    EXPECT_FLOAT_EQ(fly->y(), 200);
+    EXPECT_FLOAT_EQ(fly->getChild("n1")->alpha(), 0);
+    runSeconds(2);
+    EXPECT_EQ(done.calls, 0);
+    t0->stop();  // not playing: nothing moves
+    EXPECT_FLOAT_EQ(fly->y(), 200);
+    fly->release();
+}
+
+TEST_F(TransitionTest, ForeverLoopsUntilStopped) {
+    Component* panel = create("panel_full");
+    Node* btn = panel->getChild("n16");
+    Transition* t0 = panel->getTransition("t0");
+    t0->playForever();
+    runSeconds(10.25);
+    EXPECT_TRUE(t0->playing());
+    EXPECT_GT(btn->scaleX(), 1.0f);  // a quarter into the loop: growing
+    t0->stop();
+    EXPECT_FLOAT_EQ(btn->scaleX(), 1.0f);
+    EXPECT_FALSE(root().animating());
+}
+
+TEST_F(TransitionTest, PlayingAgainRestartsAndDropsTheOldHandler) {
+    Component* fly = create("panel_flytext");
+    Transition* t0 = fly->getTransition("t0");
+    Done first, second;
+    t0->play({&first, &Done::onComplete});
+    runSeconds(0.5);
+    t0->play({&second, &Done::onComplete});
+    runSeconds(0.7);
+    EXPECT_EQ(first.calls + second.calls, 0);
+    runSeconds(0.4);
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+}
+
+TEST_F(TransitionTest, ReleasingTheOwnerStopsItQuietly) {
+    Component* fly = create("panel_flytext");
+    Done done;
+    fly->getTransition("t0")->play({&done, &Done::onComplete});
+    fly->release();
+    runSeconds(2);
+    EXPECT_EQ(done.calls, 0);
+    EXPECT_FALSE(root().animating());
+}
