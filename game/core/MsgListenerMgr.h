@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <type_traits>
 #include <vector>
 
 #include <tsl/ordered_map.h>
@@ -33,22 +34,36 @@ public:
     public:
         template <auto Method, typename Class>
         static MsgListener Of(Class* object) {
-            return MsgListener(static_cast<void*>(object), &thunkMember<Method, Class>, &identity<Method>);
+            return MsgListener(static_cast<void*>(object), wholeObject(object), &thunkMember<Method, Class>,
+                               &identity<Method>);
         }
         template <auto Function>
         static MsgListener Of() {
-            return MsgListener(nullptr, &thunkFree<Function>, &identity<Function>);
+            return MsgListener(nullptr, nullptr, &thunkFree<Function>, &identity<Function>);
         }
 
         void operator()(const Payload& para) const { thunk_(object_, para); }
         bool operator==(const MsgListener& other) const {
-            return object_ == other.object_ && method_ == other.method_;
+            return whole_ == other.whole_ && method_ == other.method_;
         }
 
     private:
         using Thunk = void (*)(void*, const Payload&);
-        MsgListener(void* object, Thunk thunk, const void* method)
-            : object_(object), thunk_(thunk), method_(method) {}
+        MsgListener(void* object, const void* whole, Thunk thunk, const void* method)
+            : object_(object), whole_(whole), thunk_(thunk), method_(method) {}
+
+        // The same screen seen through different base classes has different
+        // addresses under multiple inheritance; equality uses the address of
+        // the complete object so that adding through one view and removing
+        // through another still match.
+        template <typename Class>
+        static const void* wholeObject(Class* object) {
+            if constexpr (std::is_polymorphic_v<Class>) {
+                return dynamic_cast<const void*>(object);
+            } else {
+                return object;
+            }
+        }
 
         // One variable per method: its address is the method's identity. A
         // variable, not the thunk's address, because the optimiser may fold
@@ -66,7 +81,8 @@ public:
             Function(para);
         }
 
-        void* object_;
+        void* object_;       // as the thunk's class sees it
+        const void* whole_;  // the complete object, for equality
         Thunk thunk_;
         const void* method_;
     };

@@ -152,3 +152,32 @@ TEST_F(Bus, EveryListenerSeesTheSamePayload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen with two bases: registered through one base's view of itself and
+// removed through the other's, it is still the same listener.
+struct Listens {
+    virtual ~Listens() = default;
+    int calls = 0;
+    void OnHome(const Payload&) { ++calls; }
+};
+struct Widget {
+    virtual ~Widget() = default;
+    int width = 0;
+};
+struct TwoBaseScreen : Widget, Listens {};
+
+TEST(BusIdentity, SameObjectThroughDifferentBasesIsOneListener) {
+    MsgListenerMgr::Reset();
+    TwoBaseScreen screen;
+    Listens* asListens = &screen;
+    ASSERT_NE(static_cast<void*>(asListens), static_cast<void*>(&screen));
+    MsgListenerMgr::AddMsgListener(MsgType::HomeBase, Listener::Of<&Listens::OnHome>(asListens));
+    MsgListenerMgr::FireMsg(MsgType::HomeBase, {});
+    EXPECT_EQ(screen.calls, 1);
+    MsgListenerMgr::RemoveMsgListener(MsgType::HomeBase, Listener::Of<&Listens::OnHome>(&screen));
+    EXPECT_FALSE(MsgListenerMgr::HasEntry(MsgType::HomeBase));
+}
+
+}  // namespace
