@@ -4,6 +4,7 @@
 
 #include "game/core/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
+#include "game/player/DBUtils.h"
 #include "platform/engine/prefs_store.h"
 
 // Small tables written straight into the table holders, and a clean game state:
@@ -13,11 +14,13 @@ public:
     PlayerTestTables() {
         ClearStaticTables();
         GameNetwork::Reset();
+        DBUtils::HoldWrites(false);
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     }
     ~PlayerTestTables() {
         ClearStaticTables();
         GameNetwork::Reset();
+        DBUtils::HoldWrites(false);
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     }
 
