@@ -1,0 +1,243 @@
+#include "app/console.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include <SDL2/SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/game_scenes.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/SingleDemo.h"
+#include "game/ui/BasePopupPanel.h"
+#include "game/ui/FlyTextPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/gui/button.h"
+#include "platform/gui/list.h"
+#include "platform/gui/package.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+#include "platform/gui/timers.h"
+#include "platform/sdk/verification.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// A popup over the fixture panel; an outside tap closes it.
+class FixturePopup : public BasePopupPanel {
+public:
+    static constexpr const char* ClassName = "FixturePopup";
+    tv::gui::Component* CreateView() override {
+        return tv::gui::Package::createObject("Main", "panel_popup");
+    }
+    void Init() override {
+        BasePopupPanel::Init();
+        frame = view->require<tv::gui::Component>("frame");
+    }
+};
+
+// A small screen of the fixture package: a button that counts, shows a notice
+// and opens the popup; a list whose item clicks name the row.
+class FixturePanel : public BasePanel {
+public:
+    static constexpr const char* ClassName = "FixturePanel";
+    tv::gui::Component* CreateView() override {
+        return tv::gui::Package::createObject("Main", "panel_fixture");
+    }
+    void Init() override {
+        BasePanel::Init();
+        view->require<tv::gui::Button>("frame/btn")->onClick({this, &FixturePanel::OnAddClick});
+        list = view->require<tv::gui::List>("frame/list");
+        for (int i = 1; i <= 5; ++i) {
+            list->addItemFromPool()->asComponent()->require<tv::gui::TextField>("label")->setText(
+                "第" + std::to_string(i) + "行");
+        }
+        list->onClickItem({this, &FixturePanel::OnItemClick});
+    }
+    void OnAddClick() {
+        ++clicks;
+        view->require<tv::gui::TextField>("frame/count")->setText("点击次数:" + std::to_string(clicks));
+        tv::engine::prefs().set("clicks", std::to_string(clicks));
+        TextPanelMgr::Show("添了一根柴");
+        PopupPanelManager::Open<FixturePopup>();
+    }
+    void OnItemClick() {
+        view->require<tv::gui::TextField>("frame/title")
+            ->setText("选中:第" + std::to_string(list->selectedIndex() + 1) + "行");
+    }
+    tv::gui::List* list = nullptr;
+    int clicks = 0;
+};
+
+// Stands in for the game's entry behaviour: opens the fixture panel and runs
+// a 20-second tick that counts in the store.
+class FixtureMain : public tv::engine::Behaviour {
+public:
+    FixtureMain() : Behaviour("FixtureMain") {}
+    void start() override {
+        tv::gui::Root::inst().setDefaultFont("W04");
+        PanelManager::Open<FixturePanel>();
+        tv::gui::Timers::inst().add(20, 0, tv::gui::TimerHandler(this, &FixtureMain::OnTick));
+    }
+    void OnTick() {
+        auto& store = tv::engine::prefs();
+        store.set("ticks", std::to_string(std::stoi(store.get("ticks").value_or("0")) + 1));
+    }
+};
+
+struct ScriptRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+    uint64_t frames = 0;
+};
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override { tv::engine::setLogToStderr(false); }
+    void TearDown() override {
+        reset();
+        tv::engine::setLogToStderr(true);
+    }
+
+    static void reset() {
+        PanelManager::Reset();
+        PopupPanelManager::Reset();
+        TextPanelMgr::Reset();
+        tv::gui::Root::reset();
+        tv::gui::Package::removeAllPackages();
+        tv::engine::clearLifecycleListeners();
+        tv::sdk::verificationSettings() = {};
+    }
+
+    // The whole console road: start-up scene, verification, the fixture
+    // scene, then the script, on a fresh virtual clock and in-memory store.
+    static ScriptRun runScript(const std::string& script) {
+        reset();
+        tv::gui::Package::setUiRoot(std::filesystem::path(TV_FIXTURES) / "app/resources/ui");
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+        auto owned = std::make_unique<tv::engine::VirtualClock>();
+        auto& clock = *owned;
+        tv::engine::setClock(std::move(owned));
+        tv::engine::AppLoop loop;
+        loop.registerScene(tv::app::kStartScene, [] {
+            auto scene = std::make_unique<tv::engine::Scene>(tv::app::kStartScene);
+            scene->addBehaviour<SingleDemo>();
+            return scene;
+        });
+        loop.registerScene(tv::app::kGameScene, [] {
+            auto scene = std::make_unique<tv::engine::Scene>(tv::app::kGameScene);
+            scene->addBehaviour<FixtureMain>();
+            return scene;
+        });
+        loop.loadScene(tv::app::kStartScene);
+        ScriptRun run;
+        std::ostringstream out, err;
+        {
+            tv::sdl::SdlHost host(loop, tv::sdl::HostOptions{.headless = true});
+            tv::app::Console console(host, loop, clock, out, err);
+            std::istringstream in(script);
+            run.status = console.run(in);
+            run.frames = console.frames();
+        }
+        run.out = out.str();
+        run.err = err.str();
+        tv::gui::Package::setUiRoot({});
+        return run;
+    }
+};
+
+TEST_F(ConsoleTest, AScriptClicksWaitsAndExpects) {
+    auto shot = std::filesystem::path(::testing::TempDir()) / "tolvane_console_shot.png";
+    std::filesystem::remove(shot);
+    const std::string script =
+        "# the fixture panel is open after start-up\n"
+        "expect FixturePanel/frame/count 点击次数:0\n"
+        "click FixturePanel/frame/btn\n"
+        "expect FixturePanel/frame/count 点击次数:1\n"
+        "expect notice/n1 添了一根柴\n"
+        "expect-visible FixturePopup true\n"
+        "screenshot " +
+        shot.string() +
+        "\n"
+        "tap 40 40\n"
+        "expect-visible FixturePopup false\n"
+        "clickitem FixturePanel/frame/list 2\n"
+        "expect FixturePanel/frame/title \"选中:第3行\"\n"
+        "expect FixturePanel/frame/list/#4/label 第5行\n"
+        "visible FixturePanel/frame/hidden\n"
+        "text FixturePanel/frame/tip\n"
+        "tap 320 282\n"
+        "wait 2\n"
+        "expect FixturePanel/frame/count 点击次数:2\n"
+        "store clicks\n"
+        "store nothing-here\n"
+        "wait 60\n"
+        "store ticks\n"
+        "player\n"
+        "quit\n"
+        "expect FixturePanel/frame/count never read\n";
+    ScriptRun run = runScript(script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "false\n"
+              "[color=#33cc00]提示[/color]：等待{time=0}秒\n"
+              "2\n"
+              "<absent>\n"
+              "3\n"
+              "null\n");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    // Start-up frames, then 2 s and 60 s of fixed 1/60 s frames.
+    EXPECT_GE(run.frames, 120u + 3600u);
+    EXPECT_LE(run.frames, 120u + 3600u + 10u);
+}
+
+TEST_F(ConsoleTest, WaitRunsWholeFramesOnTheFixedGrid) {
+    uint64_t startup = runScript("").frames;
+    ScriptRun run = runScript("wait 60\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.frames - startup, 3600u);
+    EXPECT_EQ(tv::engine::clock().nowMicros(), static_cast<int64_t>(run.frames * 1'000'000 / 60));
+}
+
+TEST_F(ConsoleTest, AFailingCommandReportsItsLineAndStopsTheRun) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"expect FixturePanel/frame/count 点击次数:0\nexpect FixturePanel/frame/count 点击次数:9\nstore "
+         "clicks\n",
+         2, "expected \"点击次数:9\""},
+        {"# comment\n\nclick FixturePanel/frame/nope\n", 3, "has no child \"nope\""},
+        {"click FixturePanel/frame/hidden\n", 1, "hidden"},
+        {"clickitem FixturePanel/frame/list 9\n", 1, "has 5 items"},
+        {"clickitem FixturePanel/frame/title 0\n", 1, "not a list"},
+        {"expect-visible FixturePanel/frame/hidden true\n", 1, "is hidden, expected visible"},
+        {"text NoSuchPanel/x\n", 1, "no registered panel \"NoSuchPanel\""},
+        {"text notice\n", 1, "no floating notice"},
+        {"text FixturePanel/frame/list\n", 1, "has no text"},
+        {"text FixturePanel/frame/list/#7\n", 1, "no #7"},
+        {"wait 1\nfly away\n", 2, "unknown command"},
+    };
+    for (const auto& c : cases) {
+        ScriptRun run = runScript(c.script);
+        EXPECT_EQ(run.status, 1) << c.script;
+        EXPECT_EQ(run.err.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+            << c.script << " -> " << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.reason)) << c.script;
+        EXPECT_EQ(run.out, "") << "nothing after the failing line runs: " << c.script;
+    }
+}
+
+}  // namespace
