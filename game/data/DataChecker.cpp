@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <regex>
 #include <utility>
 
 #include <fmt/format.h>
@@ -46,7 +47,11 @@ std::vector<DataProblem> DataChecker::LoadAndCheck(const DataCheckOptions& optio
         try {
             load();
         } catch (const std::exception& e) {
-            problems.push_back({table, "-", "load", e.what(), false});
+            // The loader names the record as "RECORDS[i] (id n)"; use the id as the row.
+            std::cmatch m;
+            static const std::regex recordId(R"(RECORDS\[\d+\] \(id (-?\d+)\))");
+            std::string row = std::regex_search(e.what(), m, recordId) ? m[1].str() : "-";
+            problems.push_back({table, row, "load", e.what(), false});
             loaded = false;
         }
     }

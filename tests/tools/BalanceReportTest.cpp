@@ -1,0 +1,44 @@
+// The balance report, run on the shipped content with the game's own fight
+// rule: every city can be walked without a wall, and the report finds the wall
+// when a boss is made too strong.
+#include <gtest/gtest.h>
+
+#include "game/data/DataChecker.h"
+#include "tools/FixtureTables.h"
+#include "tools/checkdata/Balance.h"
+
+namespace {
+
+const std::filesystem::path kResources = std::filesystem::path(TV_SOURCE_DIR) / "resources";
+
+std::string joined(const tv::checkdata::BalanceReport& r) {
+    std::string out;
+    for (const auto& l : r.lines)
+        out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(BalanceReport, ShippedCitiesRiseWithoutAWall) {
+    FixtureTables tables(kResources);
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    auto report = tv::checkdata::RunBalance();
+    ASSERT_EQ(report.cities.size(), 3u) << joined(report);
+    EXPECT_EQ(report.walls, 0) << joined(report);
+    for (const auto& city : report.cities) {
+        // Passable, but not a walk-over: somewhere in each city a fight is close.
+        EXPECT_LT(city.tightestLeft, 0.35) << "city " << city.cityId << " is a walk-over\n" << joined(report);
+        EXPECT_GT(city.minutes, 10) << "city " << city.cityId;
+    }
+}
+
+TEST(BalanceReport, ReportsAWallWhenABossIsTooStrong) {
+    FixtureTables tables(kResources);
+    tables.apply("data/tolvane_role.json", {{"where", {{"id", 205}}}, {"set", {{"atk", 400}, {"hp", 4000}}}});
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    auto report = tv::checkdata::RunBalance();
+    EXPECT_GE(report.walls, 1);
+    EXPECT_NE(joined(report).find("啸月狼王-毁灭"), std::string::npos);
+    EXPECT_NE(joined(report).find("WALL"), std::string::npos);
+}

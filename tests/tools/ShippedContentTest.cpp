@@ -1,0 +1,121 @@
+// The shipped tables: they load through the game's loader, the checker has
+// nothing to say about them (with the level maps and, once it exists, the UI
+// package), and they hold what the game's screens and pictures are built for.
+#include <set>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/data/CommonUtil.h"
+#include "game/data/DataChecker.h"
+#include "game/data/TolvaneTables.h"
+#include "platform/engine/resources.h"
+#include "tools/checkdata/CheckInputs.h"
+
+namespace {
+
+class ShippedContent : public testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = tv::engine::resourceRoot();
+        tv::engine::setResourceRoot(std::filesystem::path(TV_SOURCE_DIR) / "resources");
+        inputs_ = tv::checkdata::readCheckInputs(tv::engine::resourceRoot());
+        problems_ = DataChecker::LoadAndCheck(inputs_.options);
+    }
+    void TearDown() override { tv::engine::setResourceRoot(previous_); }
+
+    std::filesystem::path previous_;
+    tv::checkdata::CheckInputs inputs_;
+    std::vector<DataProblem> problems_;
+};
+
+std::vector<int32_t> counts(const TolvaneCityLv& l) {
+    std::vector<int32_t> c;
+    for (const auto& p : CommonUtil::Split2(l.eventCount))
+        c.push_back(std::stoi(p));
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ShippedContent, PassesTheCheckerWithoutWarnings) {
+    std::vector<std::string> lines;
+    for (const auto& p : inputs_.problems)
+        lines.push_back(p.ToString());
+    for (const auto& p : problems_)
+        lines.push_back(p.ToString());
+    EXPECT_THAT(lines, testing::IsEmpty());
+    EXPECT_FALSE(inputs_.options.markers.empty()) << "the level-map markers were not read";
+}
+
+TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
+    EXPECT_EQ(TolvaneCityLvUtils::Dict.at(1).size(), 71u);
+    EXPECT_EQ(TolvaneCityLvUtils::Dict.at(2).size(), 92u);
+    EXPECT_EQ(TolvaneCityLvUtils::Dict.at(3).size(), 126u);
+    std::set<int32_t> monsters, events, maps;
+    for (const auto& [id, m] : TolvaneMonsterUtils::Dict)
+        monsters.insert(id);
+    for (const auto& [id, e] : TolvaneEventlistUtils::Dict)
+        events.insert(id);
+    std::set<int32_t> all16, all12, all10;
+    for (int i = 200; i <= 215; ++i)
+        all16.insert(i);
+    for (int i = 1; i <= 12; ++i)
+        all12.insert(i);
+    for (int i = 0; i <= 9; ++i)
+        all10.insert(i);
+    EXPECT_EQ(monsters, all16) << "the board has cell icons 200 to 215";
+    EXPECT_EQ(events, all12) << "the board has cell icons 1 to 12";
+
+    std::set<int32_t> elites, bosses;
+    for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
+        for (const TolvaneCityLv* l : levels) {
+            maps.insert(l->mapNum);
+            auto c = counts(*l);
+            if (c[1] > 0) elites.insert(l->id);
+            if (c[2] > 0) bosses.insert(l->id);
+        }
+    EXPECT_EQ(maps, all10) << "every board picture is used";
+    EXPECT_GE(bosses.size(), 9u) << "bosses at milestones and on every city's last level";
+    EXPECT_GE(elites.size(), 50u);
+    for (int32_t city = 1; city <= 3; ++city) {
+        const TolvaneCityLv* last = nullptr;
+        TolvaneCityLvUtils::getCityLv(city, int32_t(TolvaneCityLvUtils::Dict.at(city).size()), last);
+        EXPECT_GT(counts(*last)[2], 0) << "city " << city << " ends with a boss";
+    }
+}
+
+TEST_F(ShippedContent, EventsMixFightsFindsAndLeaving) {
+    for (const auto& [id, event] : TolvaneEventlistUtils::Dict) {
+        const std::vector<const TolvaneEvent*>* options = nullptr;
+        ASSERT_TRUE(TolvaneEventUtils::GetEvent(id, options));
+        EXPECT_GE(options->size(), 2u) << event->eventName;
+        EXPECT_LE(options->size(), 3u) << event->eventName;
+        std::set<char> kinds;
+        for (const TolvaneEvent* o : *options)
+            kinds.insert(o->eventOpt[0]);
+        EXPECT_GE(kinds.size(), 2u) << event->eventName << " offers one kind of choice only";
+    }
+}
+
+TEST_F(ShippedContent, EveryWearableIsMadeInTheHotpotInTiers) {
+    std::map<int32_t, int> made, kinds;
+    for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict)
+        made[r->itemId]++;
+    for (const auto& [id, item] : TolvaneItemUtils::Dict) {
+        if (item->type > 3) continue;
+        kinds[item->type]++;
+        EXPECT_TRUE(made.contains(id)) << item->name << " has no recipe";
+    }
+    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 6}, {2, 6}, {3, 6}}));
+}
+
+TEST_F(ShippedContent, IdleResourcesAndSignInPayOut) {
+    EXPECT_FALSE(TolvaneResourceUtils::Dict.empty());
+    int64_t signTotal = 0;
+    for (const auto& [day, sign] : TolvaneSignUtils::Dict)
+        signTotal += std::stoll(sign->item);
+    EXPECT_EQ(TolvaneSignUtils::Dict.size(), 15u);
+    EXPECT_GT(signTotal, 0);
+    EXPECT_GE(TolvanePlayernameUtils::Dict.size(), 20u);
+}
