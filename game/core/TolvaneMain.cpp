@@ -2,13 +2,10 @@
 
 #include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
+#include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
-
-#if __has_include("game/core/InOptUtils.h")
-#include "game/core/InOptUtils.h"
-#endif
 
 namespace {
 
@@ -23,11 +20,6 @@ void handToAdBridge(const std::string& text) {
     }
 }
 
-template <typename Net = GameNetwork>
-void registerTick() {
-    if constexpr (requires { Net::RegisterTick(); }) Net::RegisterTick();
-}
-
 }  // namespace
 
 TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
@@ -36,7 +28,7 @@ TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
 
 void TolvaneMain::onEnable() {
     GameNetwork::fightStatus = 1;
-    registerTick();
+    GameNetwork::RegisterTick();
 }
 
 void TolvaneMain::start() {
@@ -46,9 +38,7 @@ void TolvaneMain::start() {
     LoadStaticData();
     GameNetwork::ClientGuId = "1";
     GameNetwork::IsConnected = true;
-#if __has_include("game/core/InOptUtils.h")
     InOptUtils::SendStart();
-#endif
 }
 
 void TolvaneMain::ggReceive(const std::string& text) {

@@ -19,6 +19,7 @@
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
+#include "platform/engine/resources.h"
 #include "platform/gui/button.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
@@ -122,7 +123,7 @@ protected:
     // scene, then the script, on a fresh virtual clock and in-memory store.
     static ScriptRun runScript(const std::string& script) {
         reset();
-        tv::gui::Package::setUiRoot(std::filesystem::path(TV_FIXTURES) / "app/resources/ui");
+        tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/resources");
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
         auto owned = std::make_unique<tv::engine::VirtualClock>();
         auto& clock = *owned;
@@ -150,7 +151,7 @@ protected:
         }
         run.out = out.str();
         run.err = err.str();
-        tv::gui::Package::setUiRoot({});
+        tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
         return run;
     }
 };

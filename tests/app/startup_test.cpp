@@ -149,6 +149,11 @@ TEST_F(StartupTest, TheGameSceneRunsTheStartUpSequence) {
     EXPECT_EQ(tv::gui::Root::inst().defaultFont(), "W04");
     EXPECT_FALSE(TolvaneCityUtils::Dict.empty());
     EXPECT_FALSE(TolvaneResourceUtils::Dict.empty());
+    // The start request ran to its end inside start-up.
+    EXPECT_TRUE(GameNetwork::Player);
+    EXPECT_EQ(GameNetwork::pid, "1");
+    ASSERT_TRUE(PanelManager::Find("MainPanel"));
+    EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Find("MainPanel"));
 }
 
 TEST_F(StartupTest, AFailingTableLoadStopsTheSequenceAndIsShown) {

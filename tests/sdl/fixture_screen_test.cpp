@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/app_loop.h"
+#include "platform/engine/resources.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
@@ -21,13 +22,13 @@ protected:
     void SetUp() override {
         gui::Root::reset();
         gui::Package::removeAllPackages();
-        gui::Package::setUiRoot(std::filesystem::path(TV_FIXTURES) / "app/resources/ui");
+        engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/resources");
         gui::Root::inst().setDefaultFont("W04");
     }
     void TearDown() override {
         gui::Root::reset();
         gui::Package::removeAllPackages();
-        gui::Package::setUiRoot({});
+        engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
     }
 };
 
