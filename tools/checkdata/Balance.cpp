@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "game/adventure/Combat.h"
+#include "game/core/ConfigUtil.h"
 #include "game/core/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
@@ -183,6 +184,12 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         "finds taken, "
         "no sign-in or videos; hardest monster of each shown level against the hero as equipped then",
         settings.secondsPerCell));
+    int64_t signIn = 0;
+    for (const auto& [day, sign] : TolvaneSignUtils::Dict)
+        if (sign->item != "0") signIn += std::stoll(sign->item);
+    report.lines.push_back(
+        fmt::format("  (on top: the 15 sign-in days give {} firewood in all, each rewarded video {})", signIn,
+                    ConfigUtil::gold_shop));
 
     for (const auto& [cityId, city] : TolvaneCityUtils::Dict) {
         const std::vector<const TolvaneCityLv*>* levels = nullptr;

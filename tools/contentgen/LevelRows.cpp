@@ -66,7 +66,9 @@ std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayou
                 a = 1, d = 1, mapNum = 0;
                 break;
             case LevelKind::Final:
-                a = city.ordinaryMin, b = 1, c = 1, mapNum = 3, special = band.bossSpecial;
+                // The first cell resolved on the last level clears the city, so the
+                // last level holds its boss alone: nothing else can end the visit.
+                c = 1, mapNum = 3, special = band.bossSpecial;
                 break;
             case LevelKind::Boss:
                 a = city.ordinaryMin, c = 1, mapNum = 3, special = band.bossSpecial;

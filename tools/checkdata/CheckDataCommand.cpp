@@ -1,0 +1,31 @@
+#include "tools/checkdata/CheckDataCommand.h"
+
+#include "game/data/DataChecker.h"
+#include "platform/engine/resources.h"
+#include "tools/checkdata/Balance.h"
+#include "tools/checkdata/CheckInputs.h"
+
+namespace tv::checkdata {
+
+int RunCheckData(std::ostream& out, bool balance) {
+    auto inputs = readCheckInputs(tv::engine::resourceRoot());
+    for (const std::string& note : inputs.notes)
+        out << "note: " << note << "\n";
+    auto problems = inputs.problems;
+    auto found = DataChecker::LoadAndCheck(inputs.options);
+    problems.insert(problems.end(), found.begin(), found.end());
+    size_t errors = 0;
+    for (const DataProblem& p : problems) {
+        out << p.ToString() << "\n";
+        errors += p.warning ? 0 : 1;
+    }
+    out << errors << " errors, " << problems.size() - errors << " warnings\n";
+    if (errors) return 1;
+    if (!balance) return 0;
+    auto report = RunBalance();
+    for (const std::string& line : report.lines)
+        out << line << "\n";
+    return report.walls > 0 ? 1 : 0;
+}
+
+}  // namespace tv::checkdata
