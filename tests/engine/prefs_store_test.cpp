@@ -71,9 +71,12 @@ TEST(PrefsStore, ValuesSurviveClosingAndReopeningTheFile) {
 
 TEST(PrefsStore, WithoutFlushACommittedValueIsStillThereAfterReopen) {
     TempDir dir;
-    const fs::path file = dir.path() / "prefs.sqlite";
-    PrefsStore::openFile(file)->set("SideBar", "1");
-    EXPECT_EQ(PrefsStore::openFile(file)->get("SideBar"), "1");
+    for (auto durability : {PrefsStore::Durability::Full, PrefsStore::Durability::Fast}) {
+        const fs::path file =
+            dir.path() / (durability == PrefsStore::Durability::Full ? "full.sqlite" : "fast.sqlite");
+        PrefsStore::openFile(file, durability)->set("SideBar", "1");
+        EXPECT_EQ(PrefsStore::openFile(file, durability)->get("SideBar"), "1");
+    }
 }
 
 TEST(PrefsStore, ABatchThatThrowsLeavesNothingBehind) {
