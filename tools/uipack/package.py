@@ -196,7 +196,7 @@ def board_components():
         comps.append(dict(name=f"board_map_{n}", id=f"bm000{n}", width=BOARD_W, height=BOARD_H, children=kids))
     mx, my = 10, 206
     fkids = [
-        text("n8", 120, 22, 380, 52, "篝火营地(篝火营地)", size=28, color=DARK, align="center", valign="middle", bold=True),
+        text("n8", 120, 22, 380, 52, "篝火荒原(篝火营地)", size=28, color=DARK, align="center", valign="middle", bold=True),
         close_button("n55", 526, 2),
         image("statusbg", "status_bar_tall", 20, 94, 580, 104),
         image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 110, 40, "0", size=24, color=GOLD, valign="middle"),
@@ -245,7 +245,7 @@ def city_components():
     return comps
 
 
-def level_map_components(markers):
+def level_map_components(markers, city_names):
     comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, children=[
         image("n3", "marker_open", 0, 0, 48, 48),
         image("n2", "marker_hero", 0, 0, 48, 48, visible=False),
@@ -265,7 +265,7 @@ def level_map_components(markers):
             fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 24, my + m["y"] - 24, visible=False,
                               touchable=False, overrides={"num": {"text": str(m["num"])}}))
         comps.append(popup(f"panel_main_map{city}_1", f"pmm00{city}", "frame", 620, 1060, fkids,
-                           frame_src="frame_map", title=["", "第一城", "第二城", "第三城"][city] + "·关卡地图"))
+                           frame_src="frame_map", title=city_names.get(city, f"城市{city}") + "·关卡地图"))
     return comps
 
 
@@ -426,7 +426,8 @@ def build():
     comps += board_components()
     comps += event_components()
     comps += city_components()
-    comps += level_map_components(markers)
+    city_names = {r["id"]: r["name"] for r in load_records("tolvane_city")}
+    comps += level_map_components(markers, city_names)
     comps += pack_components(icon_names)
     comps.append(dict(name="icons_item_small", id="is0001", width=40, height=40,
                       children=[image(n, "item_" + n, 0, 0, 40, 40, visible=False) for n in icon_names]))
