@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-class FlyTextPanel;
+#include "game/ui/FlyTextPanel.h"
 
 // The floating notices: Show(text) puts a notice on screen; finished notices
 // come back here and at most MAX_COUNT of them are kept idle for reuse.
