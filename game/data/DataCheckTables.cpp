@@ -201,8 +201,7 @@ void checkSignAndResources(Sink& sink) {
                        fmt::format("\"{}\" must be a firewood amount (\"0\" for none)", sign->item));
     }
     for (const auto& [id, res] : TolvaneResourceUtils::Dict) {
-        auto sound =
-            checkItemList(sink, "tolvane_resuorce", std::to_string(id), "itemId", res->itemId, false);
+        checkItemList(sink, "tolvane_resuorce", std::to_string(id), "itemId", res->itemId, false);
         if (CommonUtil::Split1(res->itemId).size() != 1)
             sink.error("tolvane_resuorce", std::to_string(id), "itemId",
                        "must be one itemId,count; the grant reads no list");
