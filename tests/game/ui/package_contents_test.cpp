@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ui/FlyTextPanel.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/image.h"
@@ -360,4 +361,26 @@ TEST_F(PackageContents, PopupsCatchTapsOutsideTheirWindow) {
         root.removeChild(view);
         view->release();
     }
+}
+
+// The floating notice on the shipped package: it binds "n1" and "t0", and the
+// animation brings it back to where it started and off the screen by itself.
+TEST_F(PackageContents, NoticeBindsAndFinishesOnTheShippedPackage) {
+    FlyTextPanel notice;
+    notice.Init();
+    ASSERT_NE(notice.view, nullptr);
+    EXPECT_EQ(notice.tfText, notice.view->getChild("n1"));
+    EXPECT_EQ(notice.t0, notice.view->getTransition("t0"));
+    notice.Show({std::string("熔炼成功")});
+    const float startY = notice.view->y();
+    EXPECT_EQ(notice.tfText->text(), "熔炼成功");
+    EXPECT_TRUE(notice.IsOpen);
+    for (int i = 0; i < 60 * 5 && notice.IsOpen; ++i)
+        Root::inst().advance(16667);
+    EXPECT_FALSE(notice.IsOpen) << "the notice never finished";
+    // taken again from the pool, it starts from the same centred place
+    notice.Show({std::string("领取成功")});
+    EXPECT_FLOAT_EQ(notice.view->y(), startY);
+    EXPECT_NEAR(startY, notice.defY, 40) << "the notice starts near the middle of the screen";
+    notice.t0->stop();
 }
