@@ -190,6 +190,10 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
                                    it->second));
 
         const auto markers = options.markers.find(cityId);
+        if (!options.markers.empty() && markers == options.markers.end() &&
+            options.mapMarkerCounts.contains(cityId))
+            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
+                       fmt::format("city {} has a level map but no markers in the markers file", cityId));
         std::map<int32_t, std::vector<int32_t>> exits;
         for (const TolvaneCityLv* l : levels) {
             auto counts = readCounts(sink, *l);
