@@ -258,7 +258,7 @@ def extras():
                                            '<path d="M24,52 L556,52" stroke="#6b4526" stroke-width="1.5"/>'))
     button("btn_option", 500, 96, "#5a3c26", "#3e2a1c", "#24170f", "#ffb34a")
     write("icon_frame", svg(106, 106, '<rect x="2" y="2" width="102" height="102" rx="16" fill="#0c0806" stroke="#c58a3e" stroke-width="3"/>'))
-    write("ingredient_bg", svg(100, 60, '<rect x="1" y="1" width="98" height="58" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))
+    write("ingredient_bg", svg(124, 60, '<rect x="1" y="1" width="122" height="58" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))
     # icon cards: the colour says what kind of thing the picture on it is
     for name, (c0, c1, edge) in {
             "event": ("#e8b44a", "#7a4a12", "#fff0c0"), "monster": ("#a8322a", "#3a0c0a", "#ffb0a0"),

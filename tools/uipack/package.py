@@ -303,7 +303,7 @@ def pack_components(icon_names):
 
 
 def huoguo_components(slots):
-    ing_w = 100
+    ing_w = 124
     kids = [
         image("bg", "card_row_tall", 0, 0, 540, 230),
         image("iconbg", "icon_frame", 16, 16, 106, 106),
@@ -316,14 +316,14 @@ def huoguo_components(slots):
             text("n13", 42, 0, 90, 58, "0", size=26, color=DARK, align="center", valign="middle", bold=True),
             text("title", 42, 50, 90, 34, "熔炼", size=22, color=DARK, align="center", valign="middle")]),
         text("needs", 16, 134, 80, 26, "需要:", size=20, color=MUTED)]
-    per_row = 5
+    per_row = 4
     for k in range(1, slots + 1):
         x = 16 + ((k - 1) % per_row) * (ing_w + 4)
         y = 160 + ((k - 1) // per_row) * 64
         kids.append(button(f"he{k}", x, y, ing_w, 60, [
             image("bg", "ingredient_bg", 0, 0, ing_w, 60),
             inst("n23", "icons_item_small", 4, 8),
-            text("n22", 48, 0, ing_w - 50, 60, "材料+1", size=16, color=CREAM, valign="middle", wrap=True)], visible=False))
+            text("n22", 46, 0, ing_w - 48, 60, "材料+1", size=15, color=CREAM, valign="middle", wrap=True)], visible=False))
     rows = (slots + per_row - 1) // per_row
     height = 160 + rows * 64 + 6
     kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
