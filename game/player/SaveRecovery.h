@@ -15,10 +15,9 @@
 // "korvu-damaged-<UTC milliseconds>", with "-2", "-3"... when taken.
 class SaveRecovery {
 public:
-    static constexpr std::string_view KeptNotice =
-        "存档已损坏，无法读取。原存档已完整备份，现为您开始新游戏。";
-    static constexpr std::string_view NotKeptNotice =
-        "存档已损坏，无法读取，且未能备份。为保护原存档，本次游戏进度不会保存。";
+    // Short enough for the one-line floating notice.
+    static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏";
+    static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
 
     // True when the damaged values are safely in a backup (writes are allowed
     // again); false when the backup failed (writes stay held for this run).
