@@ -179,10 +179,10 @@ def arrow(name, angle):
 
 def tabs():
     d = lin("t", [(0, "#5a3c26"), (1, "#2a1a10")])
-    write("tab_off", svg(136, 76, '<rect x="2" y="2" width="132" height="72" rx="14" fill="url(#t)" stroke="#8a5a34" stroke-width="2"/>', d))
+    write("tab_off", svg(128, 88, '<rect x="2" y="2" width="124" height="84" rx="14" fill="url(#t)" stroke="#8a5a34" stroke-width="2"/>', d))
     d = lin("s", [(0, "#ffc45a"), (1, "#d05a1e")])
-    write("tab_on", svg(136, 76, '<rect x="2" y="2" width="132" height="72" rx="14" fill="url(#s)" stroke="#fff0c8" stroke-width="3"/>'
-                          '<rect x="30" y="64" width="76" height="6" rx="3" fill="#fff6d8"/>', d))
+    write("tab_on", svg(128, 88, '<rect x="2" y="2" width="124" height="84" rx="14" fill="url(#s)" stroke="#fff0c8" stroke-width="3"/>'
+                          '<rect x="28" y="74" width="72" height="6" rx="3" fill="#fff6d8"/>', d))
 
 
 def value_icons():
@@ -255,7 +255,7 @@ def extras():
     write("spark", svg(36, 36, '<circle cx="18" cy="18" r="17" fill="url(#s)"/>'
                                '<path d="M18,2 L21,15 L34,18 L21,21 L18,34 L15,21 L2,18 L15,15 Z" fill="#fff8d0"/>', d))
     write("status_bar_tall", svg(580, 104, '<rect x="2" y="2" width="576" height="100" rx="20" fill="#0c0806" opacity=".75" stroke="#6b4526" stroke-width="2"/>'
-                                           '<path d="M24,52 L556,52" stroke="#6b4526" stroke-width="1.5"/>'))
+                                           '<path d="M24,52 L556,52 M290,12 L290,92" stroke="#6b4526" stroke-width="1.5"/>'))
     button("btn_option", 500, 96, "#5a3c26", "#3e2a1c", "#24170f", "#ffb34a")
     write("icon_frame", svg(106, 106, '<rect x="2" y="2" width="102" height="102" rx="16" fill="#0c0806" stroke="#c58a3e" stroke-width="3"/>'))
     write("ingredient_bg", svg(124, 60, '<rect x="1" y="1" width="122" height="58" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))

@@ -186,7 +186,7 @@ def board_components():
     comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
         image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
         inst("n15", "icons_board", 20, 6),
-        text("n14", 2, 84, SLOT_W - 4, 26, "名称", size=19, align="center", valign="middle", bold=True),
+        text("n14", 2, 84, SLOT_W - 4, 26, "名称", size=16, align="center", valign="middle", bold=True),
         image("n19", "ico_atk", 8, 112, 18, 18), text("n16", 30, 110, 82, 22, "0", size=17, color=GOLD),
         image("n20", "ico_def", 8, 132, 18, 18), text("n17", 30, 130, 82, 22, "0", size=17, color="#9ac8ff"),
         image("n21", "ico_hp", 8, 152, 18, 18), text("n18", 30, 150, 82, 22, "0", size=17, color="#ff9a8a")]))
@@ -199,10 +199,10 @@ def board_components():
         text("n8", 120, 22, 380, 52, "篝火荒原(篝火营地)", size=28, color=DARK, align="center", valign="middle", bold=True),
         close_button("n55", 526, 2),
         image("statusbg", "status_bar_tall", 20, 94, 580, 104),
-        image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 110, 40, "0", size=24, color=GOLD, valign="middle"),
-        image("i_def", "ico_def", 226, 106, 32, 32), text("n65", 264, 102, 110, 40, "0", size=24, color="#9ac8ff", valign="middle"),
-        image("i_hp", "ico_hp", 412, 106, 32, 32), text("n67", 450, 102, 140, 40, "0", size=24, color="#ff9a8a", valign="middle"),
-        image("i_gold", "ico_gold", 40, 152, 32, 32), text("n59", 78, 148, 500, 40, "柴火:0", size=24, color=CREAM, valign="middle"),
+        image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 220, 40, "0", size=24, color=GOLD, valign="middle"),
+        image("i_def", "ico_def", 316, 106, 32, 32), text("n65", 354, 102, 236, 40, "0", size=24, color="#9ac8ff", valign="middle"),
+        image("i_hp", "ico_hp", 40, 152, 32, 32), text("n67", 78, 148, 220, 40, "0", size=24, color="#ff9a8a", valign="middle"),
+        image("i_gold", "ico_gold", 316, 152, 32, 32), text("n59", 354, 148, 236, 40, "柴火:0", size=24, color=CREAM, valign="middle"),
     ]
     for n in range(10):
         fkids.append(inst(str(n), f"board_map_{n}", mx, my, visible=(n == 0)))
@@ -237,16 +237,17 @@ def city_components():
         image("bg", "card_city", 0, 0, 540, 140),
         image("n8", "mark_locked", 18, 38, 64, 64),
         image("n9", "mark_open", 18, 38, 64, 64),
-        text("n4", 96, 18, 270, 44, "城市(共1层)", size=28, color=GOLD, bold=True, valign="middle"),
-        text("n5", 96, 74, 270, 44, "解锁条件:无", size=22, color=MUTED, valign="middle"),
-        caption_button("n7", 380, 26, 140, 88, "btn_small", "进入", size=30)])]
+        text("n4", 96, 18, 290, 44, "城市(共1层)", size=28, color=GOLD, bold=True, valign="middle"),
+        text("n5", 96, 74, 290, 44, "解锁条件:无", size=22, color=MUTED, valign="middle"),
+        caption_button("n7", 396, 26, 128, 88, "btn_small", "进入", size=30)])]
     fkids = [close_button("n7", 506, 2), list_node("n4", 30, 100, 540, 840, url("hide771"), gap=12)]
     comps.append(popup("panel_home_levellist_1", "pl0001", "frame", 600, 960, fkids, frame_src="frame_list", title="选择城市"))
     return comps
 
 
 def level_map_components(markers, city_names):
-    comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, children=[
+    # a marker only shows where a level is; it takes no touches
+    comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, touchable=False, children=[
         image("n3", "marker_open", 0, 0, 48, 48),
         image("n2", "marker_hero", 0, 0, 48, 48, visible=False),
         text("num", 0, 0, 48, 48, "", size=18, color=CREAM, align="center", valign="middle", bold=True)])]
@@ -260,10 +261,9 @@ def level_map_components(markers, city_names):
             raise SystemExit(f"level_markers.json: city {city} map is {c['width']}x{c['height']}, the window holds 580x900")
         mx, my = 20, 96
         fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2)]
-        # markers show where the levels are and take no touches: a tap on the map is a tap on the window
         for m in pts:
             fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 24, my + m["y"] - 24, visible=False,
-                              touchable=False, overrides={"num": {"text": str(m["num"])}}))
+                              overrides={"num": {"text": str(m["num"])}}))
         comps.append(popup(f"panel_main_map{city}_1", f"pmm00{city}", "frame", 620, 1060, fkids,
                            frame_src="frame_map", title=city_names.get(city, f"城市{city}") + "·关卡地图"))
     return comps
@@ -275,10 +275,10 @@ TABS = (("战斗", "⚔️"), ("防御", "🛡️"), ("HP", "❤️"), ("材料"
 
 
 def tab_button(name, x, y, caption):
-    return button(name, x, y, 128, 76, [
-        image("bg", "tab_off", 0, 0, 128, 76),
-        dict(name="n8", kind="movie", x=0, y=0, width=128, height=76, frames=["tab_on"], visible=False),
-        text("title", 0, 0, 128, 76, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
+    return button(name, x, y, 128, 88, [
+        image("bg", "tab_off", 0, 0, 128, 88),
+        dict(name="n8", kind="movie", x=0, y=0, width=128, height=88, frames=["tab_on"], visible=False),
+        text("title", 0, 0, 128, 88, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
 
 
 def pack_components(icon_names):
@@ -287,7 +287,7 @@ def pack_components(icon_names):
         image("bg", "card_row", 0, 0, 540, 150),
         image("iconbg", "icon_frame", 16, 22, 106, 106),
         inst("n32", "icons_item", 21, 27),
-        text("n23", 136, 14, 250, 40, "道具【数量:0】", size=26, color=GOLD, bold=True, valign="middle"),
+        text("n23", 136, 14, 254, 40, "道具【数量:0】", size=24, color=GOLD, bold=True, valign="middle"),
         text("n13", 136, 58, 250, 80, "效果", size=20, color=MUTED, wrap=True),
         button("n33", 396, 31, 128, 88, [
             image("bg", "btn_small", 0, 0, 128, 88),
@@ -297,7 +297,7 @@ def pack_components(icon_names):
              text("n54", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True)]
     for k, (name, (cap, _)) in enumerate(zip(("n48", "n49", "n50", "n51"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 96, cap))
-    fkids.append(list_node("n55", 30, 186, 540, 750, url("tali7xa"), gap=10))
+    fkids.append(list_node("n55", 30, 196, 540, 740, url("tali7xa"), gap=10))
     comps.append(popup("panel_pack1", "pp0001", "frame", 600, 960, fkids, frame_src="frame_list"))
     return comps
 
@@ -323,7 +323,8 @@ def huoguo_components(slots):
         kids.append(button(f"he{k}", x, y, ing_w, 60, [
             image("bg", "ingredient_bg", 0, 0, ing_w, 60),
             inst("n23", "icons_item_small", 4, 8),
-            text("n22", 46, 0, ing_w - 48, 60, "材料+1", size=15, color=CREAM, valign="middle", wrap=True)], visible=False))
+            text("n22", 46, 0, ing_w - 48, 60, "材料+1", size=15, color=CREAM, valign="middle", wrap=True)],
+            visible=False, touchable=False))  # shows an ingredient; a tap goes to the row
     rows = (slots + per_row - 1) // per_row
     height = 160 + rows * 64 + 6
     kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
@@ -335,7 +336,7 @@ def huoguo_components(slots):
              caption_button("n48", 330, 92, 240, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
     for k, (name, (cap, _)) in enumerate(zip(("n49", "n50", "n51", "n59"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 190, cap))
-    fkids.append(list_node("n57", 30, 280, 540, 660, url("gp6l7gi"), gap=10))
+    fkids.append(list_node("n57", 30, 290, 540, 650, url("gp6l7gi"), gap=10))
     comps.append(popup("panel_huoguo1", "ph0002", "frame", 600, 960, fkids, frame_src="frame_list"))
     return comps
 

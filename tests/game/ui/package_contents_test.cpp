@@ -384,3 +384,29 @@ TEST_F(PackageContents, NoticeBindsAndFinishesOnTheShippedPackage) {
     EXPECT_NEAR(startY, notice.defY, 40) << "the notice starts near the middle of the screen";
     notice.t0->stop();
 }
+
+namespace {
+// Every touchable button under `node`, with its path, looking into instances.
+void collectButtons(const Node* node, const std::string& path,
+                    std::vector<std::pair<std::string, const Node*>>& out) {
+    if (!node->touchable()) return;
+    if (const_cast<Node*>(node)->asButton()) out.emplace_back(path, node);
+    if (const Component* c = node->asComponent())
+        for (const Node* child : c->children())
+            collectButtons(child, path + "/" + child->name(), out);
+}
+}  // namespace
+
+// A finger is about 88 design pixels wide: nothing the player taps is smaller.
+TEST_F(PackageContents, EveryTappableButtonIsLargeEnoughForAFinger) {
+    for (const std::string& name : package_->componentNames()) {
+        Component* c = create(name);
+        std::vector<std::pair<std::string, const Node*>> buttons;
+        collectButtons(c, name, buttons);
+        for (auto [path, b] : buttons) {
+            EXPECT_GE(b->width(), 88) << path;
+            EXPECT_GE(b->height(), 88) << path;
+        }
+        c->release();
+    }
+}
