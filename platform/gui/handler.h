@@ -7,6 +7,19 @@
 
 namespace tv::gui {
 
+namespace handler_detail {
+template <class M>
+struct MemberClass;
+template <class R, class C, class... P>
+struct MemberClass<R (C::*)(P...)> {
+    using type = C;
+};
+template <class R, class C, class... P>
+struct MemberClass<R (C::*)(P...) const> {
+    using type = C;
+};
+}  // namespace handler_detail
+
 // A callback bound to one object and one method (or to a free/static function),
 // kept as plain values so it can be compared: timers and listeners are found
 // again, replaced and removed by "the same object and method". Two handlers are
@@ -14,30 +27,38 @@ namespace tv::gui {
 // free function). A handler made from an arbitrary callable with fromFunction()
 // equals only its own copies.
 //
-// Methods may take the event's arguments or none at all; a handler that ignores
-// its arguments is still identified by object and method.
+// The method may take the event's arguments (or anything they convert to, such
+// as `const EventContext&`) or none at all; its result is ignored.
+//
+//     view->onClick({this, &CityPanel::OnCityClick});
+//     Timers::inst().add(10, 0, {this, &MainPanel::OnFightInfo});
+//     Timers::inst().add(20, 0, &GameNetwork::OnTick);   // a static handler
 template <typename... Args>
 class Handler {
 public:
     Handler() = default;
 
-    template <class T, class C>
-    requires std::is_base_of_v<C, T> Handler(T* object, void (C::*method)(Args...)) {
-        bind(static_cast<C*>(object), method, &callMember<C, void (C::*)(Args...)>);
+    template <class T, class M>
+    requires(std::is_member_function_pointer_v<M>&&
+                 std::is_base_of_v<typename handler_detail::MemberClass<M>::type, T>)
+        Handler(T* object, M method) {
+        using C = typename handler_detail::MemberClass<M>::type;
+        if constexpr (std::is_invocable_v<M, C*, Args...>) {
+            bind(static_cast<C*>(object), method, &callMember<C, M>);
+        } else {
+            static_assert(std::is_invocable_v<M, C*>, "a handler method takes the event's arguments or none");
+            bind(static_cast<C*>(object), method, &callMemberNoArgs<C, M>);
+        }
     }
 
-    template <class T, class C>
-    requires(std::is_base_of_v<C, T> && sizeof...(Args) > 0) Handler(T* object, void (C::*method)()) {
-        bind(static_cast<C*>(object), method, &callMemberNoArgs<C, void (C::*)()>);
-    }
-
-    Handler(void (*function)(Args...)) {  // NOLINT(google-explicit-constructor)
-        bind(nullptr, function, &callFunction<void (*)(Args...)>);
-    }
-
-    template <typename F = void (*)()>
-    requires(sizeof...(Args) > 0) Handler(void (*function)()) {  // NOLINT(google-explicit-constructor)
-        bind(nullptr, function, &callFunctionNoArgs<void (*)()>);
+    template <class F>
+    requires std::is_function_v<F> Handler(F* function) {  // NOLINT(google-explicit-constructor)
+        if constexpr (std::is_invocable_v<F*, Args...>) {
+            bind(nullptr, function, &callFunction<F*>);
+        } else {
+            static_assert(std::is_invocable_v<F*>, "a handler function takes the event's arguments or none");
+            bind(nullptr, function, &callFunctionNoArgs<F*>);
+        }
     }
 
     // For callers that need a closure (tests, the platform layer). Removal then
@@ -68,9 +89,9 @@ private:
     using Thunk = void (*)(const Handler&, Args...);
 
     template <class Target>
-    void bind(void* object, Target target, Thunk thunk) {
+    void bind(const void* object, Target target, Thunk thunk) {
         static_assert(sizeof(Target) <= sizeof(Storage), "member pointer larger than expected");
-        object_ = object;
+        object_ = const_cast<void*>(object);
         std::memcpy(target_.data(), &target, sizeof(Target));
         thunk_ = thunk;
     }
@@ -84,11 +105,11 @@ private:
 
     template <class C, class M>
     static void callMember(const Handler& h, Args... args) {
-        (static_cast<C*>(h.object_)->*h.template target<M>())(std::forward<Args>(args)...);
+        std::invoke(h.template target<M>(), static_cast<C*>(h.object_), std::forward<Args>(args)...);
     }
     template <class C, class M>
     static void callMemberNoArgs(const Handler& h, Args...) {
-        (static_cast<C*>(h.object_)->*h.template target<M>())();
+        std::invoke(h.template target<M>(), static_cast<C*>(h.object_));
     }
     template <class F>
     static void callFunction(const Handler& h, Args... args) {

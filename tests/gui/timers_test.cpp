@@ -130,3 +130,19 @@ TEST_F(TimersTest, NextWakeIsTheEarliestTimer) {
     root().advance(100'000);
     EXPECT_EQ(root().nextWakeMicros(), 150'000);
 }
+
+TEST_F(TimersTest, HandlerMethodsMayTakeTheParameterByValueOrNothing) {
+    struct Panel {
+        int byValue = 0, none = 0, constCalls = 0;
+        void OnConnectCall(std::any param) { byValue += std::any_cast<int>(param); }
+        void OnTick() { ++none; }
+        int Count(const std::any&) const { return ++const_cast<Panel*>(this)->constCalls; }
+    } p;
+    Timers::inst().add(0.1, 1, {&p, &Panel::OnConnectCall}, std::any(7));
+    Timers::inst().add(0.1, 1, {&p, &Panel::OnTick});
+    Timers::inst().add(0.1, 1, {&p, &Panel::Count});
+    runSeconds(0.2);
+    EXPECT_EQ(p.byValue, 7);
+    EXPECT_EQ(p.none, 1);
+    EXPECT_EQ(p.constCalls, 1);
+}
