@@ -89,8 +89,15 @@ void BM_SaveCd(benchmark::State& state) {
     auto file = storeFile(state.range(0) == 0 ? "full.db" : "fast.db");
     tv::engine::setPrefs(PrefsStore::openFile(file, durability));
     makeLargePlayer();
-    for (auto _ : state)
+    // Each save changes what a tick changes (firewood and an inventory count):
+    // the store does not rewrite a value that is unchanged.
+    Player& p = *GameNetwork::Player;
+    auto item = p.cityItemEffectMemory.GetAll().front();
+    for (auto _ : state) {
+        ++p.baseInfo.Gold;
+        ++item->count;
         DBUtils::cd();
+    }
     state.SetLabel(state.range(0) == 0 ? "Durability::Full" : "Durability::Fast");
     size_t bytes = 0;
     for (std::string_view key : DBUtils::PlayerKeys)
