@@ -393,7 +393,8 @@ def shell_components():
             text("hint", 170, 318, 380, 28, "点击空白处继续", size=18, color=MUTED, align="right")])]))
     comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=84, children=[
         image("bg", "notice_bg", 0, 0, 560, 84),
-        text("n1", 20, 0, 520, 84, "提示信息", size=28, color=CREAM, align="center", valign="middle")],
+        # two lines fit: a refusal that names several missing ingredients still reads whole
+        text("n1", 20, 4, 520, 76, "提示信息", size=24, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)],
         # the notice rises out of the middle of the screen, stays to be read, and fades as it drifts up
         transitions=[dict(name="t0", tracks=[
             dict(target="", property="alpha", keys=[[0, 0], [0.2, 1, "quadOut"], [1.3, 1], [1.7, 0, "quadIn"]]),
