@@ -198,6 +198,15 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
         for (const TolvaneCityLv* l : levels) {
             auto counts = readCounts(sink, *l);
             const bool hasEvents = counts && (*counts)[3] > 0;
+            if (counts && l->num == count) {
+                const int32_t cells = (*counts)[0] + (*counts)[1] + (*counts)[2] + (*counts)[3];
+                if (cells > 1)
+                    sink.warn(kLevels, levelRow(*l), "eventCount",
+                              fmt::format(
+                                  "the last level has {} cells, but the first one resolved clears the city; "
+                                  "the other {} never need playing",
+                                  cells, cells - 1));
+            }
             if (hasEvents && !eventsExist)
                 sink.error(kLevels, levelRow(*l), "eventCount",
                            "has event cells but tolvane_eventlist is empty");
