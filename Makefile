@@ -15,7 +15,7 @@ run: build
 # and save tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build asan-test
 	ctest --preset release
-	./build/release/app/tolvane --check-data
+	./build/release/tools/checkdata/tolvane-check-data
 
 asan-test:
 	cmake --preset asan >/dev/null
