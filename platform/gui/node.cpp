@@ -228,9 +228,7 @@ void Node::setLookImage(std::string name) {
     std::filesystem::path file;
     if (!name.empty()) {
         if (package_) file = package_->imagePath(name);
-        if (file.empty())
-            for (const char* pkg : {"Main"})
-                if (const Package* p = Package::getByName(pkg)) file = p->imagePath(name);
+        if (file.empty()) file = Package::findImage(name);
     }
     look_.image = std::move(name);
     look_.imageFile = std::move(file);

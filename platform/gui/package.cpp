@@ -115,6 +115,12 @@ std::string Package::getItemURL(std::string_view packageName, std::string_view c
     return it == p->byName_.end() ? std::string() : it->second->url;
 }
 
+std::filesystem::path Package::findImage(std::string_view imageName) {
+    for (auto& p : registry().packages)
+        if (auto file = p->imagePath(imageName); !file.empty()) return file;
+    return {};
+}
+
 Component* Package::create(std::string_view componentName) const {
     auto it = byName_.find(componentName);
     return it == byName_.end() ? nullptr : instantiate(*it->second);

@@ -60,6 +60,8 @@ public:
     // The same, throwing LookupError that names what was asked for.
     static Component* createObjectChecked(std::string_view packageName, std::string_view componentName);
     static std::string getItemURL(std::string_view packageName, std::string_view componentName);
+    // A picture of that name in any loaded package (the first that has it).
+    static std::filesystem::path findImage(std::string_view imageName);
 
     const std::string& name() const { return name_; }
     const std::string& id() const { return id_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/gui/button.h"
 #include "platform/gui/dispatch.h"
@@ -160,7 +161,11 @@ void Root::touchDown(int touchId, float x, float y) {
         }
     }
     setPressed(target, true);
-    if (TextInput* input = target ? target->asTextInput() : nullptr) setFocus(input);
+    // A tap on a text input focuses it; a tap elsewhere leaves typing.
+    if (TextInput* input = target ? target->asTextInput() : nullptr)
+        setFocus(input);
+    else if (focus_ && focus_->asTextInput())
+        setFocus(nullptr);
 }
 
 void Root::touchMove(int touchId, float x, float y) {
@@ -238,7 +243,7 @@ void Root::bubbleClick(Node* target, int touchId) {
     std::vector<Node*> path;
     for (Node* n = target; n; n = n->parent())
         path.push_back(n);
-    clickPath_ = path;
+    std::vector<Node*> outer = std::exchange(clickPath_, path);  // a click from inside a click
     EventContext ctx;
     ctx.type = std::string(events::Click);
     ctx.initiator = target;
@@ -251,7 +256,7 @@ void Root::bubbleClick(Node* target, int touchId) {
         n->invokeListeners(ctx);
         if (ctx.propagationStopped()) break;
     }
-    clickPath_.clear();
+    clickPath_ = std::move(outer);
 }
 
 bool Root::touchTargetWithin(const Node* ancestor) const {
@@ -355,11 +360,15 @@ void Root::forgetNode(Node* node) {
 
 void Root::advance(int64_t elapsedMicros) {
     DispatchScope scope;
+    // Whatever a handler of this frame starts (or starts again) begins moving
+    // with the next frame, as if started between frames.
+    uint64_t stampAtStart = playStamps_;
     Timers::inst().advance(elapsedMicros);
-    // Transitions started during this step begin moving next frame.
     auto playing = playing_;
     for (Transition* t : playing)
-        if (std::find(playing_.begin(), playing_.end(), t) != playing_.end()) t->advance(elapsedMicros);
+        if (std::find(playing_.begin(), playing_.end(), t) != playing_.end() &&
+            t->playStamp() <= stampAtStart)
+            t->advance(elapsedMicros);
     std::vector<MovieClip*> clips(clips_.begin(), clips_.end());
     for (MovieClip* c : clips)
         if (clips_.contains(c) && c->playing() && c->onStage()) c->advance(elapsedMicros);

@@ -95,6 +95,7 @@ public:
 
     // --- bookkeeping used by nodes ---
     void transitionStarted(Transition* t);
+    uint64_t nextPlayStamp() { return ++playStamps_; }
     void transitionStopped(Transition* t);
     void movieClipCreated(MovieClip* clip) { clips_.insert(clip); }
     void movieClipDestroyed(MovieClip* clip) { clips_.erase(clip); }
@@ -133,6 +134,7 @@ private:
     int dragTouchId_ = -1;
     Point dragLast_;
     std::vector<Transition*> playing_;
+    uint64_t playStamps_ = 0;
     std::set<MovieClip*> clips_;
     std::string defaultFont_;
     int designWidth_ = 640;

@@ -28,7 +28,9 @@ void Timers::add(double intervalSeconds, int repeat, TimerHandler handler, std::
         entry->handler = std::move(handler);
         entries_.push_back(entry);
     }
-    entry->interval = std::max<int64_t>(0, std::llround(intervalSeconds * 1e6));
+    // Up to about eleven days; beyond that the microsecond count would overflow.
+    double seconds = std::isfinite(intervalSeconds) ? std::clamp(intervalSeconds, 0.0, 1e6) : 0.0;
+    entry->interval = std::llround(seconds * 1e6);
     entry->repeat = std::max(0, repeat);
     entry->param = std::move(param);
     entry->elapsed = 0;

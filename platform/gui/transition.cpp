@@ -179,6 +179,7 @@ void Transition::play(CompleteHandler onComplete, int times, float delaySeconds)
         bases_[i] = tracks_[i].relative && target ? readProperty(*target, tracks_[i].property) : 0.0f;
     }
     playing_ = true;
+    playStamp_ = Root::inst().nextPlayStamp();
     if (!wasPlaying) Root::inst().transitionStarted(this);
     if (elapsedMicros_ >= 0) applyAt(0);
 }

@@ -71,6 +71,8 @@ public:
     // Does nothing when it is not playing.
     void stop(bool setToEnd = true, bool callComplete = false);
     bool playing() const { return playing_; }
+    // Which play() this is, counted by the root (see Root::advance).
+    uint64_t playStamp() const { return playStamp_; }
 
     // Called by the root once per frame while playing.
     void advance(int64_t micros);
@@ -90,6 +92,7 @@ private:
     bool playing_ = false;
     int timesLeft_ = 0;
     int64_t elapsedMicros_ = 0;
+    uint64_t playStamp_ = 0;
     CompleteHandler onComplete_;
 };
 

@@ -300,6 +300,10 @@ TEST_F(InputTest, TypingReachesTheFocusedInput) {
     root().typeBackspace();
     root().typeBackspace();
     EXPECT_EQ(input->text(), "玩家abcd");
+    tap(600, 600);  // elsewhere: typing stops
+    EXPECT_EQ(root().focus(), nullptr);
+    root().typeText("z");
+    EXPECT_EQ(input->text(), "玩家abcd");
     input->setText("[color=#ff0000]x[/color]");
     EXPECT_EQ(input->runs().size(), 1u);  // typed text shows no markup
 }

@@ -93,3 +93,18 @@ TEST_F(TransitionTest, ReleasingTheOwnerStopsItQuietly) {
     EXPECT_EQ(done.calls, 0);
     EXPECT_FALSE(root().animating());
 }
+
+TEST_F(TransitionTest, StartedByATimerItMovesFromTheNextFrame) {
+    Component* fly = create("panel_flytext");
+    fly->setY(500);
+    struct Starter {
+        Transition* t;
+        void tick() { t->play(); }
+    } starter{fly->getTransition("t0")};
+    Timers::inst().add(0, 1, {&starter, &Starter::tick});
+    root().advance(500'000);  // a long frame: the timer fires and starts it
+    EXPECT_TRUE(starter.t->playing());
+    EXPECT_FLOAT_EQ(fly->y(), 500);  // still at its first key
+    root().advance(500'000);
+    EXPECT_LT(fly->y(), 500);
+}
