@@ -51,6 +51,16 @@ void popupNotBuilt(const char* popup) {
     tv::engine::logf("MainPanel: {} is not part of this build; the button does nothing", popup);
 }
 
+// The button's looping animation; a package without it is reported by name
+// when the screen is built, not as a crash on the first frame.
+tv::gui::Transition* requireTransition(tv::gui::Component* owner, const char* child) {
+    tv::gui::Transition* t = owner->getTransition("t0");
+    if (!t)
+        throw tv::gui::LookupError(std::string("ui package 'Main', component 'panel_home', child '") + child +
+                                   "': no transition 't0'");
+    return t;
+}
+
 MsgListenerMgr::MsgListener homeBaseListener(MainPanel* panel) {
     return MsgListenerMgr::MsgListener::Of<&MainPanel::OnHomeBase>(panel);
 }
@@ -70,12 +80,12 @@ void MainPanel::Init() {
 
     btnCity = view->require<tv::gui::Button>("n16");
     btnCity->onClick({this, &MainPanel::OnCityClick});
-    transCity = btnCity->getTransition("t0");
+    transCity = requireTransition(btnCity, "n16");
     transCity->playForever();
 
     btnsign = view->require<tv::gui::Button>("n25");
     btnsign->onClick({this, &MainPanel::OnSign});
-    transsign = btnsign->getTransition("t0");
+    transsign = requireTransition(btnsign, "n25");
     transsign->playForever();
 
     btnHuoGuo = view->require<tv::gui::Button>("n14");
@@ -89,7 +99,7 @@ void MainPanel::Init() {
     btnrukou->onClick({this, &MainPanel::OnRuKou});
     if (IsRuKouChannel(GGUtils::AppId)) {
         btnrukou->setVisible(true);
-        transrukou = btnrukou->getTransition("t0");
+        transrukou = requireTransition(btnrukou, "n63");
         transrukou->playForever();
     } else {
         btnrukou->setVisible(false);
