@@ -38,6 +38,8 @@ std::string usageText() {
            "  --verify-fail CODE    make the player verification fail with CODE\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
+           "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
+           "                        (the start-up benchmark's baseline)\n"
            "  --help                this text\n";
 }
 
@@ -51,6 +53,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         };
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--bench-empty-frame") {
+            o.emptyFrame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--seed") {

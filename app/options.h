@@ -22,6 +22,8 @@ struct Options {
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;
+    // Benchmark baseline: SDL and font set-up and one empty frame, nothing of the game.
+    bool emptyFrame = false;
 };
 
 class UsageError : public std::runtime_error {

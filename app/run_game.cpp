@@ -16,6 +16,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/user_dirs.h"
 #include "platform/sdk/verification.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
@@ -69,6 +70,14 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         err << "tolvane: cannot open the window: " << e.what() << '\n';
         return 2;
     }
+    if (o.emptyFrame) {
+        // What any start costs before the game does anything: SDL, the
+        // window, fontconfig and one open font, one frame.
+        host->textures().fonts().get(sdl::resolveFont("W04"), 24);
+        host->draw();
+        SDL_RenderFlush(host->renderer());
+        return 0;
+    }
     loop.loadScene(kStartScene);
 
     if (!o.headless) {
@@ -78,6 +87,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     Console console(*host, loop, *virtualClock, out, err);
     if (!o.script) {
         console.runStartup();
+        host->draw();
         bool failed = loop.errorScreen().has_value();
         if (failed)
             err << "tolvane: " << loop.errorScreen()->title << " " << loop.errorScreen()->detail << '\n';

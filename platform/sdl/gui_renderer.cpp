@@ -67,6 +67,14 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Rect box = toOutput(item.bounds(), v);
         const float treeScale = std::abs(item.scaleY);
+        // Pictures and shapes are rasterised at the node's size under the
+        // quantised tree scale and stretched to the box, so a pulsing node
+        // reuses a few textures instead of rasterising an SVG every frame.
+        const float qx = quantiseScale(std::abs(item.scaleX)), qy = quantiseScale(treeScale);
+        const int restW = std::max(1, static_cast<int>(std::lround(node.width() * v.scale * qx)));
+        const int restH = std::max(1, static_cast<int>(std::lround(node.height() * v.scale * qy)));
+        const bool atRest = qx == 1.0f && qy == 1.0f;
+        const int rasterW = atRest ? box.w : restW, rasterH = atRest ? box.h : restH;
         const gui::Look& look = node.look();
         const gui::Button* button = node.asButton();
         const uint8_t shade = button && button->pressed() ? 200 : 255;
@@ -74,14 +82,10 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
         // The look: fill, picture, border.
         bool rounded = look.cornerRadius > 0;
         bool hasBorder = look.border && look.borderWidth > 0;
+        float radius = static_cast<float>(look.cornerRadius * v.scale * qy);
         if (look.fill && look.fill->a > 0) {
             if (rounded) {
-                ShapeSpec s{box.w,
-                            box.h,
-                            static_cast<float>(look.cornerRadius * v.scale * treeScale),
-                            0,
-                            toSdl(*look.fill),
-                            {}};
+                ShapeSpec s{rasterW, rasterH, radius, 0, toSdl(*look.fill), {}};
                 copy(renderer_, textures_.shape(s), box, item.alpha, shade);
             } else {
                 SDL_Color c = toSdl(*look.fill);
@@ -91,13 +95,13 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
             }
         }
         if (!look.imageFile.empty()) {
-            copy(renderer_, textures_.image(look.imageFile, box.w, box.h), box, item.alpha, shade);
+            copy(renderer_, textures_.image(look.imageFile, rasterW, rasterH), box, item.alpha, shade);
         }
         if (hasBorder) {
-            ShapeSpec s{box.w,
-                        box.h,
-                        static_cast<float>(look.cornerRadius * v.scale * treeScale),
-                        static_cast<float>(std::max(1.0, look.borderWidth * v.scale * treeScale)),
+            ShapeSpec s{rasterW,
+                        rasterH,
+                        radius,
+                        static_cast<float>(std::max(1.0, look.borderWidth * v.scale * qy)),
                         SDL_Color{0, 0, 0, 0},
                         toSdl(*look.border)};
             copy(renderer_, textures_.shape(s), box, item.alpha, 255);
@@ -106,7 +110,7 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
         // The kind's own content.
         if (const gui::MovieClip* clip = node.asMovieClip()) {
             auto file = clip->currentImageFile();
-            if (!file.empty()) copy(renderer_, textures_.image(file, box.w, box.h), box, item.alpha, 255);
+            if (!file.empty()) copy(renderer_, textures_.image(file, rasterW, rasterH), box, item.alpha, 255);
             continue;
         }
         const gui::TextField* field = node.asTextField();
@@ -124,7 +128,7 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
                 runs.push_back({run.text, toSdl(run.color)});
         }
         if (runs.empty()) continue;
-        const float q = quantiseScale(treeScale);
+        const float q = qy;
         TextStyle style;
         style.font = field->fontName();
         style.pixelSize = std::max(1, static_cast<int>(std::lround(ts.fontSize * v.scale * q)));
