@@ -156,6 +156,7 @@ const Named kBound[] = {
     {"panel_ProgressBar1", "n1", Kind::Component},
     {"panel_ProgressBar1", "n1/n20", Kind::TextField},
     {"panel_flytext", "n1", Kind::TextField},
+    {"text_drag", "#0", Kind::TextField},
     {"panel_main_map1_1", "frame/n7", Kind::Button},
     {"panel_main_map2_1", "frame/n7", Kind::Button},
     {"panel_main_map3_1", "frame/n7", Kind::Button},
