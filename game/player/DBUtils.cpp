@@ -102,6 +102,12 @@ std::string formatCity(const City& city) {
     return fmt::format("{}", city.id);
 }
 
+// The seven player keys are written only while writes are not held, whoever
+// calls the writer.
+void savePlayerKey(std::string_view key, const std::string& text) {
+    if (!DBUtils::WritesHeld()) DBUtils::Save(key, text);
+}
+
 }  // namespace
 
 void DBUtils::cd() {
@@ -157,38 +163,38 @@ std::string DBUtils::CDplayerMemory() {
         PlayerMemoryAdd(p.Id, p.type, p.Name, b.BaoZhu, b.Gold, b.ZuanShi, b.ZhaoMuNeedCount,
                         b.ZhaoMuRemainTime, b.signId, b.signTime, p.taskId, b.guide, p.taskStatus,
                         p.taskParam, b.BaoShi, b.heroId, b.rukouTime, p.zhandou, p.fangyu, p.hp);
-    Save(playerMemory, text);
+    savePlayerKey(playerMemory, text);
     return text;
 }
 
 std::string DBUtils::CDCityItemEffectMemory() {
     std::string text =
         joinEntries(current(cityItemEffectMemory).cityItemEffectMemory.GetAll(), _opt0, formatItem);
-    Save(cityItemEffectMemory, text);
+    savePlayerKey(cityItemEffectMemory, text);
     return text;
 }
 
 std::string DBUtils::CDFightHeroMemory() {
     std::string text = joinEntries(current(fightHeroMemory).fightHeroMemory.GetAll(), _opt1, formatHero);
-    Save(fightHeroMemory, text);
+    savePlayerKey(fightHeroMemory, text);
     return text;
 }
 
 std::string DBUtils::CDCityEffectMemory() {
     std::string text = joinEntries(current(cityEffectMemory).cityEffectMemory.GetAll(), _opt1, formatEffect);
-    Save(cityEffectMemory, text);
+    savePlayerKey(cityEffectMemory, text);
     return text;
 }
 
 std::string DBUtils::CDSignMemory() {
     std::string text = joinEntries(current(signMemory).signMemory.GetAll(), _opt1, formatSign);
-    Save(signMemory, text);
+    savePlayerKey(signMemory, text);
     return text;
 }
 
 std::string DBUtils::CDCityMemory() {
     std::string text = joinEntries(current(cityMemory).cityMemory.GetAll(), _opt1, formatCity);
-    Save(cityMemory, text);
+    savePlayerKey(cityMemory, text);
     return text;
 }
 
@@ -202,7 +208,7 @@ std::string DBUtils::CDFightCityMemory() {
             text += fmt::format(",{}", level);
     }
     if (text.empty()) text = "0";
-    Save(fightcityMemory, text);
+    savePlayerKey(fightcityMemory, text);
     return text;
 }
 

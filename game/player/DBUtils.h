@@ -13,7 +13,8 @@
 // reads them back with every number checked at its field's width; a damaged value
 // (a short record, a bad number, a malformed entry) throws and leaves no current
 // player behind, so nothing half-loaded can ever be saved over the damaged keys.
-// While a damaged save has not been copied to a backup, cd() refuses to write.
+// While a damaged save has not been copied to a backup, cd() and the CD...
+// writers leave the player keys alone (they still build and return the texts).
 //
 // The basic wrappers (Get, Save, HasKey, DeleteKey, DeleteaLL) serve the keys of
 // other parts of the game too.

@@ -222,7 +222,10 @@ TEST_F(SaveFormat, CdWritesNothingWhileWritesAreHeld) {
     fresh().baseInfo.Gold = 9;
     DBUtils::HoldWrites(true);
     DBUtils::cd();
+    EXPECT_EQ(DBUtils::CDplayerMemory().substr(0, 7), "1,0,,0,");
+    DBUtils::Save("GGKEY", "ShopGG");  // keys of other parts are not held
     DBUtils::HoldWrites(false);
+    EXPECT_TRUE(DBUtils::HasKey("GGKEY"));
     EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
     DBUtils::cd();
     EXPECT_TRUE(DBUtils::HasKey(DBUtils::playerMemory));
