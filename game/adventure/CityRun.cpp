@@ -1,6 +1,7 @@
 #include "game/adventure/CityRun.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "game/core/GameNetwork.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/number_text.h"
 
 bool CityRun::CountResolvedCell() {
+    if (!GameNetwork::Player) throw std::logic_error("CountResolvedCell: there is no current player");
     ::Player& player = *GameNetwork::Player;
     const int32_t cityId = tolvaneCity != nullptr ? tolvaneCity->id : 0;
     ++currNumOK;
