@@ -105,6 +105,11 @@ def bg_home():
     b += '<circle cx="566" cy="212" r="30" fill="#efe6c8" opacity=".85"/><circle cx="580" cy="205" r="27" fill="#141a2b"/>'
     b += ruins(w, 640, 2, "#0c0f19") + ruins(w, 700, 3)
     b += f'<path d="M0,700 C160,660 480,660 640,700 L640,{h} L0,{h} Z" fill="url(#gr)"/>'
+    # the wanderer's tent at the edge of the light, lit on its fire side
+    d += lin("tl", [(0, "#3a2618"), (1, "#7a4a26")], 0, 0, 1, 0)
+    b += ('<path d="M24,716 L118,560 L212,716 Z" fill="url(#tl)" stroke="#140c08" stroke-width="4"/>'
+          '<path d="M118,560 L100,716 L136,716 Z" fill="#120a06"/>'
+          '<path d="M118,560 L118,540 M118,548 L136,556" stroke="#8a5a34" stroke-width="4"/>')
     fd, fb = campfire(320, 640, 1.5, "cf")
     d += fd
     b += fb

@@ -151,7 +151,7 @@ def home_components():
         text("icon", 30, 29, 72, 72, "🔥", size=56, align="center"),
         text("title", 100, 0, 280, 130, "开始冒险", size=48, color=DARK, align="center", valign="middle", bold=True)],
         transitions=[pulse("glow")]))
-    for name, iid, icon, caption in (("btn_home_sign", "hc0025", "📅", "每日签到"), ("btn_home_rukou", "hc0063", "🎁", "侧边栏")):
+    for name, iid, icon, caption in (("btn_home_sign", "hc0025", "🗓", "每日签到"), ("btn_home_rukou", "hc0063", "🎁", "侧边栏")):
         comps.append(dict(name=name, id=iid, width=140, height=160, kind="button", children=[
             image("bg", "btn_side", 0, 0, 140, 150),
             text("icon", 30, 14, 80, 80, icon, size=64, align="center"),
