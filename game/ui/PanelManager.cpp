@@ -16,9 +16,9 @@ std::string panel_detail::typeName(const char* mangled) {
 }
 
 void PanelManager::Dispose(std::string_view name) {
-    auto it = panels.find(name);
+    auto it = panels.find(std::string(name));
     if (it == panels.end()) return;
-    std::unique_ptr<BasePanel> panel = std::move(it->second);
+    std::unique_ptr<BasePanel> panel = std::move(it.value());
     panels.erase(it);
     // A disposed panel can no longer be the current one: the next Open would
     // otherwise close a freed panel.
@@ -32,7 +32,7 @@ void PanelManager::Dispose(std::string_view name) {
 }
 
 BasePanel* PanelManager::Find(std::string_view name) {
-    auto it = panels.find(name);
+    auto it = panels.find(std::string(name));
     return it == panels.end() ? nullptr : it->second.get();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <tsl/ordered_map.h>
 #include <any>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +29,8 @@ std::string PanelClassName() {
 // use, and held for the rest of the run; at most one is current.
 class PanelManager {
 public:
-    static inline std::map<std::string, std::unique_ptr<BasePanel>, std::less<>> panels;
+    // In the order of first opening, as every map of the game.
+    static inline tsl::ordered_map<std::string, std::unique_ptr<BasePanel>> panels;
     static inline BasePanel* currShowPanel = nullptr;
 
     template <class T>

@@ -4,9 +4,9 @@
 #include "platform/gui/timers.h"
 
 void PopupPanelManager::Dispose(std::string_view name) {
-    auto it = popupPanels.find(name);
+    auto it = popupPanels.find(std::string(name));
     if (it == popupPanels.end()) return;
-    std::unique_ptr<BasePopupPanel> panel = std::move(it->second);
+    std::unique_ptr<BasePopupPanel> panel = std::move(it.value());
     popupPanels.erase(it);
     panel->Dispose();
     tv::gui::Timers::inst().removeObject(panel.get());
@@ -15,7 +15,7 @@ void PopupPanelManager::Dispose(std::string_view name) {
 }
 
 BasePopupPanel* PopupPanelManager::Find(std::string_view name) {
-    auto it = popupPanels.find(name);
+    auto it = popupPanels.find(std::string(name));
     return it == popupPanels.end() ? nullptr : it->second.get();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <tsl/ordered_map.h>
 #include <any>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +14,8 @@
 // of everything (one already visible comes to the top); nothing else closes.
 class PopupPanelManager {
 public:
-    static inline std::map<std::string, std::unique_ptr<BasePopupPanel>, std::less<>> popupPanels;
+    // In the order of first opening, as every map of the game.
+    static inline tsl::ordered_map<std::string, std::unique_ptr<BasePopupPanel>> popupPanels;
 
     template <class T>
     static T* Get() {

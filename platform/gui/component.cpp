@@ -24,6 +24,8 @@ void Component::addChild(Node* child) {
 
 void Component::addChildAt(Node* child, int index) {
     if (!child || child == this) return;
+    if (Root::exists() && child == &Root::inst())
+        throw std::logic_error(fmt::format("ui: the root cannot be added to '{}'", debugPath()));
     if (child->released())
         throw std::logic_error(
             fmt::format("ui: cannot add released node '{}' to '{}'", child->name(), debugPath()));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "platform/engine/log.h"
 #include "platform/gui/component.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/package.h"
@@ -309,6 +310,10 @@ void Node::collectForRelease(std::vector<Node*>& out) {
 
 void Node::release() {
     if (released_) return;
+    if (Root::exists() && this == &Root::inst()) {
+        engine::logf("ui: the root cannot be released (Root::reset frees the whole tree)");
+        return;
+    }
     if (parent_) parent_->removeChild(this);
     std::vector<Node*> doomed;
     collectForRelease(doomed);

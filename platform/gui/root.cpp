@@ -208,6 +208,13 @@ void Root::touchMove(int touchId, float x, float y) {
             t.downTarget = nullptr;  // a scroll never clicks
         }
         t.scrollList->setScrollY(t.scrollStart - dy);
+        return;
+    }
+    // A held button looks pushed only while the finger is over it.
+    if (t.downTarget) {
+        Node* over = hitTest(t.pos);
+        const Component* c = t.downTarget->asComponent();
+        setPressed(t.downTarget, over == t.downTarget || (c && c->isAncestorOf(over)));
     }
 }
 

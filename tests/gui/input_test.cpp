@@ -323,3 +323,20 @@ TEST_F(InputTest, ConsoleClickHonoursVisibility) {
     EXPECT_FALSE(root().click(btn));  // not on the stage
     EXPECT_EQ(rec.log.size(), 1u);
 }
+
+TEST_F(InputTest, AHeldButtonLooksPushedOnlyWhileTheFingerIsOnIt) {
+    Component* panel = create("panel_full");
+    root().addChild(panel);
+    auto* btn = panel->require<Button>("n16");  // 200 x 80 at (100, 100)
+    root().touchDown(0, 150, 120);
+    EXPECT_TRUE(btn->pressed());
+    root().touchMove(0, 150, 300);
+    EXPECT_FALSE(btn->pressed());
+    root().touchMove(0, 160, 125);
+    EXPECT_TRUE(btn->pressed());
+    root().touchUp(0, 160, 125);
+    EXPECT_FALSE(btn->pressed());
+    EXPECT_FALSE(root().getChild("nothing"));
+    root().release();  // refused: the tree stays
+    EXPECT_EQ(btn->parent()->parent(), &root());
+}
