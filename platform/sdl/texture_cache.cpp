@@ -9,7 +9,14 @@
 
 namespace tv::sdl {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget) : renderer_(renderer), budget_(budget) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget)
+    : renderer_(renderer), budget_(budget), byteBudget_(byteBudget) {}
+
+namespace {
+size_t bytesOf(const Texture& t) {
+    return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
+}  // namespace
 
 TextureCache::~TextureCache() {
     clear();
@@ -20,6 +27,7 @@ void TextureCache::clear() {
         if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
     }
     entries_.clear();
+    bytes_ = 0;
 }
 
 const Texture& TextureCache::store(std::string key, SurfacePtr surface) {
@@ -36,6 +44,7 @@ const Texture& TextureCache::store(std::string key, SurfacePtr surface) {
         }
     }
     ++rasterisations_;
+    bytes_ += bytesOf(e.tex);
     return entries_.insert_or_assign(std::move(key), e).first->second.tex;
 }
 
@@ -83,19 +92,19 @@ const Texture& TextureCache::shape(const ShapeSpec& s) {
 
 void TextureCache::endFrame() {
     ++frame_;
-    if (entries_.size() <= budget_) return;
-    // Drop the least recently used quarter beyond the budget in one go, so the
-    // sort runs rarely.
+    if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
+    // Trim to three quarters of both budgets in one go, so the sort runs rarely.
     std::vector<std::pair<uint64_t, std::string>> ages;
     ages.reserve(entries_.size());
     for (const auto& [key, e] : entries_)
         ages.emplace_back(e.lastUsed, key);
     std::sort(ages.begin(), ages.end());
-    size_t drop = entries_.size() - budget_ * 3 / 4;
-    for (size_t i = 0; i < drop && i < ages.size(); ++i) {
-        if (ages[i].first == frame_ - 1) break;  // never drop what the last frame drew
-        auto it = entries_.find(ages[i].second);
+    for (const auto& [used, key] : ages) {
+        if (entries_.size() <= budget_ * 3 / 4 && bytes_ <= byteBudget_ / 4 * 3) break;
+        if (used + 1 >= frame_) break;  // never drop what the last frame drew
+        auto it = entries_.find(key);
         if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+        bytes_ -= bytesOf(it->second.tex);
         entries_.erase(it);
     }
 }

@@ -26,7 +26,7 @@ struct Texture {
 // dropped once the cache grows past its budget.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 1024);
+    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -45,6 +45,7 @@ public:
 
     FontCache& fonts() { return fonts_; }
     size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }
     uint64_t rasterisations() const { return rasterisations_; }
 
 private:
@@ -56,6 +57,8 @@ private:
 
     SDL_Renderer* renderer_;
     size_t budget_;
+    size_t byteBudget_;
+    size_t bytes_ = 0;
     FontCache fonts_;
     std::unordered_map<std::string, Entry> entries_;
     uint64_t frame_ = 0;

@@ -137,6 +137,31 @@ TEST_F(SdlHostTest, EscapeIsTheBackKeyAndClosingTheWindowQuits) {
     EXPECT_TRUE(loop.quitRequested());
 }
 
+TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
+    buildPage();
+    auto* input = new gui::TextInput();
+    input->setSize(300, 50);
+    gui::Root::inst().addChild(input);
+    SdlHost host(loop, HostOptions{.headless = true});
+    host.step(0);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    gui::Root::inst().setFocus(input);
+    host.step(0);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "守火人", sizeof(e.text.text));
+    host.handleEvent(e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    host.handleEvent(e);
+    EXPECT_EQ(input->text(), "守火");
+    gui::Root::inst().setFocus(nullptr);
+    host.step(0);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(SdlHostTest, AFailedStartUpIsDrawnAsAnErrorScreen) {
     SdlHost host(loop, HostOptions{.headless = true});
     auto blank = host.capture();
