@@ -90,7 +90,7 @@ def inst(name, component, x, y, **props):
 def caption_button(name, x, y, w, h, src, caption, size=30, color=DARK, icon=None, **props):
     kids = [image("bg", src, 0, 0, w, h)]
     if icon:
-        kids.append(text("icon", 12, (h - 56) // 2, 56, 56, icon, size=44, align="center"))
+        kids.append(text("glyph", 12, (h - 56) // 2, 56, 56, icon, size=44, align="center"))
         kids.append(text("title", 64, 0, w - 72, h, caption, size=size, color=color, align="center", valign="middle", bold=True))
     else:
         kids.append(text("title", 0, 0, w, h, caption, size=size, color=color, align="center", valign="middle", bold=True))
@@ -148,16 +148,16 @@ def home_components():
     comps.append(dict(name="btn_home_city", id="hc0016", width=400, height=130, kind="button", children=[
         image("glow", "btn_glow", -20, -20, 440, 170, alpha=0.35),
         image("bg", "btn_adventure", 0, 0, 400, 130),
-        text("icon", 30, 29, 72, 72, "🔥", size=56, align="center"),
+        text("glyph", 30, 29, 72, 72, "🔥", size=56, align="center"),
         text("title", 100, 0, 280, 130, "开始冒险", size=48, color=DARK, align="center", valign="middle", bold=True)],
         transitions=[pulse("glow")]))
     for name, iid, icon, caption in (("btn_home_sign", "hc0025", "🗓", "每日签到"), ("btn_home_rukou", "hc0063", "🎁", "侧边栏")):
         comps.append(dict(name=name, id=iid, width=140, height=160, kind="button", children=[
             image("bg", "btn_side", 0, 0, 140, 150),
-            text("icon", 30, 14, 80, 80, icon, size=64, align="center"),
+            text("glyph", 30, 14, 80, 80, icon, size=64, align="center"),
             text("title", 0, 100, 140, 40, caption, size=26, color=CREAM, align="center", valign="middle", bold=True),
             image("spark", "spark", 104, 0, 36, 36)],
-            transitions=[bob("icon")]))
+            transitions=[bob("glyph")]))
     kids = [
         image("bg", "bg_home", 0, 0, W, H),
         image("herobg", "hero_block", 20, 40, 320, 190),
