@@ -53,6 +53,9 @@ void fillStandIns(gui::Component& c, int& iconCounter) {
     for (gui::Node* child : std::vector<gui::Node*>(c.children())) {
         gui::Component* sub = child->asComponent();
         if (!sub) continue;
+        // Buttons a screen reveals one by one (level markers, ingredient slots)
+        // are shown, so their placement can be judged.
+        if (sub->asButton() && !sub->visible()) sub->setVisible(true);
         if (isIconSet(*sub)) {
             sub->getChildAt(iconCounter++ % sub->numChildren())->setVisible(true);
             continue;
