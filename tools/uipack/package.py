@@ -422,6 +422,12 @@ def build():
         markers = json.load(f)
     items = load_records("tolvane_item")
     icon_names = sorted({r["icon"] for r in items}, key=lambda s: (len(s), s))
+    missing = [n for n in icon_names if not os.path.exists(os.path.join(PKG_DIR, "images", f"item_{n}.png"))]
+    missing += [str(i) for i in EVENT_IDS + MONSTER_IDS
+                if not os.path.exists(os.path.join(PKG_DIR, "images", f"icon_{i}.png"))]
+    if missing:
+        raise SystemExit("no baked icon for " + ", ".join(missing) +
+                         ": add them to tools/uipack/icons.json and run uipack_icons (see resources/ui/Main/NOTES.md)")
     recipes = load_records("tolvane_ronglianhuoguo")
     comps = []
     comps += home_components()
