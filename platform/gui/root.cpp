@@ -381,10 +381,22 @@ void Root::advance(int64_t elapsedMicros) {
         if (clips_.contains(c) && c->playing() && c->onStage()) c->advance(elapsedMicros);
 }
 
+namespace {
+bool shown(const Node& n) {
+    if (!n.onStage()) return false;
+    for (const Node* p = &n; p; p = p->parent())
+        if (!p->visible() || p->alpha() <= 0) return false;
+    return true;
+}
+}  // namespace
+
 bool Root::animating() const {
-    if (!playing_.empty()) return true;
+    // A transition that ends (and may call back) always counts; a looping one
+    // only while it can be seen, so a closed screen's decorations cost nothing.
+    for (Transition* t : playing_)
+        if (!t->looping() || shown(t->owner())) return true;
     for (MovieClip* c : clips_)
-        if (c->playing() && c->frames().size() > 1 && c->visible() && c->onStage()) return true;
+        if (c->playing() && c->frames().size() > 1 && shown(*c)) return true;
     return false;
 }
 

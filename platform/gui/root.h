@@ -86,7 +86,8 @@ public:
     // Runs due timers, steps transitions and movie clips, then frees what was
     // released while doing so.
     void advance(int64_t elapsedMicros);
-    // True while a transition plays or a movie clip on the stage runs.
+    // True while a transition that will end plays, or a looping transition or
+    // a movie clip plays where it can be seen.
     bool animating() const;
     // Microseconds until something changes by itself: 0 while animating, the
     // next timer otherwise, none when nothing is scheduled.

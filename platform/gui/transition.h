@@ -71,6 +71,7 @@ public:
     // Does nothing when it is not playing.
     void stop(bool setToEnd = true, bool callComplete = false);
     bool playing() const { return playing_; }
+    bool looping() const { return playing_ && timesLeft_ < 0; }
     // Which play() this is, counted by the root (see Root::advance).
     uint64_t playStamp() const { return playStamp_; }
 

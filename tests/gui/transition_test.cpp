@@ -108,3 +108,18 @@ TEST_F(TransitionTest, StartedByATimerItMovesFromTheNextFrame) {
     root().advance(500'000);
     EXPECT_LT(fly->y(), 500);
 }
+
+TEST_F(TransitionTest, ALoopOutOfSightLetsTheLoopSleep) {
+    Component* panel = create("panel_full");
+    Transition* t0 = panel->getTransition("t0");
+    t0->playForever();
+    EXPECT_FALSE(root().animating());  // not on the stage
+    root().addChild(panel);
+    EXPECT_TRUE(root().animating());
+    panel->setVisible(false);
+    EXPECT_FALSE(root().animating());
+    EXPECT_FALSE(root().nextWakeMicros().has_value());
+    Component* fly = create("panel_flytext");
+    fly->getTransition("t0")->play();  // one that ends counts anywhere
+    EXPECT_EQ(root().nextWakeMicros(), 0);
+}
