@@ -260,7 +260,12 @@ def level_map_components(markers, city_names):
         if (c["width"], c["height"]) != (580, 900):
             raise SystemExit(f"level_markers.json: city {city} map is {c['width']}x{c['height']}, the window holds 580x900")
         mx, my = 20, 96
-        fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2)]
+        fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2),
+                 # the legend: what the two marker pictures mean
+                 image("legend_hero", "marker_hero", 60, 1004, 32, 32),
+                 text("legend_hero_t", 100, 1002, 160, 36, "你在这里", size=22, color=CREAM, valign="middle"),
+                 image("legend_open", "marker_open", 300, 1004, 32, 32),
+                 text("legend_open_t", 340, 1002, 200, 36, "已开放的关卡", size=22, color=CREAM, valign="middle")]
         for m in pts:
             fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 24, my + m["y"] - 24, visible=False,
                               overrides={"num": {"text": str(m["num"])}}))
