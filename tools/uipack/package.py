@@ -136,6 +136,14 @@ def pulse(target, lo=0.35, hi=1.0, period=1.2):
                                         keys=[[0, lo], [period / 2, hi, "sineInOut"], [period, lo, "sineInOut"]])])
 
 
+def breathe(glow, period=1.2):
+    """The adventure button's call: its glow brightens as the button swells a little."""
+    t = pulse(glow, period=period)
+    t["tracks"].append(dict(target="", property="scale",
+                            keys=[[0, 1], [period / 2, 1.04, "sineInOut"], [period, 1, "sineInOut"]]))
+    return t
+
+
 def bob(target, dy=8, period=1.6):
     """A looping nudge: the named child rises by dy and settles back."""
     return dict(name="t0", tracks=[dict(target=target, property="y", relative=True,
@@ -145,12 +153,12 @@ def bob(target, dy=8, period=1.6):
 def home_components():
     comps = []
     # the adventure button: the campfire's call, its glow breathing
-    comps.append(dict(name="btn_home_city", id="hc0016", width=400, height=130, kind="button", children=[
+    comps.append(dict(name="btn_home_city", id="hc0016", width=400, height=130, kind="button", pivot=[0.5, 0.5], children=[
         image("glow", "btn_glow", -20, -20, 440, 170, alpha=0.35),
         image("bg", "btn_adventure", 0, 0, 400, 130),
         text("glyph", 30, 29, 72, 72, "🔥", size=56, align="center"),
         text("title", 100, 0, 280, 130, "开始冒险", size=48, color=DARK, align="center", valign="middle", bold=True)],
-        transitions=[pulse("glow")]))
+        transitions=[breathe("glow")]))
     for name, iid, icon, caption in (("btn_home_sign", "hc0025", "🗓", "每日签到"), ("btn_home_rukou", "hc0063", "🎁", "侧边栏")):
         comps.append(dict(name=name, id=iid, width=140, height=160, kind="button", children=[
             image("bg", "btn_side", 0, 0, 140, 150),
