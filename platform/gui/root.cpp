@@ -5,6 +5,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "platform/engine/app_loop.h"
 #include "platform/gui/button.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/image.h"
@@ -250,7 +253,13 @@ void Root::bubbleClick(Node* target, int touchId) {
     std::vector<Node*> path;
     for (Node* n = target; n; n = n->parent())
         path.push_back(n);
-    std::vector<Node*> outer = std::exchange(clickPath_, path);  // a click from inside a click
+    // Restored however the walk ends (a click from inside a click, a handler
+    // that throws).
+    struct RestorePath {
+        std::vector<Node*>& slot;
+        std::vector<Node*> outer;
+        ~RestorePath() { slot = std::move(outer); }
+    } restore{clickPath_, std::exchange(clickPath_, path)};
     EventContext ctx;
     ctx.type = std::string(events::Click);
     ctx.initiator = target;
@@ -263,7 +272,6 @@ void Root::bubbleClick(Node* target, int touchId) {
         n->invokeListeners(ctx);
         if (ctx.propagationStopped()) break;
     }
-    clickPath_ = std::move(outer);
 }
 
 bool Root::touchTargetWithin(const Node* ancestor) const {
@@ -337,7 +345,8 @@ void Root::endDrag(Point at) {
     // The drop target is what lies under the finger; the dragged node is
     // usually untouchable so it does not hide it.
     touchTarget_ = hitTest(at);
-    node->dispatchEvent(events::DragEnd);
+    engine::guardEvent(fmt::format("drag end of {}", node->debugPath()),
+                       [&] { node->dispatchEvent(events::DragEnd); });
 }
 
 // ---- frame -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/app_loop.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/root.h"
 
@@ -82,7 +83,9 @@ void Timers::advance(int64_t micros) {
             e->removed = true;  // before the call, so the handler may add itself again
         TimerHandler handler = e->handler;
         std::any param = e->param;
-        handler(param);
+        // Each timer is an event of its own: one that throws is logged and
+        // the others still run this frame.
+        engine::guardEvent("frame timer", [&] { handler(param); });
     }
     std::erase_if(entries_, [](auto& e) { return e->removed; });
 }

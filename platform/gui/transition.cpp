@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include <fmt/format.h>
+
+#include "platform/engine/app_loop.h"
 #include "platform/gui/component.h"
 #include "platform/gui/root.h"
 
@@ -187,10 +190,10 @@ void Transition::play(CompleteHandler onComplete, int times, float delaySeconds)
 void Transition::stop(bool setToEnd, bool callComplete) {
     if (!playing_) return;
     if (setToEnd) applyAt(duration_);
-    finish(callComplete);
+    finish(callComplete, false);
 }
 
-void Transition::finish(bool callComplete) {
+void Transition::finish(bool callComplete, bool fromFrame) {
     playing_ = false;
     timesLeft_ = 0;
     Root::inst().transitionStopped(this);
@@ -198,7 +201,15 @@ void Transition::finish(bool callComplete) {
     // owner (freed only once the current dispatch ends).
     CompleteHandler handler = std::move(onComplete_);
     onComplete_ = {};
-    if (callComplete && handler) handler();
+    if (!callComplete || !handler) return;
+    if (!fromFrame) {
+        handler();
+        return;
+    }
+    // Called by the frame: the completion is an event of its own, so one that
+    // throws is logged and the other transitions still move.
+    engine::guardEvent(fmt::format("end of transition '{}' of {}", name_, owner_.debugPath()),
+                       [&] { handler(); });
 }
 
 void Transition::abandon() {
@@ -216,7 +227,7 @@ void Transition::advance(int64_t micros) {
     while (elapsedMicros_ >= durationMicros) {
         if (timesLeft_ > 0 && --timesLeft_ == 0) {
             applyAt(duration_);
-            finish(true);
+            finish(true, true);
             return;
         }
         if (durationMicros <= 0) {

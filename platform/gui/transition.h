@@ -83,7 +83,7 @@ public:
 private:
     void applyAt(float time);
     Node* resolve(const TransitionTrack& track) const;
-    void finish(bool callComplete);
+    void finish(bool callComplete, bool fromFrame);
 
     Component& owner_;
     std::string name_;

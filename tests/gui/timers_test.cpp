@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gui_test_support.h"
+#include "platform/engine/log.h"
 #include "platform/gui/timers.h"
 
 using namespace tv::gui;
@@ -145,4 +146,21 @@ TEST_F(TimersTest, HandlerMethodsMayTakeTheParameterByValueOrNothing) {
     EXPECT_EQ(p.byValue, 7);
     EXPECT_EQ(p.none, 1);
     EXPECT_EQ(p.constCalls, 1);
+}
+
+TEST_F(TimersTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
+    std::vector<std::string> lines;
+    tv::engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    struct Bad {
+        void tick(const std::any&) { throw std::runtime_error("no child n9"); }
+    } bad;
+    Counter good;
+    Timers::inst().add(0.1, 0, {&bad, &Bad::tick});
+    Timers::inst().add(0.1, 0, {&good, &Counter::onTick});
+    runSeconds(0.35);
+    tv::engine::setLogSink({});
+    EXPECT_EQ(good.ticks, 3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("no child n9"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("frame timer"), std::string::npos) << lines[0];
 }
