@@ -284,14 +284,15 @@ def level_map_components(markers, city_names):
 
 # ---------------------------------------------------------------- camp: pack, hotpot, sign-in, entrance
 
-TABS = (("战斗", "⚔️"), ("防御", "🛡️"), ("HP", "❤️"), ("材料", "🪵"))
+# the four item kinds, as the inventory and the hotpot name their tabs
+TABS = ("战斗道具", "防御道具", "HP道具", "材料道具")
 
 
 def tab_button(name, x, y, caption):
     return button(name, x, y, 128, 88, [
         image("bg", "tab_off", 0, 0, 128, 88),
         dict(name="n8", kind="movie", x=0, y=0, width=128, height=88, frames=["tab_on"], visible=False),
-        text("title", 0, 0, 128, 88, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
+        text("title", 0, 0, 128, 88, caption, size=24, color=CREAM, align="center", valign="middle", bold=True)])
 
 
 def pack_components(icon_names):
@@ -308,7 +309,7 @@ def pack_components(icon_names):
             image("n8", "mark_worn", 92, -8, 40, 40, visible=False)])]))
     fkids = [close_button("n46", 506, 2),
              text("n54", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True)]
-    for k, (name, (cap, _)) in enumerate(zip(("n48", "n49", "n50", "n51"), TABS)):
+    for k, (name, cap) in enumerate(zip(("n48", "n49", "n50", "n51"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 96, cap))
     fkids.append(list_node("n55", 30, 196, 540, 740, url("tali7xa"), gap=10))
     comps.append(popup("panel_pack1", "pp0001", "frame", 600, 960, fkids, frame_src="frame_list"))
@@ -347,7 +348,7 @@ def huoguo_components(slots):
              image("goldic", "ico_gold", 36, 104, 36, 36),
              text("n53", 80, 98, 250, 48, "柴火:0", size=28, color=GOLD, bold=True, valign="middle"),
              caption_button("n48", 330, 92, 240, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
-    for k, (name, (cap, _)) in enumerate(zip(("n49", "n50", "n51", "n59"), TABS)):
+    for k, (name, cap) in enumerate(zip(("n49", "n50", "n51", "n59"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 190, cap))
     fkids.append(list_node("n57", 30, 290, 540, 650, url("gp6l7gi"), gap=10))
     comps.append(popup("panel_huoguo1", "ph0002", "frame", 600, 960, fkids, frame_src="frame_list"))

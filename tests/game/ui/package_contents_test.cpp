@@ -411,3 +411,38 @@ TEST_F(PackageContents, EveryTappableButtonIsLargeEnoughForAFinger) {
         c->release();
     }
 }
+
+namespace {
+bool hasChineseText(const Node* node) {
+    if (const tv::gui::TextField* t = node->asTextField()) {
+        for (unsigned char ch : t->text())
+            if (ch >= 0xE4 && ch <= 0xE9) return true;  // lead bytes of the CJK ideographs in UTF-8
+    }
+    if (const Component* c = node->asComponent())
+        for (const Node* child : c->children())
+            if (hasChineseText(child)) return true;
+    return false;
+}
+bool isIconControl(const Node* node) {
+    const Component* c = node->asComponent();
+    if (!c) return false;
+    for (const Node* child : c->children()) {
+        const std::string& picture = child->look().image;
+        if (picture == "btn_close" || picture.starts_with("arrow_")) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// Every button a player taps says in Chinese what it does, except the close
+// cross and the exit arrows, whose pictures say it.
+TEST_F(PackageContents, EveryTappableButtonHasAChineseCaption) {
+    for (const std::string& name : package_->componentNames()) {
+        Component* c = create(name);
+        std::vector<std::pair<std::string, const Node*>> buttons;
+        collectButtons(c, name, buttons);
+        for (auto [path, b] : buttons)
+            EXPECT_TRUE(hasChineseText(b) || isIconControl(b)) << path;
+        c->release();
+    }
+}
