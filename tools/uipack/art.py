@@ -212,7 +212,7 @@ def cards():
     write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
                                      '<rect x="8" y="108" width="100" height="60" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
-    for name, w, h in (("card_row", 560, 150), ("card_row_tall", 560, 230), ("card_option", 520, 96), ("card_city", 560, 140)):
+    for name, w, h in (("card_row", 560, 150), ("card_row_tall", 560, 230), ("card_city", 560, 140)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
         write(name, svg(w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>'
                               f'<rect x="14" y="{h - 10}" width="{w - 28}" height="3" rx="1.5" fill="{EMBER}" opacity=".35"/>', d))
@@ -250,7 +250,6 @@ def cards():
     write("hero_block", svg(320, 190, '<rect x="2" y="2" width="316" height="186" rx="22" fill="url(#b)" stroke="#d9822b" stroke-width="3"/>', d))
     write("tip_bar", svg(600, 72, '<rect x="2" y="2" width="596" height="68" rx="34" fill="#000" opacity=".55" stroke="#8a5a34" stroke-width="2"/>'))
     write("message_bar", svg(580, 100, '<rect x="2" y="2" width="576" height="96" rx="14" fill="#0c0806" opacity=".85" stroke="#6b4526" stroke-width="2"/>'))
-    write("status_bar", svg(580, 56, '<rect x="2" y="2" width="576" height="52" rx="26" fill="#0c0806" opacity=".7" stroke="#6b4526" stroke-width="2"/>'))
 
 
 def extras():
