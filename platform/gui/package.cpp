@@ -19,6 +19,7 @@ void readPackageFile(Package& pkg, const std::filesystem::path& file);
 namespace {
 struct Registry {
     std::vector<std::unique_ptr<Package>> packages;
+    std::vector<std::unique_ptr<Package>> retired;
     std::optional<std::filesystem::path> uiRoot;
 };
 Registry& registry() {
@@ -73,7 +74,12 @@ Package* Package::getById(std::string_view id) {
 }
 
 void Package::removeAllPackages() {
-    registry().packages.clear();
+    // Nodes made from a package point at it; keep the old ones alive (out of
+    // reach of lookups) so a node that outlives this never reads freed memory.
+    auto& r = registry();
+    for (auto& p : r.packages)
+        r.retired.push_back(std::move(p));
+    r.packages.clear();
 }
 
 Component* Package::createObject(std::string_view packageName, std::string_view componentName) {

@@ -118,6 +118,14 @@ private:
         if (!o.contains(key)) return std::nullopt;
         return str(o, key, comp, path);
     }
+    // Numbers beyond any sensible pixel, second or scale are refused before they
+    // are narrowed to float (where they would not fit).
+    float checkedFloat(const json& v, const char* key, const std::string& comp, const std::string& path) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > 1e6)
+            fail(comp, path, fmt::format("'{}' is out of range", key));
+        return static_cast<float>(d);
+    }
     std::optional<float> optNum(const json& o, const char* key, const std::string& comp,
                                 const std::string& path) {
         if (!o.contains(key)) return std::nullopt;
@@ -159,7 +167,7 @@ private:
         const json& v = o[key];
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             fail(comp, path, fmt::format("'{}' must be a pair of numbers [a, b]", key));
-        return Point{v[0].get<float>(), v[1].get<float>()};
+        return Point{checkedFloat(v[0], key, comp, path), checkedFloat(v[1], key, comp, path)};
     }
 
     void readCommon(const json& o, CommonProps& p, const std::string& comp, const std::string& path) {
@@ -429,8 +437,8 @@ private:
                     (k.size() == 3 && !k[2].is_string()))
                     fail(comp, where, "each key must be [time, value] or [time, value, \"ease\"]");
                 TransitionTrack::Key key;
-                key.time = k[0].get<float>();
-                key.value = k[1].get<float>();
+                key.time = checkedFloat(k[0], "keys", comp, where);
+                key.value = checkedFloat(k[1], "keys", comp, where);
                 if (key.time < 0 || key.time < last)
                     fail(comp, where, "key times must start at 0 or later and never go back");
                 last = key.time;
