@@ -28,8 +28,7 @@ void FlyTextPanel::Init() {
     if (!view)
         throw tv::gui::LookupError("ui package 'Main': no component 'panel_flytext' for the floating notice");
     tfText = view->require<tv::gui::TextField>("n1");
-    t0 = view->getTransition("t0");
-    if (!t0) throw tv::gui::LookupError("ui package 'Main', component 'panel_flytext': no transition 't0'");
+    t0 = &view->requireTransition("t0");
     view->center();
     defY = view->y();
 }

@@ -154,6 +154,16 @@ Transition* Component::getTransition(std::string_view name) const {
     return nullptr;
 }
 
+Transition& Component::requireTransition(std::string_view name) const {
+    if (Transition* t = getTransition(name)) return *t;
+    std::string pkg = package() ? package()->name() : std::string("(no package)");
+    std::string known;
+    for (auto& t : transitions_)
+        known += (known.empty() ? "" : ", ") + t->name();
+    throw LookupError(fmt::format("ui package '{}', component '{}': no transition '{}' (has: {})", pkg,
+                                  debugPath(), name, known.empty() ? "none" : known));
+}
+
 Transition& Component::addTransition(std::unique_ptr<Transition> transition) {
     transitions_.push_back(std::move(transition));
     return *transitions_.back();

@@ -56,6 +56,8 @@ public:
     bool isAncestorOf(const Node* node) const;
 
     Transition* getTransition(std::string_view name) const;
+    // The same, throwing LookupError (package, component, transition) when missing.
+    Transition& requireTransition(std::string_view name) const;
     const std::vector<std::unique_ptr<Transition>>& transitions() const { return transitions_; }
     Transition& addTransition(std::unique_ptr<Transition> transition);
 

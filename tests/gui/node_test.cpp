@@ -125,6 +125,14 @@ TEST_F(NodeTest, LookupsQuietAndChecked) {
         EXPECT_NE(std::string(e.what()).find("it is a text"), std::string::npos) << e.what();
     }
     EXPECT_THROW(Package::createObjectChecked("Main", "nope"), LookupError);
+    try {
+        create("panel_flytext")->requireTransition("t1");
+        FAIL() << "no throw";
+    } catch (const LookupError& e) {
+        EXPECT_NE(std::string(e.what()).find("panel_flytext': no transition 't1' (has: t0)"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(NodeTest, ContentScaleMatchesWidthOrHeight) {
