@@ -26,6 +26,5 @@ void SingleDemo::onVerifyFailure(int code, const std::string& message) {
         return;
     }
     // The scene stays; the player sees why the game did not start.
-    tv::engine::AppLoop::current().showError(fmt::format("验证未通过：{}", message),
-                                             fmt::format("verification failure code {}", code));
+    tv::engine::AppLoop::current().showError(message, fmt::format("verification failure code {}", code));
 }

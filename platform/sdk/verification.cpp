@@ -21,7 +21,7 @@ std::string verificationMessage(int code) {
         case 2005:
             return "玩家未通过实名认证";
         default:
-            return fmt::format("验证失败（错误码 {}）", code);
+            return fmt::format("未能通过平台验证（错误码 {}）", code);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -73,6 +74,82 @@ int atomWidth(const Atom& a, const Fonts& f) {
     return w;
 }
 
+bool isWordChar(char32_t cp) {
+    return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || cp == '_' ||
+           cp == '.' || cp == '-';
+}
+
+// Punctuation that must not open a line: it stays with the character before it.
+bool isClosingPunctuation(char32_t cp) {
+    static constexpr std::u32string_view closing = U"，。、；：？！）】」』》〉”’…,.;:?!)]}%";
+    return closing.find(cp) != std::u32string_view::npos;
+}
+
+// Starts a new line before `next`, carrying over the end of the current line
+// when breaking there would split a Latin word or put closing punctuation at
+// the start of a line. A word longer than the whole line is split anyway.
+void wrapBefore(std::vector<Line>& lines, const Atom& next) {
+    Line& current = lines.back();
+    size_t keep = current.atoms.size();
+    if (isClosingPunctuation(next.cp) && keep > 1) --keep;  // the character before goes along
+    if (isWordChar(next.cp) || keep < current.atoms.size()) {
+        // ...and so does the whole word it ends.
+        size_t start = keep;
+        while (start > 0 && isWordChar(current.atoms[start - 1].cp))
+            --start;
+        if (start > 0) keep = start;
+    }
+    Line fresh;
+    for (size_t k = keep; k < current.atoms.size(); ++k) {
+        fresh.width += current.atoms[k].width;
+        fresh.atoms.push_back(std::move(current.atoms[k]));
+    }
+    current.atoms.resize(keep);
+    current.width = 0;
+    for (const auto& a : current.atoms)
+        current.width += a.width;
+    lines.push_back(std::move(fresh));
+}
+
+// A line as it will be drawn: consecutive atoms of one font and colour make
+// one piece (rendered together, so kerning and hinting apply inside it).
+struct Piece {
+    std::string text;
+    const Atom* first = nullptr;
+    int width = 0;
+};
+
+std::vector<Piece> piecesOf(const Line& line, const Fonts& f) {
+    std::vector<Piece> pieces;
+    size_t k = 0;
+    while (k < line.atoms.size()) {
+        Piece p;
+        p.first = &line.atoms[k];
+        if (p.first->emoji) {
+            p.width = f.emojiWidth;
+            ++k;
+        } else {
+            while (k < line.atoms.size() && !line.atoms[k].emoji &&
+                   line.atoms[k].colourIndex == p.first->colourIndex) {
+                p.text += line.atoms[k].utf8;
+                ++k;
+            }
+            TTF_SizeUTF8(f.text, p.text.c_str(), &p.width, nullptr);
+        }
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+// The width the pieces really take, which can differ by a pixel or two from
+// the sum of single characters the line breaking used.
+int measuredWidth(const Line& line, const Fonts& f) {
+    int w = 0;
+    for (const auto& p : piecesOf(line, f))
+        w += p.width;
+    return w;
+}
+
 std::vector<Line> layout(const std::vector<ColourRun>& runs, const TextStyle& style, const Fonts& f) {
     std::vector<Line> lines(1);
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -113,12 +190,14 @@ std::vector<Line> layout(const std::vector<ColourRun>& runs, const TextStyle& st
                       TTF_GlyphIsProvided32(f.emoji, cp);
             a.width = atomWidth(a, f);
             if (style.wrapWidth > 0 && line.width + a.width > style.wrapWidth && !line.atoms.empty()) {
-                lines.emplace_back();
+                wrapBefore(lines, a);
             }
             lines.back().width += a.width;
             lines.back().atoms.push_back(std::move(a));
         }
     }
+    for (auto& line : lines)
+        line.width = measuredWidth(line, f);
     return lines;
 }
 
@@ -164,42 +243,27 @@ SurfacePtr rasteriseText(const std::vector<ColourRun>& runs, const TextStyle& st
         int x = style.align == TextAlign::Left     ? 0
                 : style.align == TextAlign::Centre ? (width - line.width) / 2
                                                    : width - line.width;
-        // Consecutive atoms of one font and colour render as one piece, so the
-        // font's kerning applies inside it.
-        size_t k = 0;
-        while (k < line.atoms.size()) {
-            const Atom& first = line.atoms[k];
-            if (first.emoji) {
-                SurfacePtr glyph(TTF_RenderGlyph32_Blended(f.emoji, first.cp, SDL_Color{255, 255, 255, 255}));
+        for (const Piece& piece : piecesOf(line, f)) {
+            if (piece.first->emoji) {
+                SurfacePtr glyph(
+                    TTF_RenderGlyph32_Blended(f.emoji, piece.first->cp, SDL_Color{255, 255, 255, 255}));
                 if (glyph) {
                     SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_NONE);
                     SDL_Rect dst{x, y, f.emojiWidth, f.emojiHeight};
                     SDL_BlitScaled(glyph.get(), nullptr, out.get(), &dst);
                 }
-                x += first.width;
-                ++k;
-                continue;
+            } else {
+                SurfacePtr rendered(TTF_RenderUTF8_Blended(f.text, piece.text.c_str(),
+                                                           runs[piece.first->colourIndex].colour));
+                if (rendered) {
+                    // A plain copy: blending onto the transparent surface would
+                    // darken the glyph edges a second time when the texture is drawn.
+                    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
+                    SDL_Rect dst{x, y, rendered->w, rendered->h};
+                    SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
+                }
             }
-            std::string piece;
-            int pieceWidth = 0;
-            size_t end = k;
-            while (end < line.atoms.size() && !line.atoms[end].emoji &&
-                   line.atoms[end].colourIndex == first.colourIndex) {
-                piece += line.atoms[end].utf8;
-                pieceWidth += line.atoms[end].width;
-                ++end;
-            }
-            SurfacePtr rendered(
-                TTF_RenderUTF8_Blended(f.text, piece.c_str(), runs[first.colourIndex].colour));
-            if (rendered) {
-                // A plain copy: blending onto the transparent surface would
-                // darken the glyph edges a second time when the texture is drawn.
-                SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
-                SDL_Rect dst{x, y, rendered->w, rendered->h};
-                SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
-            }
-            x += pieceWidth;
-            k = end;
+            x += piece.width;
         }
         y += step;
     }

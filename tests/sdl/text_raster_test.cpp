@@ -101,6 +101,36 @@ TEST_F(TextRasterTest, LinesBreakAtNewlinesAndAtTheWrapWidth) {
     EXPECT_EQ(surface->h, wrapped.y);
 }
 
+TEST_F(TextRasterTest, WrappingKeepsWordsAndClosingPunctuationWhole) {
+    TextStyle s = style();
+    auto width = [&](const char* text) { return measureText({{text, {}}}, s, fonts).x; };
+    int oneWord = width("expected ");
+    s.wrapWidth = width("expected ex");
+    SDL_Point words = measureText({{"expected expected", {}}}, s, fonts);
+    EXPECT_LE(words.x, oneWord) << "a Latin word was split across lines";
+    s.wrapWidth = 0;
+    int five = width("一二三四五");
+    s.wrapWidth = five;
+    SDL_Point punct = measureText({{"一二三四五，", {}}}, s, fonts);
+    EXPECT_LT(punct.x, five) << "the comma would open the second line alone";
+    EXPECT_GT(punct.y, measureText({{"一", {}}}, style(), fonts).y);
+}
+
+TEST_F(TextRasterTest, TheLastCharacterIsNeverCutOff) {
+    // The surface is as wide as the rendered pieces, not the sum of single
+    // characters, so the final digit keeps its ink at the right edge.
+    for (const char* text : {"verification failure code 1004", "验证失败，错误码 1004", "HP:100"}) {
+        auto surface = rasteriseText({{text, SDL_Color{255, 255, 255, 255}}}, style(), fonts);
+        ASSERT_TRUE(surface);
+        auto* px = static_cast<uint32_t*>(surface->pixels);
+        int ink = 0;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = surface->w - 6; x < surface->w; ++x)
+                ink += (px[y * (surface->pitch / 4) + x] >> 24) > 100;
+        EXPECT_GT(ink, 3) << text;
+    }
+}
+
 TEST_F(TextRasterTest, NothingToDrawGivesNoSurfaceAndBrokenUtf8DoesNotCrash) {
     EXPECT_FALSE(rasteriseText({}, style(), fonts));
     EXPECT_FALSE(rasteriseText({{"", {}}}, style(), fonts));
