@@ -240,10 +240,21 @@ void Root::touchUp(int touchId, float x, float y) {
     if (!wasDown || !downTarget) return;
     Node* upTarget = hitTest(t.pos);
     touchTarget_ = upTarget;
-    bool same = upTarget == downTarget;
-    if (!same)
-        if (const Component* c = downTarget->asComponent()) same = c->isAncestorOf(upTarget);
-    if (same) bubbleClick(upTarget, touchId);
+    auto within = [&](const Node* n) {
+        const Component* c = n->asComponent();
+        return upTarget == n || (c && c->isAncestorOf(upTarget));
+    };
+    if (within(downTarget)) {
+        bubbleClick(upTarget, touchId);
+        return;
+    }
+    // A finger that slid from a label of a button onto the button's own
+    // face still presses that button.
+    for (Node* n = downTarget->parent(); n; n = n->parent())
+        if (n->asButton()) {
+            if (within(n)) bubbleClick(n, touchId);
+            return;
+        }
 }
 
 void Root::bubbleClick(Node* target, int touchId) {

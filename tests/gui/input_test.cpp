@@ -118,6 +118,21 @@ TEST_F(InputTest, ClickNeedsTheFingerToStayOnTheObject) {
     EXPECT_EQ(rec.log.size(), 1u);
 }
 
+TEST_F(InputTest, SlidingFromALabelOntoItsButtonStillClicksTheButton) {
+    Component* row = create("row");  // a button 360 x 60 with a label "n4" at (10, 10)
+    root().addChild(row);
+    Recorder rec;
+    row->onClick({&rec, &Recorder::onClick});
+    row->getChild("n4")->onClick({&rec, &Recorder::onClick});
+    root().touchDown(0, 20, 20);                          // on the label
+    root().touchUp(0, 250, 50);                           // on the button's face
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"<"}));  // the row only, from the row
+    rec.log.clear();
+    root().touchDown(0, 20, 20);
+    root().touchUp(0, 500, 50);  // off the button
+    EXPECT_TRUE(rec.log.empty());
+}
+
 TEST_F(InputTest, RemovalAndReleaseDuringAClick) {
     // A handler that empties the list the finger is on, then refills it: the
     // click goes on bubbling over freed-later nodes without touching freed memory.
