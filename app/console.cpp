@@ -208,6 +208,12 @@ int Console::run(std::istream& script) {
             err_ << e.what() << std::endl;
             status = 1;
             break;
+        } catch (const std::exception& e) {
+            // Anything else that stops a command (a value the JSON writer
+            // refuses, a store that cannot be read) fails its line the same way.
+            err_ << ConsoleError(number, e.what()).what() << std::endl;
+            status = 1;
+            break;
         }
     }
     loop_.quit();
