@@ -68,6 +68,7 @@ void Root::setContentScaleFactor(int designWidth, int designHeight, ScreenMatch 
     designWidth_ = designWidth;
     designHeight_ = designHeight;
     match_ = match;
+    setSize(static_cast<float>(designWidth), static_cast<float>(designHeight));
     changed();
 }
 
