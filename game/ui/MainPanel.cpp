@@ -18,37 +18,15 @@
 #include "platform/gui/timers.h"
 #include "platform/gui/transition.h"
 
-// The popups the camp opens are written with their own features. A button
-// whose popup is not part of the build yet logs the press and does nothing, so
-// the camp works (and is tested) on its own; once the popup's header exists,
-// the button opens it.
-#if __has_include("game/adventure/CityPanel.h")
-#include "game/adventure/CityPanel.h"
-#define TV_MAIN_HAS_CITY_PANEL 1
-#endif
-#if __has_include("game/camp/SignPanel.h")
-#include "game/camp/SignPanel.h"
-#define TV_MAIN_HAS_SIGN_PANEL 1
-#endif
-#if __has_include("game/camp/RongLianHuoGuoPanel.h")
-#include "game/camp/RongLianHuoGuoPanel.h"
-#define TV_MAIN_HAS_HUOGUO_PANEL 1
-#endif
-#if __has_include("game/camp/EquipPanel.h")
-#include "game/camp/EquipPanel.h"
-#define TV_MAIN_HAS_EQUIP_PANEL 1
-#endif
-#if __has_include("game/camp/RuKouPanel.h")
-#include "game/camp/RuKouPanel.h"
-#define TV_MAIN_HAS_RUKOU_PANEL 1
-#endif
-
 namespace {
 
 constexpr double kTipSeconds = 10.0;
 
+// FIXME: the level list, sign-in, hotpot, inventory and entrance popups come
+// with their own features; until each exists its button logs the press and
+// changes nothing, and the feature replaces the call with its Open<...>().
 void popupNotBuilt(const char* popup) {
-    tv::engine::logf("MainPanel: {} is not part of this build; the button does nothing", popup);
+    tv::engine::logf("MainPanel: {} is not built yet; the button does nothing", popup);
 }
 
 // The button's looping animation; a package without it is reported by name
@@ -133,43 +111,23 @@ void MainPanel::Dispose() {
 }
 
 void MainPanel::OnCityClick(tv::gui::EventContext&) {
-#ifdef TV_MAIN_HAS_CITY_PANEL
-    PopupPanelManager::Open<CityPanel>({});
-#else
     popupNotBuilt("CityPanel");
-#endif
 }
 
 void MainPanel::OnSign(tv::gui::EventContext&) {
-#ifdef TV_MAIN_HAS_SIGN_PANEL
-    PopupPanelManager::Open<SignPanel>({});
-#else
     popupNotBuilt("SignPanel");
-#endif
 }
 
 void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
-#ifdef TV_MAIN_HAS_HUOGUO_PANEL
-    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
-#else
     popupNotBuilt("RongLianHuoGuoPanel");
-#endif
 }
 
 void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
-#ifdef TV_MAIN_HAS_EQUIP_PANEL
-    PopupPanelManager::Open<EquipPanel>({});
-#else
     popupNotBuilt("EquipPanel");
-#endif
 }
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {
-#ifdef TV_MAIN_HAS_RUKOU_PANEL
-    PopupPanelManager::Open<RuKouPanel>({});
-#else
     popupNotBuilt("RuKouPanel");
-#endif
 }
 
 void MainPanel::OnFightInfo(const std::any&) {
