@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/app_loop.h"
+#include "platform/engine/lifecycle.h"
 #include "platform/gui/button.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
@@ -160,6 +161,30 @@ TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
     gui::Root::inst().setFocus(nullptr);
     host.step(0);
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
+    buildPage();
+    std::vector<engine::LifecycleEvent> heard;
+    engine::clearLifecycleListeners();
+    engine::addLifecycleListener([&](engine::LifecycleEvent e) { heard.push_back(e); });
+    SdlHost host(loop, HostOptions{.headless = true});
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    host.handleEvent(e);
+    e = SDL_Event{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    host.handleEvent(e);
+    // The window is closed while the loop waits for events.
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    host.run();
+    host.run();  // a second end changes nothing
+    using L = engine::LifecycleEvent;
+    EXPECT_EQ(heard, (std::vector<L>{L::Background, L::Background, L::Quit}));
+    engine::clearLifecycleListeners();
 }
 
 TEST_F(SdlHostTest, AFailedStartUpIsDrawnAsAnErrorScreen) {
