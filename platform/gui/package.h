@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/svg_check.h"
+
 namespace tv::gui {
 
 class Component;
@@ -88,10 +90,5 @@ private:
     std::map<std::string, const ComponentDef*, std::less<>> byId_;
     std::map<std::string, std::filesystem::path, std::less<>> images_;
 };
-
-// Checks an SVG text against what our renderer draws: returns the first element
-// or attribute it would silently drop (<text>, <use>, <style>, filters, clip
-// paths), or an empty string when the file is fine.
-std::string forbiddenSvgFeature(std::string_view svg);
 
 }  // namespace tv::gui

@@ -151,7 +151,7 @@ TEST_F(InputTest, RemovalAndReleaseDuringAClick) {
         }
         void onFrame(EventContext& ctx) { seen.push_back(ctx.sender->name()); }
         void onItem(EventContext& ctx) { seen.push_back("item"); }
-    } r{list};
+    } r{list, 0, {}};
     for (int i = 0; i < 2; ++i)
         list->addItemFromPool()->onClick({&r, &Refiller::onRow});
     panel->getChild("frame")->onClick({&r, &Refiller::onFrame});
@@ -209,7 +209,7 @@ TEST_F(InputTest, ListSelectsBeforeClickItemAndScrolls) {
             EXPECT_EQ(list->getChildIndex(item), list->selectedIndex());
             picked.push_back(std::any_cast<int>(list->selectedItem()->userData()));
         }
-    } picker{list};
+    } picker{list, {}};
     list->onClickItem({&picker, &Picker::onItem});
     Point second = list->getChildAt(1)->localToRoot({20, 20});
     tap(second.x, second.y);

@@ -232,6 +232,7 @@ TEST_F(PanelFrameworkTest, CloseOfAPanelNotInTheRoot) {
 
 TEST_F(PanelFrameworkTest, DisposeOfAVisiblePanelClosesItThenReleasesTheView) {
     HomePanel* home = PanelManager::Open<HomePanel>();
+    ASSERT_TRUE(home->IsVisible);
     size_t live = Root::liveNodeCount();
     calls.clear();
     PanelManager::Dispose("HomePanel");
