@@ -7,6 +7,7 @@
 
 #include "platform/engine/app_loop.h"
 #include "platform/engine/lifecycle.h"
+#include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
@@ -116,6 +117,33 @@ TEST_F(SdlHostTest, ClicksInWindowCoordinatesReachTheDesignPoint) {
     EXPECT_EQ(clicks, 1);
     press(20, 425);  // beside the button
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlHostTest, AClickHandlerThatThrowsIsLoggedAndTheNextClickStillWorks) {
+    Page page = buildPage();
+    int clicks = 0;
+    page.button->onClick(gui::EventHandler::fromFunction([&](gui::EventContext&) {
+        if (++clicks == 1) throw std::runtime_error("MainPanel has no child n99");
+    }));
+    std::vector<std::string> log;
+    engine::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    SdlHost host(loop, HostOptions{.headless = true});
+    for (int i = 0; i < 2; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 320;
+        e.button.y = 850;
+        host.handleEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        host.handleEvent(e);
+    }
+    engine::setLogSink({});
+    EXPECT_EQ(clicks, 2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("no child n99"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("touch up"), std::string::npos) << log[0];
+    EXPECT_FALSE(page.button->pressed());
 }
 
 TEST_F(SdlHostTest, EscapeIsTheBackKeyAndClosingTheWindowQuits) {
