@@ -29,6 +29,9 @@ void FlyTextPanel::Init() {
         throw tv::gui::LookupError("ui package 'Main': no component 'panel_flytext' for the floating notice");
     tfText = view->require<tv::gui::TextField>("n1");
     t0 = &view->requireTransition("t0");
+    // A notice never takes a tap, whatever its look: the screen under it
+    // stays usable while it floats.
+    view->setTouchable(false);
     view->center();
     defY = view->y();
 }

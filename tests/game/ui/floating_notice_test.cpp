@@ -58,6 +58,25 @@ TEST_F(FloatingNoticeTest, SeveralAtOnceEachWithItsTextFromTheSamePlace) {
     EXPECT_EQ(TextPanelMgr::Newest(), nullptr);
 }
 
+TEST_F(FloatingNoticeTest, ANoticeNeverTakesATap) {
+    auto* under = new tv::gui::Component;
+    under->setSize(640, 1136);
+    under->setOpaque(true);
+    Root::inst().addChild(under);
+    struct Taps {
+        int n = 0;
+        void onClick() { ++n; }
+    } taps;
+    under->onClick({&taps, &Taps::onClick});
+    TextPanelMgr::Show("提示");
+    auto* view = TextPanelMgr::Newest()->view;  // even a painted, opaque one
+    view->setFill(tv::gui::Color{0, 0, 0, 200});
+    view->setOpaque(true);
+    Root::inst().touchDown(0, 320, 568);
+    Root::inst().touchUp(0, 320, 568);
+    EXPECT_EQ(taps.n, 1);
+}
+
 TEST_F(FloatingNoticeTest, ElevenFinishingLeaveTenAndTheEleventhReleasesItself) {
     for (int i = 0; i < 11; ++i)
         TextPanelMgr::Show("第" + std::to_string(i) + "条");
