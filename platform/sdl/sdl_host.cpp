@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
+#include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
 #include "platform/sdl/screenshot.h"
 
@@ -145,10 +146,15 @@ void SdlHost::handleEvent(const SDL_Event& e) {
                     refreshViewport();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    loop_.background();
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!minimised_) loop_.background();
+                    minimised_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised_ = false;
                     dirty_ = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -290,9 +296,12 @@ int64_t SdlHost::sleepMicros(int64_t frameStart) const {
     if (loop_.hasPendingWork() || loop_.quitRequested()) return 0;
     int64_t now = engine::clock().nowMicros();
     int64_t spent = now - frameStart;
-    std::optional<int64_t> wake = gui::Root::inst().nextWakeMicros();
+    auto& root = gui::Root::inst();
+    std::optional<int64_t> wake = root.nextWakeMicros();
+    if (minimised_ && wake && *wake == 0) wake = gui::Timers::inst().microsUntilNext();
     int64_t sleep = 60'000'000;  // nothing scheduled: only input wakes the loop
     if (wake) sleep = *wake == 0 ? kAnimationStep - spent : *wake - spent;
+    if (minimised_) return std::max<int64_t>(sleep, 0);
     // A change that waits for the input pacing (a fast drag) is drawn soon.
     if (needsDraw()) sleep = std::min(sleep, lastDraw_ + kInputStep - now);
     return std::max<int64_t>(sleep, 0);
@@ -306,7 +315,7 @@ void SdlHost::run() {
         last = start;
         if (loop_.quitRequested()) break;
         int64_t now = engine::clock().nowMicros();
-        if (needsDraw() && now - lastDraw_ >= kInputStep) {
+        if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
             draw();
             present();
             lastDraw_ = now;

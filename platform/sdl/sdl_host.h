@@ -59,6 +59,7 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     TextureCache& textures() { return *textures_; }
+    bool minimised() const { return minimised_; }
     // Frames painted so far; the idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
 
@@ -85,6 +86,9 @@ private:
     bool mouseDown_ = false;
     bool dirty_ = true;
     bool textInputOn_ = false;
+    // Nobody can see a minimised window: it is not drawn, and animations do
+    // not wake the loop (timers still do; the tick keeps saving).
+    bool minimised_ = false;
     uint64_t drawnRevision_ = 0;
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
