@@ -201,6 +201,10 @@ TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
     host.handleEvent(e);
+    EXPECT_TRUE(host.minimised());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    host.handleEvent(e);
+    EXPECT_FALSE(host.minimised());
     e = SDL_Event{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
     host.handleEvent(e);
