@@ -39,6 +39,17 @@ std::string nodeText(const gui::Node& node, std::string_view path, int line) {
     throw ConsoleError(line, fmt::format("{} is a {} and has no text", path, gui::kindName(node.kind())));
 }
 
+// Why a node the script wants to click is not shown, for the error line.
+std::string notShownReason(const gui::Node& node, std::string_view path) {
+    for (const gui::Node* n = &node; n; n = n->parent()) {
+        if (!n->visible()) {
+            if (n == &node) return fmt::format("{} is hidden", path);
+            return fmt::format("{} is hidden (its ancestor {} is hidden)", path, n->debugPath());
+        }
+    }
+    return fmt::format("{} is hidden (not on screen: its panel is closed)", path);
+}
+
 }  // namespace
 
 bool shownOnScreen(const gui::Node& node) {
@@ -112,7 +123,7 @@ void Console::execute(const ConsoleCommand& c) {
     switch (c.kind) {
         case K::Click: {
             gui::Node* node = resolve(c.path, c.line);
-            if (!shownOnScreen(*node)) throw ConsoleError(c.line, fmt::format("{} is hidden", c.path));
+            if (!shownOnScreen(*node)) throw ConsoleError(c.line, notShownReason(*node, c.path));
             engine::guardEvent(fmt::format("click on {}", c.path), [&] { root.click(node); });
             break;
         }
@@ -128,7 +139,7 @@ void Console::execute(const ConsoleCommand& c) {
             if (!list)
                 throw ConsoleError(
                     c.line, fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
-            if (!shownOnScreen(*list)) throw ConsoleError(c.line, fmt::format("{} is hidden", c.path));
+            if (!shownOnScreen(*list)) throw ConsoleError(c.line, notShownReason(*list, c.path));
             if (c.index >= list->numChildren()) {
                 throw ConsoleError(
                     c.line, fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
