@@ -311,7 +311,8 @@ TEST_F(PackageContents, HotpotRowHasASlotForEveryIngredientOfTheLongestRecipe) {
     const std::string path = kResources + "/data/tolvane_ronglianhuoguo.json";
     if (!std::ifstream(path).good()) GTEST_SKIP() << "no recipe table yet";
     size_t most = 0;
-    for (const auto& r : readJson(path)["RECORDS"]) {
+    const auto recipes = readJson(path);
+    for (const auto& r : recipes["RECORDS"]) {
         std::string in = r["inMelt"];
         most = std::max<size_t>(most, std::count(in.begin(), in.end(), '|') + 1);
     }
