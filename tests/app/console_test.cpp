@@ -204,7 +204,11 @@ TEST_F(ConsoleTest, AScriptClicksWaitsAndExpects) {
 
 TEST_F(ConsoleTest, WaitRunsWholeFramesOnTheFixedGrid) {
     uint64_t startup = runScript("").frames;
-    ScriptRun run = runScript("wait 60\n");
+    // The 20-second tick registered at start-up fires exactly on the grid.
+    // 59.98 s ends on frame 3,599 (59.983 s): one frame short of the third tick.
+    EXPECT_EQ(runScript("wait 59.98\nstore ticks\n").out, "2\n");
+    ScriptRun run = runScript("wait 60\nstore ticks\n");
+    EXPECT_EQ(run.out, "3\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.frames - startup, 3600u);
     EXPECT_EQ(tv::engine::clock().nowMicros(), static_cast<int64_t>(run.frames * 1'000'000 / 60));
