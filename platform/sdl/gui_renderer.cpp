@@ -127,7 +127,8 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
             for (const auto& run : field->runs())
                 runs.push_back({run.text, toSdl(run.color)});
         }
-        if (runs.empty()) continue;
+        const bool caret = input && root.focus() == &node;
+        if (runs.empty() && !caret) continue;
         const float q = qy;
         TextStyle style;
         style.font = field->fontName();
@@ -139,17 +140,30 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v) {
                                                         : TextAlign::Right;
         style.lineGap = static_cast<int>(std::lround(ts.lineSpacing * v.scale * q));
         style.bold = ts.bold;
-        const Texture& text = textures_.text(runs, style);
-        if (!text.texture) continue;
+        const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, style);
         int w = static_cast<int>(std::lround(text.width * std::abs(item.scaleX) / q));
         int h = static_cast<int>(std::lround(text.height * treeScale / q));
+        if (!text.texture) {
+            w = 0;
+            h = static_cast<int>(std::lround(ts.fontSize * v.scale * treeScale * 1.2));
+        }
         int x = ts.align == gui::HAlign::Left     ? box.x
                 : ts.align == gui::HAlign::Center ? box.x + (box.w - w) / 2
                                                   : box.x + box.w - w;
         int y = ts.valign == gui::VAlign::Top      ? box.y
                 : ts.valign == gui::VAlign::Middle ? box.y + (box.h - h) / 2
                                                    : box.y + box.h - h;
-        copy(renderer_, text, SDL_Rect{x, y, w, h}, item.alpha, 255);
+        if (text.texture) copy(renderer_, text, SDL_Rect{x, y, w, h}, item.alpha, 255);
+        if (caret) {
+            // A steady caret after the typed text (at the start while only the
+            // prompt shows): it marks which field the keyboard writes into.
+            bool typed = !input->text().empty();
+            int cx = typed ? x + w + 1 : (ts.align == gui::HAlign::Left ? box.x : x);
+            SDL_Color c = toSdl(ts.color);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, scaledAlpha(c.a, item.alpha));
+            SDL_Rect bar{cx, y, std::max(1, static_cast<int>(std::lround(2 * v.scale))), h};
+            SDL_RenderFillRect(renderer_, &bar);
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();

@@ -186,9 +186,23 @@ TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
     e.key.keysym.sym = SDLK_BACKSPACE;
     host.handleEvent(e);
     EXPECT_EQ(input->text(), "守火");
+    // The focused field shows a caret: more dark ink in the field than
+    // without the focus.
+    auto inkRight = [&] {
+        auto shot = host.capture();
+        SDL_Rect right{0, 0, 300, 50};
+        int n = 0;
+        auto* px = static_cast<uint32_t*>(shot->pixels);
+        for (int y = right.y; y < right.h; ++y)
+            for (int x = right.x; x < right.x + right.w; ++x)
+                n += (px[y * (shot->pitch / 4) + x] & 0xffffff) < 0x101010;
+        return n;
+    };
+    int withCaret = inkRight();
     gui::Root::inst().setFocus(nullptr);
     host.step(0);
     EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_GT(withCaret, inkRight());
 }
 
 TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
