@@ -138,6 +138,13 @@ void SdlHost::handleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             loop_.background();
             break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            // A phone's GPU context (or a Direct3D device) came back empty:
+            // every cached texture is rebuilt on the next draw.
+            textures_->clear();
+            dirty_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
