@@ -151,6 +151,12 @@ bool AppLoop::sendMessage(std::string_view behaviour, std::string_view method, c
     return guardEvent(fmt::format("{}.{}", behaviour, method), [&] { target->callMethod(method, text); });
 }
 
+void AppLoop::postMessage(std::string behaviour, std::string method, std::string text) {
+    std::string context = fmt::format("message {}.{}", behaviour, method);
+    post(std::move(context), [this, behaviour = std::move(behaviour), method = std::move(method),
+                              text = std::move(text)] { sendMessage(behaviour, method, text); });
+}
+
 void AppLoop::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;

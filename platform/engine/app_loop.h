@@ -77,6 +77,9 @@ public:
     // Calls a behaviour's method by name with one text, inside the boundary.
     // False when there is no such behaviour or method (logged) or it threw.
     bool sendMessage(std::string_view behaviour, std::string_view method, const std::string& text);
+    // The same, delivered at the start of the next frame on the loop's thread:
+    // what a platform SDK calling from its own thread uses. Safe from any thread.
+    void postMessage(std::string behaviour, std::string method, std::string text);
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -130,6 +131,23 @@ TEST_F(AppLoopTest, AMessageByNameReachesTheBehaviourWithItsTextUnchanged) {
     EXPECT_THAT(journal, ElementsAre("GameB.echo:" + text));
     EXPECT_FALSE(loop.sendMessage("GameB", "nothing", text));
     EXPECT_FALSE(loop.sendMessage("Nobody", "echo", text));
+}
+
+TEST_F(AppLoopTest, AMessagePostedFromAnotherThreadArrivesOnTheNextFrame) {
+    addScene("Game");
+    loop.loadScene("Game");
+    loop.frame();
+    journal.clear();
+    int wakes = 0;
+    loop.setWakeHandler([&] { ++wakes; });
+    std::thread sdk([&] { loop.postMessage("GameA", "echo", "0,ShopGG"); });
+    sdk.join();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(loop.hasPendingWork());
+    EXPECT_TRUE(journal.empty());
+    loop.frame();
+    EXPECT_THAT(journal, ElementsAre("GameA.echo:0,ShopGG", "GameA.update", "GameB.update"));
+    loop.setWakeHandler({});
 }
 
 TEST_F(AppLoopTest, TheBackKeyCountsForTheNextFrameOnly) {
