@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -38,6 +39,22 @@ SDL_Point defaultWindowSize() {
     h = std::max(h, 320);
     int w = static_cast<int>(std::lround(h * gui::Root::kDesignWidth / gui::Root::kDesignHeight));
     return {w, h};
+}
+
+// True when the renderer is OpenGL running on a CPU rasteriser (no GPU).
+bool isSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* gl = getString(0x1F01);  // GL_RENDERER
+    if (!gl) return false;
+    std::string text = reinterpret_cast<const char*>(gl);
+    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+           text.find("Software Rasterizer") != std::string::npos;
 }
 
 }  // namespace
@@ -76,6 +93,12 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     // accelerates and falls back to software. Vsync is not asked for: the
     // loop paces itself, since some renderers claim vsync and do not wait.
     if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && isSoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // Without a graphics card OpenGL is emulated on the CPU (llvmpipe),
+        // which costs more than SDL's own software renderer for our 2D frames.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) sdlFailure("SDL_CreateRenderer");
     textures_ = std::make_unique<TextureCache>(renderer_);
