@@ -11,10 +11,11 @@ build:
 run: build
 	./build/release/app/tolvane $(ARGS)
 
-# Every test: unit and integration tests, the shipped content check, and the toolkit
-# and save tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: unit and integration tests (the real-window ones under a virtual X
+# display), the shipped content check, and the toolkit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build asan-test
-	ctest --preset release
+	xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1 ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
 
 asan-test:

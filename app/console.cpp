@@ -34,7 +34,8 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 
 std::string nodeText(const gui::Node& node, std::string_view path, int line) {
-    if (const auto* field = node.asTextField()) return field->text();
+    // What the player sees, markup kept: template variables are filled in.
+    if (const auto* field = node.asTextField()) return field->shownText();
     if (const auto* button = node.asButton()) return button->title();
     throw ConsoleError(line, fmt::format("{} is a {} and has no text", path, gui::kindName(node.kind())));
 }

@@ -1,26 +1,10 @@
 #include "game/core/TolvaneMain.h"
 
-#include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/log.h"
 #include "platform/gui/root.h"
-
-namespace {
-
-// The ad bridge's Receive arrives with the advertising road; until then the
-// text is logged so a result is never dropped silently.
-template <typename Bridge = GGUtils>
-void handToAdBridge(const std::string& text) {
-    if constexpr (requires { Bridge::Receive(text); }) {
-        Bridge::Receive(text);
-    } else {
-        tv::engine::logf("ad result received, no ad bridge to take it yet: {}", text);
-    }
-}
-
-}  // namespace
 
 TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
     exposeMethod("ggReceive", [this](const std::string& text) { ggReceive(text); });
@@ -42,7 +26,9 @@ void TolvaneMain::start() {
 }
 
 void TolvaneMain::ggReceive(const std::string& text) {
-    handToAdBridge(text);
+    // FIXME: the ad bridge (GGUtils::Receive) comes with the advertising
+    // feature; until then the result is logged, never dropped silently.
+    tv::engine::logf("ad result received, no ad bridge to take it yet: {}", text);
 }
 
 void TolvaneMain::LoadStaticData() {

@@ -15,16 +15,16 @@ std::mutex lookupMutex;
 std::optional<FontFace> overrideFace;
 bool overrideFromEnvironmentRead = false;
 
-std::optional<FontFace> parseFaceSpec(std::string_view spec) {
-    if (spec.empty()) return std::nullopt;
+std::optional<FontFace> parseFaceText(std::string_view text) {
+    if (text.empty()) return std::nullopt;
     FontFace face;
-    auto colon = spec.rfind(':');
-    if (colon != std::string_view::npos && colon + 1 < spec.size() &&
-        spec.substr(colon + 1).find_first_not_of("0123456789") == std::string_view::npos) {
-        face.file = std::string(spec.substr(0, colon));
-        face.index = std::atoi(std::string(spec.substr(colon + 1)).c_str());
+    auto colon = text.rfind(':');
+    if (colon != std::string_view::npos && colon + 1 < text.size() &&
+        text.substr(colon + 1).find_first_not_of("0123456789") == std::string_view::npos) {
+        face.file = std::string(text.substr(0, colon));
+        face.index = std::atoi(std::string(text.substr(colon + 1)).c_str());
     } else {
-        face.file = std::string(spec);
+        face.file = std::string(text);
     }
     return face;
 }
@@ -73,7 +73,7 @@ FontFace resolveFont(std::string_view family) {
     std::lock_guard lock(lookupMutex);
     if (!overrideFromEnvironmentRead) {
         overrideFromEnvironmentRead = true;
-        if (const char* env = std::getenv("TOLVANE_FONT")) overrideFace = parseFaceSpec(env);
+        if (const char* env = std::getenv("TOLVANE_FONT")) overrideFace = parseFaceText(env);
     }
     if (overrideFace) return *overrideFace;
     static std::map<std::string, FontFace, std::less<>> cache;

@@ -17,6 +17,6 @@ struct ShapeSpec {
     SDL_Color border{0, 0, 0, 0};
 };
 
-SurfacePtr rasteriseShape(const ShapeSpec& spec);
+SurfacePtr rasteriseShape(const ShapeSpec& shape);
 
 }  // namespace tv::sdl

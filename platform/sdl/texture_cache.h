@@ -37,7 +37,7 @@ public:
     const Texture& image(const std::filesystem::path& file, int width, int height);
 
     // A rounded or bordered rectangle, per size, radius and colours.
-    const Texture& shape(const ShapeSpec& spec);
+    const Texture& shape(const ShapeSpec& shape);
 
     // Call once per drawn frame: ages entries and trims the cache.
     void endFrame();

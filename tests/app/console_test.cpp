@@ -191,7 +191,7 @@ TEST_F(ConsoleTest, AScriptClicksWaitsAndExpects) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "false\n"
-              "[color=#33cc00]提示[/color]：等待{time=0}秒\n"
+              "[color=#33cc00]提示[/color]：等待0秒\n"
               "2\n"
               "<absent>\n"
               "3\n"

@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
     try {
         SDL_Init(0);
         std::ifstream in(argv[1]);
-        auto spec = nlohmann::json::parse(in);
+        auto icons = nlohmann::json::parse(in);
         std::filesystem::path images = argv[2];
         tv::sdl::FontCache fonts;
         int count = 0;
         for (const auto& [group, prefix] : {std::pair{"board", "icon_"}, std::pair{"item", "item_"}}) {
-            for (const auto& [name, entry] : spec.at(group).items()) {
+            for (const auto& [name, entry] : icons.at(group).items()) {
                 bake(images, prefix + name, entry.at(0).get<std::string>(), entry.at(1).get<std::string>(),
                      fonts);
                 ++count;
