@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "game/core/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
@@ -13,63 +15,61 @@
 
 namespace {
 
-struct ItemEntry {
-    std::string id;
-    std::string count;
-};
+std::string entryWhat(const TolvaneCityLv& level, const char* field, const std::string& entry) {
+    return fmt::format("tolvane_city_lv {}-{} {} entry \"{}\"", level.cityId, level.num, field, entry);
+}
 
-ItemEntry readEntry(const std::string& entry, const TolvaneCityLv& level, const char* field) {
-    auto parts = CommonUtil::Split2(entry);
-    if (parts.size() < 2) {
-        throw tv::engine::DataError("tolvane_city_lv " + std::to_string(level.cityId) + "-" +
-                                    std::to_string(level.num) + " " + field + ": entry \"" + entry +
-                                    "\" has no count");
+// One entry "itemId,count" of a level's reward list. When the item is in the
+// item table, appends "【name+count】" (the count as written) and returns the
+// row; otherwise appends nothing and returns null.
+const TolvaneItem* describeEntry(const std::string& entry, const std::vector<std::string>& parts,
+                                 const TolvaneCityLv& level, const char* field, std::string& text) {
+    if (parts.size() < 2)
+        throw tv::engine::DataError(entryWhat(level, field, entry) + ": expected itemId,count");
+    const TolvaneItem* item = nullptr;
+    if (!TolvaneItemUtils::getItem(tv::engine::parseInt32(parts[0], entryWhat(level, field, entry)), item)) {
+        return nullptr;
     }
-    return {parts[0], parts[1]};
+    text += "【" + item->name + "+" + parts[1] + "】";
+    return item;
 }
 
 // Draws one entry of a reward list, pays it and appends its description.
-void payOne(const std::string& list, const TolvaneCityLv& level, const char* field, std::string& text) {
+void payOne(Player& player, const std::string& list, const TolvaneCityLv& level, const char* field,
+            std::string& text) {
     auto entries = CommonUtil::Split1(list);
     const std::string& drawn = entries[CommonUtil::random(0, static_cast<int32_t>(entries.size()))];
-    ItemEntry entry = readEntry(drawn, level, field);
-    std::string what = std::string("tolvane_city_lv ") + field;
-    const TolvaneItem* item = nullptr;
-    if (!TolvaneItemUtils::getItem(tv::engine::parseInt32(entry.id, what), item)) return;
-    text += "【" + item->name + "+" + entry.count + "】";
-    if (GameNetwork::Player)
-        GrantItem(*GameNetwork::Player, *item, tv::engine::parseInt32(entry.count, what));
+    auto parts = CommonUtil::Split2(drawn);
+    if (const TolvaneItem* item = describeEntry(drawn, parts, level, field, text)) {
+        GrantItem(player, *item, tv::engine::parseInt32(parts[1], entryWhat(level, field, drawn)));
+    }
 }
 
 void describeAll(const std::string& list, const TolvaneCityLv& level, const char* field, std::string& text) {
-    for (const auto& raw : CommonUtil::Split1(list)) {
-        ItemEntry entry = readEntry(raw, level, field);
-        const TolvaneItem* item = nullptr;
-        if (!TolvaneItemUtils::getItem(
-                tv::engine::parseInt32(entry.id, std::string("tolvane_city_lv ") + field), item)) {
-            continue;
-        }
-        text += "【" + item->name + "+" + entry.count + "】";
-    }
+    for (const auto& entry : CommonUtil::Split1(list))
+        describeEntry(entry, CommonUtil::Split2(entry), level, field, text);
 }
 
 }  // namespace
 
 std::string FightRewards::FightResult(const Monster& monster) {
+    // Paying nobody while the text says it was paid would be a silent loss.
+    if (!GameNetwork::Player) throw std::logic_error("FightResult: there is no current player to pay");
+    Player& player = *GameNetwork::Player;
     const TolvaneCityLv& level = *monster.tolvaneCityLv;
     std::string text;
     if (level.output_gold != "0") {
-        int32_t gold = tv::engine::parseInt32(level.output_gold, "tolvane_city_lv output_gold");
-        if (GameNetwork::Player) GameNetwork::Player->baseInfo.Gold += gold;
+        player.baseInfo.Gold += tv::engine::parseInt32(
+            level.output_gold, fmt::format("tolvane_city_lv {}-{} output_gold", level.cityId, level.num));
         text = "柴火:【" + level.output_gold + "】";
     }
     if (level.output_item != "0") {
         text += "道具:";
-        payOne(level.output_item, level, "output_item", text);
+        payOne(player, level.output_item, level, "output_item", text);
     }
     if (level.output_item_tt != "0") {
         text += "特殊道具:";
-        payOne(level.output_item_tt, level, "output_item_tt", text);
+        payOne(player, level.output_item_tt, level, "output_item_tt", text);
     }
     return text;
 }

@@ -13,32 +13,40 @@
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
 #include "game/player/SaveRecovery.h"
-#include "game/ui/FlyTextPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 
+namespace {
+
+// A new player under the account id, as on a first start.
+void StartNewPlayer() {
+    GameNetwork::pid = GameNetwork::ClientGuId;
+    OutOptUtils::HandleCreatePlayer(GameNetwork::pid, 0, "");
+}
+
+}  // namespace
+
 void OutOptUtils::HandleGameStart() {
-    if (DBUtils::HasKey(DBUtils::playerMemory)) {
-        try {
-            DBUtils::init();
-        } catch (const std::exception& error) {
-            // Nothing of the damaged save is played on: its values are kept aside
-            // first, then a new game starts and the player is told.
-            tv::engine::logf("the save failed to load: {}", error.what());
-            bool kept = SaveRecovery::KeepDamagedSave(error.what());
-            GameNetwork::pid = GameNetwork::ClientGuId;
-            HandleCreatePlayer(GameNetwork::pid, 0, "");
-            TextPanelMgr::Show(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
-            return;
-        }
-        HandleGetPlayer();
+    if (!DBUtils::HasKey(DBUtils::playerMemory)) {
+        StartNewPlayer();
         return;
     }
-    GameNetwork::pid = GameNetwork::ClientGuId;
-    HandleCreatePlayer(GameNetwork::pid, 0, "");
+    try {
+        DBUtils::init();
+    } catch (const std::exception& error) {
+        // Nothing of the damaged save is played on: its values are kept aside
+        // first, then a new game starts and the player is told.
+        tv::engine::logf("the save failed to load: {}", error.what());
+        bool kept = SaveRecovery::KeepDamagedSave(error.what());
+        StartNewPlayer();
+        TextPanelMgr::Show(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
+        return;
+    }
+    // Outside the try: a screen that fails to open is not a damaged save.
+    HandleGetPlayer();
 }
 
 void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name) {

@@ -17,27 +17,13 @@
 
 namespace {
 
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.emplace_back(text.substr(start));
-            return parts;
-        }
-        parts.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 // The part of an entry an operation needs; a short entry is a data error, not
 // an out-of-range read.
 const std::string& part(const std::vector<std::string>& fields, size_t index, std::string_view entry,
-                        std::string_view what) {
+                        std::string_view what, std::string_view form) {
     if (index >= fields.size()) {
         throw tv::engine::DataError(
-            fmt::format("{}: entry \"{}\" has no part {} (expected id,count)", what, entry, index + 1));
+            fmt::format("{}: entry \"{}\" has no part {} (expected {})", what, entry, index + 1, form));
     }
     return fields[index];
 }
@@ -52,14 +38,14 @@ std::string namesWithCounts(const std::string& list, const Dict& dict, std::stri
     std::string result;
     for (const auto& entry : CommonUtil::Split1(list)) {
         const auto fields = CommonUtil::Split2(entry);
-        const int32_t id = tv::engine::parseInt32(part(fields, 0, entry, context), context);
+        const int32_t id = tv::engine::parseInt32(fields[0], context);
         const auto found = dict.find(id);
         if (found == dict.end()) {
             continue;
         }
         result += found->second->name;
         result += '(';
-        result += part(fields, 1, entry, context);
+        result += part(fields, 1, entry, context, "id,count");
         result += ") ";
     }
     return result;
@@ -75,11 +61,11 @@ void appendBonus(std::string& result, const std::string& bonus, const char* flat
         const std::string& kind = fields[0];
         if (kind == "1") {
             result += flatLabel;
-            result += part(fields, 1, entry, what);
+            result += part(fields, 1, entry, what, "kind,value");
             result += ' ';
         } else if (kind == "3") {
             result += percentLabel;
-            result += part(fields, 1, entry, what);
+            result += part(fields, 1, entry, what, "kind,value");
             result += "% ";
         }
     }
@@ -113,12 +99,26 @@ int64_t timeStamp(const char* name) {
 
 }  // namespace
 
+std::vector<std::string> CommonUtil::Split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
 std::vector<std::string> CommonUtil::Split1(std::string_view text) {
-    return split(text, '|');
+    return Split(text, '|');
 }
 
 std::vector<std::string> CommonUtil::Split2(std::string_view text) {
-    return split(text, ',');
+    return Split(text, ',');
 }
 
 int32_t CommonUtil::random(int32_t num, int32_t max) {
@@ -206,7 +206,7 @@ std::string CommonUtil::getHuoBiInfo(const std::string& items) {
                 continue;
         }
         result += label;
-        result += part(fields, 1, entry, context);
+        result += part(fields, 1, entry, context, "code,amount");
         result += ' ';
     }
     return result;

@@ -29,6 +29,9 @@ public:
     static constexpr Color Golden{1.0f, 215.0f / 255.0f, 0.0f, 1.0f};
     static constexpr const char* data_opt = "-";  // joins ids into one key
 
+    // Cuts at every separator, keeping empty parts: the rule of every delimited
+    // text, the save's included. "a,,b" -> {"a", "", "b"}; "" -> {""}.
+    static std::vector<std::string> Split(std::string_view text, char separator);
     // "a|" -> {"a", ""}; "" -> {""}.
     static std::vector<std::string> Split1(std::string_view text);
     // "a,,b" -> {"a", "", "b"}; "7" -> {"7"}.

@@ -79,6 +79,14 @@ bool lookup(const Dict& dict, int32_t id, Out& out) {
     return true;
 }
 
+// The table's own list for the key, not a copy.
+template <typename T>
+bool lookupGroup(const GroupDict<T>& dict, int32_t key, const std::vector<const T*>*& out) {
+    const auto it = dict.find(key);
+    out = it == dict.end() ? nullptr : &it->second;
+    return out != nullptr;
+}
+
 }  // namespace
 
 TableDict<TolvaneItem> TolvaneItemUtils::Dict;
@@ -145,13 +153,7 @@ void TolvaneCityLvUtils::Load() {
 }
 
 bool TolvaneCityLvUtils::getCityLvList(int32_t cityId, const std::vector<const TolvaneCityLv*>*& out) {
-    const auto it = Dict.find(cityId);
-    if (it == Dict.end()) {
-        out = nullptr;
-        return false;
-    }
-    out = &it->second;
-    return true;
+    return lookupGroup(Dict, cityId, out);
 }
 
 bool TolvaneCityLvUtils::getCityLv(int32_t cityId, int32_t num, const TolvaneCityLv*& out) {
@@ -266,13 +268,7 @@ void TolvaneEventUtils::Load() {
 }
 
 bool TolvaneEventUtils::GetEvent(int32_t eventId, const std::vector<const TolvaneEvent*>*& out) {
-    const auto it = Dict.find(eventId);
-    if (it == Dict.end()) {
-        out = nullptr;
-        return false;
-    }
-    out = &it->second;
-    return true;
+    return lookupGroup(Dict, eventId, out);
 }
 
 // Smelting recipes and idle resources

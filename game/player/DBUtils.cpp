@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "game/core/GameNetwork.h"
+#include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "platform/engine/log.h"
@@ -17,22 +18,6 @@ namespace {
 
 using tv::engine::DataError;
 
-// Splits at every separator, keeping empty parts: "a,,b" is three parts and the
-// empty text is one empty part.
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.emplace_back(text.substr(start));
-            return parts;
-        }
-        parts.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 // The entries of a collection value split by the given separators in turn, each
 // entry then cut into its "," parts.
 std::vector<std::vector<std::string>> entries(std::string_view text, std::string_view separators) {
@@ -40,7 +25,7 @@ std::vector<std::vector<std::string>> entries(std::string_view text, std::string
     for (char separator : separators) {
         std::vector<std::string> next;
         for (const auto& piece : pieces) {
-            for (auto& part : split(piece, separator))
+            for (auto& part : CommonUtil::Split(piece, separator))
                 next.push_back(std::move(part));
         }
         pieces = std::move(next);
@@ -48,7 +33,7 @@ std::vector<std::vector<std::string>> entries(std::string_view text, std::string
     std::vector<std::vector<std::string>> result;
     result.reserve(pieces.size());
     for (const auto& piece : pieces)
-        result.push_back(split(piece, DBUtils::opt2));
+        result.push_back(CommonUtil::Split(piece, DBUtils::opt2));
     return result;
 }
 
@@ -213,7 +198,7 @@ std::string DBUtils::CDFightCityMemory() {
 }
 
 void DBUtils::InitplayerMemory(const std::string& text) {
-    std::vector<std::string> f = split(text, opt2);
+    std::vector<std::string> f = CommonUtil::Split(text, opt2);
     if (f.size() < 20) {
         throw DataError(fmt::format("save {}: the player record has {} of 20 fields: \"{}\"", playerMemory,
                                     f.size(), text));

@@ -7,6 +7,7 @@
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTestTables.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/random.h"
 
 namespace {
@@ -49,7 +50,16 @@ TEST_F(Rewards, NothingToPayAndMissingItems) {
     EXPECT_EQ(FightRewards::FightResult(monsterOf("0", "0", "0")), "");
     EXPECT_EQ(FightRewards::FightResult(monsterOf("0", "999,1", "0")), "道具:");
     EXPECT_TRUE(GameNetwork::Player->cityItemEffectMemory.GetAll().empty());
-    EXPECT_THROW(FightRewards::FightResult(monsterOf("0", "5", "0")), std::exception);
+    try {
+        FightRewards::FightResult(monsterOf("0", "5", "0"));
+        ADD_FAILURE() << "an entry without a count was paid";
+    } catch (const tv::engine::DataError& error) {
+        EXPECT_STREQ(error.what(), "tolvane_city_lv 1-1 output_item entry \"5\": expected itemId,count");
+    }
+    // Without a player there is no one to pay: refused, never a text that says it paid.
+    Monster m = monsterOf("10", "5,1", "0");
+    GameNetwork::Player.reset();
+    EXPECT_THROW(FightRewards::FightResult(m), std::logic_error);
 }
 
 TEST_F(Rewards, TheDrawCoversEveryEntry) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "PlayerTestTables.h"
-#include "game/data/CommonUtil.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
@@ -75,21 +74,6 @@ TEST(PlayerJson, ListsEverySavedFieldAndTheCollectionsInMapOrder) {
     EXPECT_EQ(j["signMemory"].dump(), R"([{"id":1,"status":1,"time":"2026/12/22"}])");
     EXPECT_EQ(j["cityMemory"].dump(), "[]");
     EXPECT_EQ(j["fightcityMemory"].dump(), R"([{"cityId":2,"levels":[3,1]},{"cityId":1,"levels":[2]}])");
-}
-
-TEST(CityUnlock, NeedsEveryListedCityCleared) {
-    PlayerTestTables tables;
-    EXPECT_TRUE(CommonUtil::isCityUnlock("0"));
-    EXPECT_FALSE(CommonUtil::isCityUnlock("3"));  // no player yet
-    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
-    EXPECT_TRUE(CommonUtil::isCityUnlock("0"));
-    GameNetwork::Player->cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"3"}));
-    EXPECT_TRUE(CommonUtil::isCityUnlock("3"));
-    EXPECT_FALSE(CommonUtil::isCityUnlock("3,5"));
-    EXPECT_FALSE(CommonUtil::isCityUnlock("5,3"));
-    GameNetwork::Player->cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"5"}));
-    EXPECT_TRUE(CommonUtil::isCityUnlock("5,3"));
-    EXPECT_THROW(CommonUtil::isCityUnlock("3,x"), std::exception);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
     tv::engine::seedRandom(1223);
 
     int64_t lastTick = 0;
-    int rounds = 0, midSave = 0;
+    int rounds = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (rounds < 60 && std::chrono::steady_clock::now() < deadline) {
         ++rounds;
@@ -107,14 +107,15 @@ TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
         int present = 0;
         for (std::string_view key : DBUtils::PlayerKeys)
             present += DBUtils::HasKey(key);
-        if (present == 0) continue;  // killed before its first commit
-        ASSERT_EQ(present, 7);
-        DBUtils::init();
-        int64_t tick = expectOneTick(*GameNetwork::Player);
-        ASSERT_GE(tick, lastTick);
-        midSave += tick > lastTick;
-        lastTick = tick;
-        GameNetwork::Player.reset();
+        if (present > 0) {  // none: killed before its first commit
+            ASSERT_EQ(present, 7);
+            DBUtils::init();
+            int64_t tick = expectOneTick(*GameNetwork::Player);
+            ASSERT_GE(tick, lastTick);
+            lastTick = tick;
+            GameNetwork::Player.reset();
+        }
+        // The next child must not inherit an open connection to the file.
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     }
     EXPECT_GE(rounds, 20);
