@@ -1,6 +1,7 @@
 // Start-up's table load: the twelve steps over tables the size of the shipped
 // game (ten cities of thirty levels, a few hundred items, roles, effects and
-// event options), written once into a temporary resource folder.
+// event options), written once into a temporary resource folder; and the
+// tables the game ships.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -137,5 +138,19 @@ void BM_LoadStaticTables(benchmark::State& state) {
         static_cast<double>(TolvaneCityLvUtils::Dict.at(1).size() * TolvaneCityLvUtils::Dict.size());
 }
 BENCHMARK(BM_LoadStaticTables)->Unit(benchmark::kMillisecond);
+
+// The tables the game ships, as start-up reads them.
+void BM_LoadShippedTables(benchmark::State& state) {
+    tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+    for (auto _ : state) {
+        LoadStaticTables();
+        benchmark::DoNotOptimize(TolvaneCityLvUtils::Dict.size());
+    }
+    size_t levels = 0;
+    for (const auto& [cityId, list] : TolvaneCityLvUtils::Dict)
+        levels += list.size();
+    state.counters["levels"] = static_cast<double>(levels);
+}
+BENCHMARK(BM_LoadShippedTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,6 +34,8 @@ void GameNetwork::OnDongFu(const std::any&) {
     } catch (const std::exception& error) {
         // One faulty screen must not stop every later save.
         tv::engine::logf("idle resources failed, saving anyway: {}", error.what());
+    } catch (...) {
+        tv::engine::logLine("idle resources failed with an unknown error, saving anyway");
     }
     SaveNow();
 }
