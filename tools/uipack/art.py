@@ -249,7 +249,7 @@ def cards():
     d = lin("b", [(0, "#2a1c12", .9), (1, "#150e0a", .9)])
     write("hero_block", svg(320, 190, '<rect x="2" y="2" width="316" height="186" rx="22" fill="url(#b)" stroke="#d9822b" stroke-width="3"/>', d))
     write("tip_bar", svg(600, 72, '<rect x="2" y="2" width="596" height="68" rx="34" fill="#000" opacity=".55" stroke="#8a5a34" stroke-width="2"/>'))
-    write("message_bar", svg(580, 100, '<rect x="2" y="2" width="576" height="96" rx="14" fill="#0c0806" opacity=".85" stroke="#6b4526" stroke-width="2"/>'))
+    write("message_bar", svg(580, 112, '<rect x="2" y="2" width="576" height="108" rx="14" fill="#0c0806" opacity=".85" stroke="#6b4526" stroke-width="2"/>'))
 
 
 def extras():

@@ -9,14 +9,16 @@ here and the JSON is generated. Generated inputs:
   resources/ui/Main/generated/level_markers.json  marker positions (content generator)
   resources/data/tolvane_item.json                one item icon per `icon`
   resources/data/tolvane_ronglianhuoguo.json      ingredient slots = most `inMelt` pairs
-  resources/data/tolvane_eventlist.json,
-  resources/data/tolvane_role.json               which emoji each board icon shows
+  images/icon_*.png, images/item_*.png            baked from tools/uipack/icons.json
 
 Run from the repository root after changing any of them:
 
-  python3 tools/uipack/art.py && python3 tools/uipack/icons.py && python3 tools/uipack/package.py
+  python3 tools/uipack/art.py
+  build/<you>/tools/uipack/uipack_icons tools/uipack/icons.json resources/ui/Main/images
+  python3 tools/uipack/package.py
 
-The package test fails when package.json no longer matches the tables.
+(resources/ui/Main/NOTES.md has the details.) The package test fails when
+package.json no longer matches the tables.
 """
 import json
 import os
@@ -216,11 +218,12 @@ def board_components():
         fkids.append(inst(str(n), f"board_map_{n}", mx, my, visible=(n == 0)))
     for name, (ax, ay, src) in ARROWS.items():
         fkids.append(button(name, mx + ax, my + ay, 88, 88, [image("bg", src, 0, 0, 88, 88)]))
-    fkids.append(comp("n88", 20, 846, 580, 100, [
-        image("bg", "message_bar", 0, 0, 580, 100),
-        comp("n4", 12, 8, 556, 84, [text("n1", 0, 0, 556, 84, "欢迎来到篝火营地!!!", size=22, valign="middle", wrap=True)])]))
+    # the message line: a lost fight lists every drop of the level, three lines at most
+    fkids.append(comp("n88", 20, 846, 580, 112, [
+        image("bg", "message_bar", 0, 0, 580, 112),
+        comp("n4", 12, 6, 556, 100, [text("n1", 0, 0, 556, 100, "欢迎来到篝火营地!!!", size=20, valign="middle", wrap=True)])]))
     for name, x, caption, icon in (("n57", 20, "背包", "🎒"), ("n56", 220, "火锅", "🍲"), ("n90", 420, "地图", "🗺️")):
-        fkids.append(caption_button(name, x, 962, 180, 92, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
+        fkids.append(caption_button(name, x, 968, 180, 88, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
     comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1100, fkids, frame_src="frame_board"))
     return comps
 

@@ -116,6 +116,10 @@ const Named kBound[] = {
     {"panel_pack1", "frame", Kind::Component},
     {"panel_pack1", "frame/n46", Kind::Button},
     {"panel_pack1", "frame/n54", Kind::TextField},
+    {"panel_pack1", "frame/n48", Kind::Button},
+    {"panel_pack1", "frame/n49", Kind::Button},
+    {"panel_pack1", "frame/n50", Kind::Button},
+    {"panel_pack1", "frame/n51", Kind::Button},
     {"panel_pack1", "frame/n48/n8", Kind::MovieClip},
     {"panel_pack1", "frame/n49/n8", Kind::MovieClip},
     {"panel_pack1", "frame/n50/n8", Kind::MovieClip},
@@ -131,6 +135,10 @@ const Named kBound[] = {
     {"panel_huoguo1", "frame/n46", Kind::Button},
     {"panel_huoguo1", "frame/n53", Kind::TextField},
     {"panel_huoguo1", "frame/n56", Kind::TextField},
+    {"panel_huoguo1", "frame/n49", Kind::Button},
+    {"panel_huoguo1", "frame/n50", Kind::Button},
+    {"panel_huoguo1", "frame/n51", Kind::Button},
+    {"panel_huoguo1", "frame/n59", Kind::Button},
     {"panel_huoguo1", "frame/n49/n8", Kind::MovieClip},
     {"panel_huoguo1", "frame/n50/n8", Kind::MovieClip},
     {"panel_huoguo1", "frame/n51/n8", Kind::MovieClip},
@@ -229,6 +237,7 @@ TEST_F(PackageContents, ProgressTextCountsThroughItsTimeVariable) {
 
 TEST_F(PackageContents, BoardPicturesHoldEightCellsLaidOutDifferently) {
     Component* board = create("panel_main_1");
+    auto* frame = board->require<Component>("frame");
     std::set<std::vector<std::pair<float, float>>> layouts;
     for (int m = 0; m <= 9; ++m) {
         auto* picture = board->require<Component>("frame/" + std::to_string(m));
@@ -255,6 +264,14 @@ TEST_F(PackageContents, BoardPicturesHoldEightCellsLaidOutDifferently) {
                 bool apart = slot->x() >= o->x() + o->width() || o->x() >= slot->x() + slot->width() ||
                              slot->y() >= o->y() + o->height() || o->y() >= slot->y() + slot->height();
                 EXPECT_TRUE(apart) << "picture " << m << ": " << g << " overlaps g" << j;
+            }
+            // an exit arrow over a cell would take the cell's taps
+            for (const char* exit : {"mup", "mdown", "mleft", "mright"}) {
+                Node* a = frame->getChild(exit);
+                const float sx = picture->x() + slot->x(), sy = picture->y() + slot->y();
+                bool apart = sx >= a->x() + a->width() || a->x() >= sx + slot->width() ||
+                             sy >= a->y() + a->height() || a->y() >= sy + slot->height();
+                EXPECT_TRUE(apart) << "picture " << m << ": " << g << " lies under the exit " << exit;
             }
             slots.emplace_back(slot->x(), slot->y());
         }
