@@ -263,7 +263,6 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
                                            entry, *to, cityId));
                     continue;
                 }
-                exits[l->num].push_back(*to);
                 if (!isDirection(parts[0])) {
                     sink.warn(
                         kLevels, levelRow(*l), "mapBtn",
@@ -275,6 +274,8 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
                 if (!dirs.insert(parts[0]).second)
                     sink.error(kLevels, levelRow(*l), "mapBtn",
                                fmt::format("two exits {}: the board keeps only the last one", parts[0]));
+                // Only an arrow moves the hero; an exit without one opens its level but never leads there.
+                exits[l->num].push_back(*to);
                 if (markers == options.markers.end()) continue;
                 auto from = markers->second.find(l->num);
                 auto target = markers->second.find(*to);
@@ -298,7 +299,7 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
                            fmt::format("level {} has no marker on the level map", l->num));
         }
 
-        // Every level must be reachable from the entrance, level 1.
+        // Every level must be reachable from the entrance, level 1, by the arrows.
         if (!byNum.contains(1)) {
             sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
                        "the city has no level 1, where every visit starts");
@@ -314,8 +315,9 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
         }
         for (const auto& [num, l] : byNum)
             if (!reached.contains(num))
-                sink.error(kLevels, levelRow(*l), "num",
-                           fmt::format("level {} cannot be reached from level 1 through the exits", num));
+                sink.error(
+                    kLevels, levelRow(*l), "num",
+                    fmt::format("level {} cannot be reached from level 1 through the exit arrows", num));
     }
 }
 
