@@ -13,6 +13,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/DataCheckRules.h"
 #include "game/data/TolvaneTables.h"
+#include "platform/engine/number_text.h"
 
 namespace datacheck {
 
@@ -35,7 +36,8 @@ std::map<int32_t, const TolvaneEvent*> ranksEventsFight() {
         for (const TolvaneEvent* option : options) {
             auto f = CommonUtil::Split1(option->eventOpt);
             if (f.size() >= 2 && f[0] == "1")
-                if (auto rank = toInt(f[1]); rank && *rank >= 1 && *rank <= 3) ranks.emplace(*rank, option);
+                if (auto rank = tv::engine::tryParseInt32(f[1]); rank && *rank >= 1 && *rank <= 3)
+                    ranks.emplace(*rank, option);
         }
     return ranks;
 }
@@ -51,7 +53,7 @@ std::optional<std::array<int32_t, 4>> readCounts(Sink& sink, const TolvaneCityLv
     }
     std::array<int32_t, 4> counts{};
     for (size_t i = 0; i < 4; ++i) {
-        auto v = toInt(parts[i]);
+        auto v = tv::engine::tryParseInt32(parts[i]);
         if (!v || *v < 0) {
             sink.error(kLevels, levelRow(l), "eventCount",
                        fmt::format("\"{}\": part {} is not a non-negative integer", l.eventCount, i + 1));
@@ -76,7 +78,7 @@ void checkGroup(Sink& sink, const TolvaneCityLv& l, const char* field, const std
         return;
     }
     for (const std::string& part : CommonUtil::Split2(group)) {
-        auto id = toInt(part);
+        auto id = tv::engine::tryParseInt32(part);
         if (!id) {
             sink.error(kLevels, levelRow(l), field, fmt::format("\"{}\" is not a monster id", part));
         } else if (!TolvaneMonsterUtils::Dict.contains(*id)) {
@@ -93,14 +95,14 @@ void checkModifier(Sink& sink, const TolvaneCityLv& l, const char* field, const 
         return;
     }
     auto parts = CommonUtil::Split2(text);
-    auto code = parts.size() == 2 ? toInt(parts[0]) : std::nullopt;
+    auto code = parts.size() == 2 ? tv::engine::tryParseInt32(parts[0]) : std::nullopt;
     if (!code) {
         sink.error(
             kLevels, levelRow(l), field,
             fmt::format(
                 "\"{}\" must be \"0\" or kind,value (1,n adds n; another kind scales elites and bosses)",
                 text));
-    } else if (*code == 1 && !toInt(parts[1])) {
+    } else if (*code == 1 && !tv::engine::tryParseInt32(parts[1])) {
         sink.error(kLevels, levelRow(l), field,
                    fmt::format("\"{}\": a flat modifier needs an integer value", text));
     }
@@ -116,7 +118,7 @@ void checkCities(Sink& sink, const DataCheckOptions&) {
             anyOpen = true;
         } else {
             for (const std::string& part : CommonUtil::Split2(city->unlock)) {
-                auto other = toInt(part);
+                auto other = tv::engine::tryParseInt32(part);
                 const TolvaneCity* required = nullptr;
                 if (!other) {
                     sink.error(kCities, row, "unlock", fmt::format("\"{}\" is not a city id", part));
@@ -144,7 +146,7 @@ void checkCities(Sink& sink, const DataCheckOptions&) {
             bool ok = true;
             if (city->unlock != "0")
                 for (const std::string& part : CommonUtil::Split2(city->unlock)) {
-                    auto other = toInt(part);
+                    auto other = tv::engine::tryParseInt32(part);
                     ok = ok && other && open.contains(*other);
                 }
             if (ok) grew = open.insert(id).second || grew;
@@ -239,7 +241,7 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
             checkModifier(sink, *l, "hp", l->hp);
 
             if (l->output_gold != "0") {
-                auto gold = toInt(l->output_gold);
+                auto gold = tv::engine::tryParseInt32(l->output_gold);
                 if (!gold || *gold < 0)
                     sink.error(kLevels, levelRow(*l), "output_gold",
                                fmt::format("\"{}\" must be \"0\" or a non-negative integer", l->output_gold));
@@ -251,7 +253,7 @@ void checkLevels(Sink& sink, const DataCheckOptions& options) {
             std::set<std::string> dirs;
             for (const std::string& entry : CommonUtil::Split1(l->mapBtn)) {
                 auto parts = CommonUtil::Split2(entry);
-                auto to = parts.size() == 2 ? toInt(parts[1]) : std::nullopt;
+                auto to = parts.size() == 2 ? tv::engine::tryParseInt32(parts[1]) : std::nullopt;
                 if (!to) {
                     sink.error(kLevels, levelRow(*l), "mapBtn",
                                fmt::format("entry \"{}\" must be direction,level", entry));

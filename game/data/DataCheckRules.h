@@ -22,10 +22,6 @@ private:
     std::vector<DataProblem>& out_;
 };
 
-// Strict decimal reads: the whole text, no blanks, no '+'.
-std::optional<int32_t> toInt(std::string_view text);
-std::optional<double> toDecimal(std::string_view text);
-
 // "1005 (city 1, level 5)"
 std::string levelRow(const TolvaneCityLv& level);
 

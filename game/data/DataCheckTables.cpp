@@ -9,6 +9,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/DataCheckRules.h"
 #include "game/data/TolvaneTables.h"
+#include "platform/engine/number_text.h"
 
 namespace datacheck {
 
@@ -25,17 +26,17 @@ int checkEffectText(Sink& sink, const TolvaneEffect& e, const char* field, const
     const std::string row = std::to_string(e.id);
     for (const std::string& entry : CommonUtil::Split1(text)) {
         auto parts = CommonUtil::Split2(entry);
-        auto code = parts.size() == 2 ? toInt(parts[0]) : std::nullopt;
+        auto code = parts.size() == 2 ? tv::engine::tryParseInt32(parts[0]) : std::nullopt;
         if (!code) {
             sink.error("tolvane_effect", row, field, fmt::format("entry \"{}\" must be kind,value", entry));
         } else if (*code == 1) {
-            if (toInt(parts[1]))
+            if (tv::engine::tryParseInt32(parts[1]))
                 ++read;
             else
                 sink.error("tolvane_effect", row, field,
                            fmt::format("entry \"{}\": a flat bonus needs an integer", entry));
         } else if (*code == 3) {
-            if (toDecimal(parts[1]))
+            if (tv::engine::tryParseDouble(parts[1]))
                 ++read;
             else
                 sink.error("tolvane_effect", row, field,
@@ -91,7 +92,7 @@ void checkItemsAndEffects(Sink& sink) {
         std::vector<int32_t> effects;
         if (item->effect_group != "0") {
             for (const std::string& part : CommonUtil::Split2(item->effect_group)) {
-                auto effect = toInt(part);
+                auto effect = tv::engine::tryParseInt32(part);
                 const TolvaneEffect* row_ = nullptr;
                 if (!effect)
                     sink.error("tolvane_item", row, "effect_group",
@@ -132,7 +133,7 @@ void checkEvents(Sink& sink) {
                            fmt::format("event {} is not in tolvane_eventlist", eventId));
             auto f = CommonUtil::Split1(o->eventOpt);
             if (f[0] == "1") {
-                auto rank = f.size() >= 2 ? toInt(f[1]) : std::nullopt;
+                auto rank = f.size() >= 2 ? tv::engine::tryParseInt32(f[1]) : std::nullopt;
                 if (!rank || *rank < 1 || *rank > 3)
                     sink.error("tolvane_event", row, "eventOpt",
                                fmt::format("\"{}\": a fight is 1|1, 1|2 or 1|3 (ordinary, elite, boss)",
@@ -195,7 +196,7 @@ void checkSignAndResources(Sink& sink) {
             sink.error(
                 "tolvane_sign", std::to_string(id), "id",
                 fmt::format("day {} is outside 1 to {}; the panel has {} days", id, kSignDays, kSignDays));
-        auto gold = toInt(sign->item);
+        auto gold = tv::engine::tryParseInt32(sign->item);
         if (!gold || *gold < 0)
             sink.error("tolvane_sign", std::to_string(id), "item",
                        fmt::format("\"{}\" must be a firewood amount (\"0\" for none)", sign->item));
@@ -215,7 +216,7 @@ void checkObtainable(Sink& sink) {
     auto addList = [&](const std::string& text) {
         if (text == "0") return;
         for (const std::string& entry : CommonUtil::Split1(text))
-            if (auto id = toInt(CommonUtil::Split2(entry)[0])) have.insert(*id);
+            if (auto id = tv::engine::tryParseInt32(CommonUtil::Split2(entry)[0])) have.insert(*id);
     };
     for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
         for (const TolvaneCityLv* l : levels)
@@ -231,7 +232,7 @@ void checkObtainable(Sink& sink) {
             if (have.contains(r->itemId)) continue;
             bool all = true;
             for (const std::string& entry : CommonUtil::Split1(r->inMelt)) {
-                auto ing = toInt(CommonUtil::Split2(entry)[0]);
+                auto ing = tv::engine::tryParseInt32(CommonUtil::Split2(entry)[0]);
                 all = all && ing && have.contains(*ing);
             }
             if (all) grew = have.insert(r->itemId).second;

@@ -1,7 +1,5 @@
 #include "game/data/DataChecker.h"
 
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <functional>
 #include <regex>
@@ -12,6 +10,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/DataCheckRules.h"
 #include "game/data/TolvaneTables.h"
+#include "platform/engine/number_text.h"
 
 std::string DataProblem::ToString() const {
     return fmt::format("{}{}, row {}, {}: {}", warning ? "warning: " : "", table, row, field, reason);
@@ -89,22 +88,6 @@ void Sink::warn(std::string table, std::string row, std::string field, std::stri
     out_.push_back({std::move(table), std::move(row), std::move(field), std::move(reason), true});
 }
 
-std::optional<int32_t> toInt(std::string_view text) {
-    int32_t v = 0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
-std::optional<double> toDecimal(std::string_view text) {
-    double v = 0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 std::string levelRow(const TolvaneCityLv& level) {
     return fmt::format("{} (city {}, level {})", level.id, level.cityId, level.num);
 }
@@ -125,8 +108,8 @@ std::vector<std::pair<int32_t, int32_t>> checkItemList(Sink& sink, const char* t
             sink.error(table, row, field, fmt::format("entry \"{}\" must be itemId,count", entry));
             continue;
         }
-        auto id = toInt(parts[0]);
-        auto count = toInt(parts[1]);
+        auto id = tv::engine::tryParseInt32(parts[0]);
+        auto count = tv::engine::tryParseInt32(parts[1]);
         const TolvaneItem* item = nullptr;
         if (!id || !count) {
             sink.error(table, row, field,

@@ -8,20 +8,36 @@
 namespace tv::engine {
 
 namespace {
+
+// The whole text as one decimal integer: errc() on success, invalid_argument
+// for anything that is not just an optional '-' and digits.
+template <typename T>
+std::errc scanInteger(std::string_view text, T& value) {
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    if (ec == std::errc() && (end != last || text.empty())) return std::errc::invalid_argument;
+    return ec;
+}
+
 template <typename T>
 T parseInteger(std::string_view text, std::string_view what, const char* kind) {
     T value{};
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
+    const std::errc ec = scanInteger(text, value);
     if (ec == std::errc::result_out_of_range) {
         throw DataError(fmt::format("{}: \"{}\" is out of range for a {} integer", what, text, kind));
     }
-    if (ec != std::errc() || end != last || text.empty()) {
+    if (ec != std::errc()) {
         throw DataError(fmt::format("{}: expected a {} integer, got \"{}\"", what, kind, text));
     }
     return value;
 }
+
+bool scanDouble(std::string_view text, double& value) {
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    return ec == std::errc() && end == last && !text.empty() && std::isfinite(value);
+}
+
 }  // namespace
 
 int32_t parseInt32(std::string_view text, std::string_view what) {
@@ -34,11 +50,21 @@ int64_t parseInt64(std::string_view text, std::string_view what) {
 
 double parseDouble(std::string_view text, std::string_view what) {
     double value = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(text.data(), last, value);
-    if (ec != std::errc() || end != last || text.empty() || !std::isfinite(value)) {
+    if (!scanDouble(text, value)) {
         throw DataError(fmt::format("{}: expected a decimal number, got \"{}\"", what, text));
     }
+    return value;
+}
+
+std::optional<int32_t> tryParseInt32(std::string_view text) {
+    int32_t value = 0;
+    if (scanInteger(text, value) != std::errc()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> tryParseDouble(std::string_view text) {
+    double value = 0;
+    if (!scanDouble(text, value)) return std::nullopt;
     return value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ int64_t parseInt64(std::string_view text, std::string_view what);
 // A decimal number (fixed or exponent form) covering the whole text; inf and
 // nan are refused.
 double parseDouble(std::string_view text, std::string_view what);
+
+// The same reads without an exception, for checkers that collect problems
+// instead of stopping at the first: nullopt for every text the parse refuses.
+std::optional<int32_t> tryParseInt32(std::string_view text);
+std::optional<double> tryParseDouble(std::string_view text);
 
 // The shortest text that reads back as the same double, in fixed notation
 // (never an exponent): 22.5 -> "22.5", 100000 -> "100000",

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,6 +58,27 @@ TEST(ParseDouble, ReadsFixedAndExponentFormsAndRefusesTheRest) {
     for (const char* text : {"", "1.5x", "inf", "nan", " 2", "1e999"}) {
         EXPECT_THROW(parseDouble(text, "v"), DataError) << '"' << text << '"';
     }
+}
+
+// The quiet twins refuse exactly what the throwing reads refuse.
+TEST(TryParse, AgreesWithTheThrowingReads) {
+    for (const char* text : {"0", "-12", "2147483647", "2147483648", "", " 1", "+1", "12a", "1.5", "1e3", "-",
+                             "inf", "nan", "1e999", "22.5", "-0.25"}) {
+        std::optional<int32_t> asInt;
+        try {
+            asInt = parseInt32(text, "t");
+        } catch (const DataError&) {
+        }
+        EXPECT_EQ(tryParseInt32(text), asInt) << '"' << text << '"';
+        std::optional<double> asDouble;
+        try {
+            asDouble = parseDouble(text, "t");
+        } catch (const DataError&) {
+        }
+        EXPECT_EQ(tryParseDouble(text), asDouble) << '"' << text << '"';
+    }
+    EXPECT_EQ(tryParseInt32("-2147483648"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(tryParseDouble("22.5"), 22.5);
 }
 
 TEST(ShortestDecimal, WritesFixedNotationThatReadsBack) {
