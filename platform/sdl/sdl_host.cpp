@@ -99,7 +99,15 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        // SDL on Linux backs a software renderer's window surface with an
+        // OpenGL texture by default, which again means llvmpipe on a machine
+        // without a graphics card and costs three times the drawing itself;
+        // the plain X11 (shared memory) surface is the cheap way there.
+        if (!options_.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) sdlFailure("SDL_CreateRenderer");
     textures_ = std::make_unique<TextureCache>(renderer_);
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);

@@ -152,6 +152,8 @@ protected:
         run.out = out.str();
         run.err = err.str();
         tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+        // A later test in this process paces a real window by the clock.
+        tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
         return run;
     }
 };

@@ -9,6 +9,7 @@
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/gui/package.h"
@@ -28,6 +29,9 @@ TEST(GameWindow, StartsIntoTheMainScreen) {
         GTEST_SKIP() << "set TOLVANE_WINDOW_TEST=1 and run under an X server (xvfb-run)";
     }
     unsetenv("SDL_VIDEODRIVER");
+    // The windowed loop is paced by the process clock; a test before this one
+    // may have left a virtual clock that never moves.
+    tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     tv::engine::AppLoop loop;
     tv::app::registerGameScenes(loop);
