@@ -107,6 +107,8 @@ protected:
     void TearDown() override {
         reset();
         tv::engine::setLogToStderr(true);
+        // A later test in this process paces a real window by the clock.
+        tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     }
 
     static void reset() {
@@ -152,8 +154,6 @@ protected:
         run.out = out.str();
         run.err = err.str();
         tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
-        // A later test in this process paces a real window by the clock.
-        tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
         return run;
     }
 };
