@@ -45,6 +45,8 @@ void notifyLifecycle(LifecycleEvent event) {
     }
 }
 
-void clearLifecycleListeners() { entries().clear(); }
+void clearLifecycleListeners() {
+    entries().clear();
+}
 
 }  // namespace tv::engine
