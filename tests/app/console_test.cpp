@@ -198,7 +198,12 @@ TEST_F(ConsoleTest, AScriptClicksWaitsAndExpects) {
               "<absent>\n"
               "3\n"
               "null\n");
-    EXPECT_TRUE(std::filesystem::exists(shot));
+    // The screenshot is the design area, read back as a real PNG.
+    SDL_Surface* png = IMG_Load(shot.string().c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 1136);
+    SDL_FreeSurface(png);
     // Start-up frames, then 2 s and 60 s of fixed 1/60 s frames.
     EXPECT_GE(run.frames, 120u + 3600u);
     EXPECT_LE(run.frames, 120u + 3600u + 10u);
