@@ -322,5 +322,21 @@ void DBUtils::DeleteKey(std::string_view key) {
 }
 
 void DBUtils::DeleteaLL() {
-    tv::engine::prefs().deleteAll();
+    auto& store = tv::engine::prefs();
+    if (!writesHeld_) {
+        store.deleteAll();
+        return;
+    }
+    // A damaged save without a backup is the only copy there is: the wipe
+    // leaves the seven player keys as they are.
+    store.batch([&] {
+        std::vector<std::pair<std::string_view, std::string>> kept;
+        for (std::string_view key : PlayerKeys) {
+            if (auto value = store.get(key)) kept.emplace_back(key, std::move(*value));
+        }
+        store.deleteAll();
+        for (const auto& [key, value] : kept)
+            store.set(key, value);
+    });
+    tv::engine::logLine("store wiped except the damaged save's keys, which have no backup yet");
 }

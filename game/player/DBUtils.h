@@ -72,7 +72,9 @@ public:
     static void Save(std::string_view key, std::string_view value);  // set, then flush
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
-    static void DeleteaLL();  // every key of the store; backups are not keys
+    // Every key of the store (backups are not keys), except the player keys while
+    // writes are held: a damaged save that has no backup is never wiped.
+    static void DeleteaLL();
 
     // Writing is held back while a save that failed to load has no backup yet.
     static void HoldWrites(bool hold) { writesHeld_ = hold; }

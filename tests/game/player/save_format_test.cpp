@@ -218,7 +218,7 @@ TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
     }
 }
 
-TEST_F(SaveFormat, CdWritesNothingWhileWritesAreHeld) {
+TEST_F(SaveFormat, HeldWritesLeaveThePlayerKeysAlone) {
     fresh().baseInfo.Gold = 9;
     DBUtils::HoldWrites(true);
     DBUtils::cd();
@@ -229,6 +229,15 @@ TEST_F(SaveFormat, CdWritesNothingWhileWritesAreHeld) {
     EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
     DBUtils::cd();
     EXPECT_TRUE(DBUtils::HasKey(DBUtils::playerMemory));
+
+    // Held, a wipe keeps the player keys (the only copy of a damaged save).
+    DBUtils::Save(DBUtils::playerMemory, "damaged");
+    DBUtils::HoldWrites(true);
+    DBUtils::DeleteaLL();
+    EXPECT_FALSE(DBUtils::HasKey("GGKEY"));
+    EXPECT_EQ(stored(DBUtils::playerMemory), "damaged");
+    EXPECT_EQ(stored(DBUtils::fightcityMemory), "0");
+    DBUtils::HoldWrites(false);
 }
 
 }  // namespace
