@@ -1,7 +1,8 @@
 // uipack_icons ICONS.json IMAGES_DIR
 //
 // Writes one PNG per icon of ICONS.json: the named card picture (an SVG of the
-// package) with a colour emoji centred on it. The emoji font is a fixed bitmap
+// package) with a colour emoji centred on it and, when the entry names a third
+// text, a small badge emoji in the corner. The emoji font is a fixed bitmap
 // font, so each glyph is drawn once at its own size and scaled onto the card.
 #include <cstdio>
 #include <fstream>
@@ -18,21 +19,31 @@ namespace {
 
 constexpr int kCard = 160;   // baked size: the largest the package draws an icon, doubled
 constexpr int kGlyph = 112;  // the emoji's box on the card
+constexpr int kBadge = 56;   // a second, smaller emoji in the top-right corner
 
-void bake(const std::filesystem::path& images, const std::string& out, const std::string& card,
-          const std::string& emoji, tv::sdl::FontCache& fonts) {
-    auto surface = tv::sdl::loadImage(images / ("iconcard_" + card + ".svg"), kCard, kCard);
+// Draws `emoji` scaled into a `box` square (its aspect kept), centred in `area`.
+void stamp(SDL_Surface* onto, const std::string& out, const std::string& emoji, int box, SDL_Rect area,
+           tv::sdl::FontCache& fonts) {
     tv::sdl::TextStyle style;
-    style.pixelSize = kGlyph;
+    style.pixelSize = box;
     auto glyph = tv::sdl::rasteriseText({{emoji, {255, 255, 255, 255}}}, style, fonts);
     if (!glyph) throw std::runtime_error("icon " + out + ": the emoji " + emoji + " draws nothing");
-    // keep the glyph's aspect inside a kGlyph square
-    double k = std::min(double(kGlyph) / glyph->w, double(kGlyph) / glyph->h);
+    double k = std::min(double(box) / glyph->w, double(box) / glyph->h);
     SDL_Rect dst{0, 0, int(glyph->w * k), int(glyph->h * k)};
-    dst.x = (kCard - dst.w) / 2;
-    dst.y = (kCard - dst.h) / 2 + 4;
+    dst.x = area.x + (area.w - dst.w) / 2;
+    dst.y = area.y + (area.h - dst.h) / 2;
     SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_BLEND);
-    SDL_BlitScaled(glyph.get(), nullptr, surface.get(), &dst);
+    SDL_BlitScaled(glyph.get(), nullptr, onto, &dst);
+}
+
+// A badge tells two icons apart that would otherwise show the same emoji
+// (the wolf pack's king and its hungry wolves).
+void bake(const std::filesystem::path& images, const std::string& out, const std::string& card,
+          const std::string& emoji, const std::string& badge, tv::sdl::FontCache& fonts) {
+    auto surface = tv::sdl::loadImage(images / ("iconcard_" + card + ".svg"), kCard, kCard);
+    stamp(surface.get(), out, emoji, kGlyph, {0, 4, kCard, kCard}, fonts);
+    if (!badge.empty())
+        stamp(surface.get(), out, badge, kBadge, {kCard - 12 - kBadge, 12, kBadge, kBadge}, fonts);
     tv::sdl::savePng(surface.get(), images / (out + ".png"));
 }
 
@@ -53,7 +64,7 @@ int main(int argc, char** argv) {
         for (const auto& [group, prefix] : {std::pair{"board", "icon_"}, std::pair{"item", "item_"}}) {
             for (const auto& [name, entry] : icons.at(group).items()) {
                 bake(images, prefix + name, entry.at(0).get<std::string>(), entry.at(1).get<std::string>(),
-                     fonts);
+                     entry.size() > 2 ? entry.at(2).get<std::string>() : std::string(), fonts);
                 ++count;
             }
         }
