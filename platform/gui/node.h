@@ -158,10 +158,6 @@ public:
     const std::string& resourceName() const { return resourceName_; }
     const std::string& resourceUrl() const { return resourceUrl_; }
     void setSource(const Package* package, std::string resourceName, std::string resourceUrl);
-    // The position the package gave this node; relative transition tracks and
-    // nothing else read it.
-    Point designPosition() const { return designPosition_; }
-    void setDesignPosition(Point p) { designPosition_ = p; }
 
     // Every visible change of every node moves this counter, so a renderer can
     // redraw only when it moved.
@@ -199,7 +195,6 @@ private:
     const Package* package_ = nullptr;
     std::string resourceName_;
     std::string resourceUrl_;
-    Point designPosition_{0, 0};
 };
 
 }  // namespace tv::gui

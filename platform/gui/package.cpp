@@ -261,7 +261,6 @@ private:
         }
         n->setName(d.name);
         applyCommon(*n, d.common);
-        n->setDesignPosition({n->x(), n->y()});
         if (TextField* tf = n->asTextField()) {
             tf->setStyle(mergeStyle(tf->style(), d.text));
             if (d.text.text) tf->setText(*d.text.text);
