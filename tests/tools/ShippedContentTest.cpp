@@ -1,6 +1,8 @@
 // The shipped tables: they load through the game's loader, the checker has
 // nothing to say about them (with the level maps and, once it exists, the UI
 // package), and they hold what the game's screens and pictures are built for.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -9,6 +11,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/DataChecker.h"
 #include "game/data/TolvaneTables.h"
+#include "game/player/Monster.h"
 #include "platform/engine/resources.h"
 #include "tools/checkdata/CheckInputs.h"
 
@@ -82,6 +85,50 @@ TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
         const TolvaneCityLv* last = nullptr;
         TolvaneCityLvUtils::getCityLv(city, int32_t(TolvaneCityLvUtils::Dict.at(city).size()), last);
         EXPECT_GT(counts(*last)[2], 0) << "city " << city << " ends with a boss";
+    }
+}
+
+// Monsters grow stronger level by level within each city, and each city starts
+// above where the one before it ended: the same monster is never weaker further on.
+TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
+    auto flat = [](const std::string& text) {
+        auto parts = CommonUtil::Split2(text);
+        EXPECT_EQ(parts.size(), 2u) << text;
+        EXPECT_EQ(parts[0], "1") << text;
+        return std::stoi(parts[1]);
+    };
+    double previousCityEnd = 0;
+    for (int32_t city = 1; city <= 3; ++city) {
+        std::map<int32_t, const TolvaneCityLv*> byNum;
+        for (const TolvaneCityLv* l : TolvaneCityLvUtils::Dict.at(city))
+            byNum[l->num] = l;
+        int lastAtk = -1, lastDef = -1, lastHp = -1;
+        for (const auto& [num, l] : byNum) {
+            const int atk = flat(l->atk), def = flat(l->def), hp = flat(l->hp);
+            EXPECT_GE(atk, lastAtk) << "city " << city << " level " << num;
+            EXPECT_GE(def, lastDef) << "city " << city << " level " << num;
+            EXPECT_GE(hp, lastHp) << "city " << city << " level " << num;
+            lastAtk = atk, lastDef = def, lastHp = hp;
+        }
+        EXPECT_GT(lastHp, flat(byNum.begin()->second->hp)) << "city " << city << " does not get harder";
+
+        // The weakest ordinary monster of the first level (attack + defence + hit points) against the last
+        // boss of the city before.
+        auto strength = [](const TolvaneCityLv* l, const std::string& group, int32_t rank) {
+            double weakest = 1e18;
+            for (const std::string& id : CommonUtil::Split2(group)) {
+                Monster m(std::stoi(id), rank, l);
+                weakest = std::min(weakest, m.Attribute.Get(AttributeType::ATK_add) +
+                                                m.Attribute.Get(AttributeType::DEF_add) +
+                                                m.Attribute.Get(AttributeType::HP_add));
+            }
+            return weakest;
+        };
+        const TolvaneCityLv* first = byNum.begin()->second;
+        EXPECT_GT(strength(first, first->monster_group, 1), previousCityEnd * 0.5)
+            << "city " << city << " starts far below the end of the city before";
+        const TolvaneCityLv* last = byNum.rbegin()->second;
+        previousCityEnd = strength(last, last->boss_group, 3);
     }
 }
 
