@@ -46,6 +46,8 @@ std::string_view kindName(Kind kind) {
 }
 
 Node::Node(Kind kind) : kind_(kind) {
+    // A fresh version even at the address of a freed node.
+    version_ = ++revisionCounter;
     detail::liveNodes().insert(this);
 }
 
@@ -58,7 +60,7 @@ uint64_t Node::revision() {
     return revisionCounter;
 }
 void Node::changed() {
-    ++revisionCounter;
+    version_ = ++revisionCounter;
 }
 
 bool Node::onStage() const {

@@ -162,10 +162,13 @@ public:
     // Every visible change of every node moves this counter, so a renderer can
     // redraw only when it moved.
     static uint64_t revision();
+    // The revision of this node's own last visible change (its geometry, look,
+    // content or children); a renderer compares it to repaint only what changed.
+    uint64_t version() const { return version_; }
 
 protected:
     explicit Node(Kind kind);
-    static void changed();
+    void changed();
     // Marks this node and all below as released and collects them.
     virtual void collectForRelease(std::vector<Node*>& out);
     // Children and pooled nodes call this on their container when they move,
@@ -189,6 +192,7 @@ private:
     bool draggable_ = false;
     bool released_ = false;
     int32_t sortingOrder_ = 0;
+    uint64_t version_ = 0;
     Look look_;
     std::any userData_;
     std::vector<std::pair<std::string, EventHandler>> listeners_;

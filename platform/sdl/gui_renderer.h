@@ -1,6 +1,9 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <vector>
+
+#include "platform/gui/draw_list.h"
 #include "platform/gui/root.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
@@ -13,18 +16,50 @@ namespace tv::sdl {
 // order. Text and SVG pictures are rasterised at the physical size they cover,
 // so they stay crisp at any window size; the texture cache keeps them between
 // frames. It only reads the tree.
+//
+// With `partial` the renderer may repaint only the rectangles where the tree
+// changed since its last draw (a pulsing button, a moving notice) and keep the
+// rest of the previous frame: only for a target that keeps its pixels between
+// frames (SDL's software renderer); anything else must draw whole frames.
 class GuiRenderer {
 public:
     GuiRenderer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
 
-    void draw(const gui::Root& root, const Viewport& viewport);
-    // Number of nodes painted by the last draw.
+    void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
+    // The next draw paints the whole frame (the target lost its pixels).
+    void invalidate() { last_.clear(); }
+    // Number of nodes in the last draw list, and the output pixels it repainted.
     size_t lastItemCount() const { return lastItems_; }
+    int64_t lastPaintedPixels() const { return lastPainted_; }
 
 private:
+    // What one node of the draw list painted, to tell next time whether it changed.
+    struct Painted {
+        const gui::Node* node = nullptr;
+        uint64_t version = 0;
+        SDL_Rect clip{};
+        SDL_Rect rect{};  // everything it covered, inside its clip
+        float scaleX = 1, scaleY = 1;
+        uint8_t alpha = 255;
+        uint8_t shade = 255;
+        bool caret = false;
+        bool operator==(const Painted& o) const {
+            return node == o.node && version == o.version && SDL_RectEquals(&clip, &o.clip) &&
+                   SDL_RectEquals(&rect, &o.rect) && scaleX == o.scaleX && scaleY == o.scaleY &&
+                   alpha == o.alpha && shade == o.shade && caret == o.caret;
+        }
+    };
+    // Paints one item (or, with `paint` false, only works out what it would
+    // cover) and describes it.
+    Painted paintItem(const gui::Root& root, const gui::DrawItem& item, const Viewport& v,
+                      const SDL_Rect* damage, bool paint);
+
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     size_t lastItems_ = 0;
+    int64_t lastPainted_ = 0;
+    std::vector<Painted> last_;
+    Viewport lastViewport_{};
 };
 
 // The colour of the bars around the design area.

@@ -109,6 +109,8 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) sdlFailure("SDL_CreateRenderer");
+    SDL_RendererInfo info{};
+    keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     textures_ = std::make_unique<TextureCache>(renderer_);
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
 
@@ -302,13 +304,17 @@ bool SdlHost::needsDraw() const {
            loop_.errorRevision() != drawnErrorRevision_;
 }
 
-void SdlHost::draw() {
+void SdlHost::draw(bool partial) {
     auto& root = gui::Root::inst();
-    engine::guardEvent("drawing", [&] {
-        gui_->draw(root, viewport_);
+    // After an exposure, a reset device or a resize the pixels are not ours.
+    partial = partial && keepsPixels_ && !dirty_ && !loop_.errorScreen();
+    bool drawn = engine::guardEvent("drawing", [&] {
+        gui_->draw(root, viewport_, partial);
         if (const auto& error = loop_.errorScreen())
             drawErrorScreen(renderer_, *textures_, viewport_, *error);
     });
+    // A frame left half painted is painted whole next time.
+    if (!drawn) gui_->invalidate();
     drawnRevision_ = root.revision();
     drawnErrorRevision_ = loop_.errorRevision();
     dirty_ = false;
@@ -354,7 +360,7 @@ void SdlHost::run() {
         if (loop_.quitRequested()) break;
         int64_t now = engine::clock().nowMicros();
         if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
-            draw();
+            draw(true);
             present();
             lastDraw_ = now;
         }

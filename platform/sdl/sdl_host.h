@@ -48,8 +48,9 @@ public:
     void step(int64_t elapsedMicros);
 
     // Paints the current state into the renderer (the error screen over the
-    // tree when start-up failed), without presenting it.
-    void draw();
+    // tree when start-up failed), without presenting it. With `partial` a
+    // software renderer repaints only what changed since the last draw.
+    void draw(bool partial = false);
     void present();
     // Draws and reads back the frame.
     SurfacePtr capture();
@@ -59,6 +60,7 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     TextureCache& textures() { return *textures_; }
+    const GuiRenderer& guiRenderer() const { return *gui_; }
     bool minimised() const { return minimised_; }
     // Frames painted so far; the idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
@@ -85,6 +87,9 @@ private:
     uint32_t wakeEvent_ = 0;
     bool mouseDown_ = false;
     bool dirty_ = true;
+    // SDL's software renderer draws into memory that keeps the last frame,
+    // so the windowed loop may repaint only what changed.
+    bool keepsPixels_ = false;
     bool textInputOn_ = false;
     // Nobody can see a minimised window: it is not drawn, and animations do
     // not wake the loop (timers still do; the tick keeps saving).

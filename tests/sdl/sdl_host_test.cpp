@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_host.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include <SDL2/SDL_image.h>
@@ -11,6 +12,8 @@
 #include "platform/gui/button.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
+#include "platform/gui/transition.h"
+#include "platform/sdl/screenshot.h"
 
 namespace tv::sdl {
 namespace {
@@ -241,6 +244,50 @@ TEST_F(SdlHostTest, AFailedStartUpIsDrawnAsAnErrorScreen) {
     SDL_Rect page{0, 0, 640, 1136};
     EXPECT_EQ(brightPixels(blank.get(), page), 0);
     EXPECT_GT(brightPixels(shown.get(), page), 500);
+}
+
+// The windowed loop repaints only what changed; every such frame must equal
+// the same frame painted whole: a pulsing button, a text that changes, a
+// caption that moves, a node that goes and comes back.
+TEST_F(SdlHostTest, RepaintingWhatChangedGivesTheSameFrameAsPaintingItWhole) {
+    Page page = buildPage();
+    auto* counter = new gui::TextField();
+    counter->setSize(300, 60);
+    counter->setPosition(20, 100);
+    counter->setText("第一行");
+    page.caption->parent()->addChild(counter);
+    page.button->setPivot(0.5f, 0.5f);
+    gui::TransitionTrack pulse;
+    pulse.property = gui::TrackProperty::Scale;
+    pulse.keys = {{0, 1}, {0.5f, 1.1f, gui::Ease::SineInOut}, {1, 1, gui::Ease::SineInOut}};
+    page.button->addTransition(std::make_unique<gui::Transition>(*page.button, "t0", std::vector{pulse}))
+        .playForever();
+    SdlHost host(loop, HostOptions{.headless = true});
+    host.step(0);
+    host.draw();
+    const int64_t whole = static_cast<int64_t>(host.viewport().outputWidth) * host.viewport().outputHeight;
+    int64_t smallest = whole;
+    for (int frame = 0; frame < 40; ++frame) {
+        host.step(33'333);
+        if (frame == 10) counter->setText("第二行[color=#ff0000]红[/color]");
+        if (frame == 20) page.caption->setX(40);
+        if (frame == 25) counter->setVisible(false);
+        if (frame == 30) counter->setVisible(true);
+        host.draw(true);
+        smallest = std::min(smallest, host.guiRenderer().lastPaintedPixels());
+        SurfacePtr part = readRendererPixels(host.renderer());
+        host.draw(false);
+        SurfacePtr full = readRendererPixels(host.renderer());
+        ASSERT_EQ(part->pitch, full->pitch);
+        for (int y = 0; y < part->h; ++y) {
+            const auto* a = static_cast<const uint8_t*>(part->pixels) + static_cast<size_t>(y) * part->pitch;
+            const auto* b = static_cast<const uint8_t*>(full->pixels) + static_cast<size_t>(y) * full->pitch;
+            ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(part->w) * 4), 0)
+                << "frame " << frame << " row " << y;
+        }
+    }
+    // The pulse alone repaints about the button, not the screen.
+    EXPECT_LT(smallest, whole / 10);
 }
 
 }  // namespace
