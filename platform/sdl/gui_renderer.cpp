@@ -54,7 +54,7 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
     out.version = node.version();
     out.scaleX = item.scaleX;
     out.scaleY = item.scaleY;
-    out.alpha = scaledAlpha(255, item.alpha);
+    out.alpha = item.alpha;
     const SDL_Rect area =
         toOutput(gui::Rect{0, 0, static_cast<float>(v.designWidth), static_cast<float>(v.designHeight)}, v);
     SDL_Rect clip = area;

@@ -40,7 +40,7 @@ private:
         SDL_Rect clip{};
         SDL_Rect rect{};  // everything it covered, inside its clip
         float scaleX = 1, scaleY = 1;
-        uint8_t alpha = 255;
+        float alpha = 1;
         uint8_t shade = 255;
         bool caret = false;
         bool operator==(const Painted& o) const {
