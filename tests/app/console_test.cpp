@@ -27,6 +27,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdk/verification.h"
+#include "support/screens_reset.h"
 
 namespace {
 
@@ -112,11 +113,7 @@ protected:
     }
 
     static void reset() {
-        PanelManager::Reset();
-        PopupPanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
         tv::engine::clearLifecycleListeners();
         tv::sdk::verificationSettings() = {};
     }

@@ -24,6 +24,7 @@
 #include "platform/gui/root.h"
 #include "platform/gui/timers.h"
 #include "platform/sdk/verification.h"
+#include "support/screens_reset.h"
 
 namespace {
 
@@ -38,22 +39,14 @@ protected:
         tv::engine::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         tv::engine::clearLifecycleListeners();
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-        PanelManager::Reset();
-        PopupPanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
         ClearStaticTables();
         GameNetwork::Reset();
         tv::sdk::verificationSettings() = {};
         tv::app::registerGameScenes(loop);
     }
     void TearDown() override {
-        PanelManager::Reset();
-        PopupPanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
         ClearStaticTables();
         GameNetwork::Reset();
         tv::sdk::verificationSettings() = {};

@@ -17,6 +17,7 @@
 #include "platform/gui/timers.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_host.h"
+#include "support/screens_reset.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ TEST(GameWindow, StartsIntoTheMainScreen) {
     EXPECT_TRUE(PanelManager::Find("MainPanel"));
     auto shot = host.capture();
     if (const char* out = std::getenv("TOLVANE_GAME_WINDOW_SHOT")) tv::sdl::savePng(shot.get(), out);
-    PanelManager::Reset();
-    PopupPanelManager::Reset();
-    TextPanelMgr::Reset();
-    tv::gui::Root::reset();
-    tv::gui::Package::removeAllPackages();
+    ResetScreens();
     ClearStaticTables();
     GameNetwork::Reset();
     tv::engine::clearLifecycleListeners();

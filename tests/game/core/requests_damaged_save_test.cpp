@@ -22,6 +22,7 @@
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
+#include "support/screens_reset.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ const std::pair<const char*, Save> kDamage[] = {
 class DamagedSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        PanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
         tv::gui::Package::setUiRoot(TV_SOURCE_DIR "/resources/ui");
         MsgListenerMgr::Reset();
         tv::engine::clearLifecycleListeners();
@@ -68,10 +66,7 @@ protected:
     void TearDown() override {
         GameNetwork::Reset();
         DBUtils::HoldWrites(false);
-        PanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
     }
     static void store(const Save& save) {
         for (const auto& [key, value] : save)

@@ -17,6 +17,7 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
+#include "support/screens_reset.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ struct Fired {
 class Requests : public ::testing::Test {
 protected:
     void SetUp() override {
-        PanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
         tv::gui::Package::setUiRoot(TV_SOURCE_DIR "/resources/ui");
         MsgListenerMgr::Reset();
         Fired::log.clear();
@@ -55,10 +53,7 @@ protected:
     }
     void TearDown() override {
         MsgListenerMgr::Reset();
-        PanelManager::Reset();
-        TextPanelMgr::Reset();
-        tv::gui::Root::reset();
-        tv::gui::Package::removeAllPackages();
+        ResetScreens();
     }
     int32_t held(int32_t itemId) {
         std::shared_ptr<ItemEffect> entry;

@@ -1,0 +1,17 @@
+#pragma once
+#include "game/ui/PanelManager.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/gui/package.h"
+#include "platform/gui/root.h"
+
+// Forgets every panel, notice and node, and unloads the packages, so a test
+// starts (and leaves) with no screen at all. The registries go first: they hold
+// views that Root::reset() frees.
+inline void ResetScreens() {
+    PanelManager::Reset();
+    PopupPanelManager::Reset();
+    TextPanelMgr::Reset();
+    tv::gui::Root::reset();
+    tv::gui::Package::removeAllPackages();
+}
