@@ -1,11 +1,13 @@
 # Thin wrapper over the CMake presets, so the README's two commands stay short.
 JOBS ?= $(shell nproc)
+# WERROR=ON turns compiler warnings into errors (CI builds that way).
+WERROR ?= OFF
 .PHONY: all build run test asan-test bench clean
 
 all: build
 
 build:
-	cmake --preset release >/dev/null
+	cmake --preset release -DTOLVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 run: build
@@ -19,7 +21,7 @@ test: build asan-test
 	./build/release/tools/checkdata/tolvane-check-data
 
 asan-test:
-	cmake --preset asan >/dev/null
+	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset asan -j $(JOBS) --target test_gui
 	./build/asan/tests/test_gui
 

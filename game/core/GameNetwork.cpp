@@ -4,9 +4,7 @@
 
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
-#include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
-#include "platform/gui/timers.h"
 
 std::shared_ptr<::Player> GameNetwork::Player;
 std::string GameNetwork::ClientGuId;
@@ -14,18 +12,6 @@ std::string GameNetwork::pid;
 bool GameNetwork::IsConnected = false;
 int GameNetwork::fightStatus = 0;
 int GameNetwork::btnFightStatus = 0;
-
-void GameNetwork::RegisterTick() {
-    if (tickRegistered_) return;
-    tickRegistered_ = true;
-    // Repeats for the life of the process; a long frame fires it once.
-    tv::gui::Timers::inst().add(TickSeconds, 0, tv::gui::TimerHandler(&GameNetwork::OnDongFu));
-    lifecycleListener_ = tv::engine::addLifecycleListener([](tv::engine::LifecycleEvent event) {
-        tv::engine::logf("saving before the game {}",
-                         event == tv::engine::LifecycleEvent::Quit ? "quits" : "goes to the background");
-        SaveNow();
-    });
-}
 
 void GameNetwork::OnDongFu(const std::any&) {
     if (!Player) return;
@@ -46,10 +32,9 @@ void GameNetwork::SaveNow() {
 }
 
 void GameNetwork::Reset() {
-    if (tickRegistered_) {
-        tv::gui::Timers::inst().remove(tv::gui::TimerHandler(&GameNetwork::OnDongFu));
-        tv::engine::removeLifecycleListener(lifecycleListener_);
-        tickRegistered_ = false;
+    if (unregisterTick_) {
+        unregisterTick_();
+        unregisterTick_ = nullptr;
     }
     Player.reset();
     ClientGuId.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,8 @@ public:
     static int btnFightStatus;      // neither set nor read
 
     // Registers the tick and the save on background and quit; later calls do
-    // nothing.
+    // nothing. It is the one part that needs the toolkit's timers, so it is
+    // built with the scene layer (GameNetworkTick.cpp), not with the rules.
     static void RegisterTick();
     // The tick: grant, then save; nothing at all while there is no player. A
     // failing grant (a broken screen listening to its messages, a bad resource
@@ -41,6 +43,6 @@ public:
     static void Reset();
 
 private:
-    static inline bool tickRegistered_ = false;
-    static inline int lifecycleListener_ = 0;
+    // Undoes RegisterTick; empty while no tick is registered.
+    static inline std::function<void()> unregisterTick_;
 };

@@ -7,15 +7,13 @@
 #include "game/core/ConfigUtil.h"
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
+#include "game/core/ScreenHooks.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
 #include "game/player/SaveRecovery.h"
-#include "game/ui/MainPanel.h"
-#include "game/ui/PanelManager.h"
-#include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 
@@ -42,7 +40,7 @@ void OutOptUtils::HandleGameStart() {
         tv::engine::logf("the save failed to load: {}", error.what());
         bool kept = SaveRecovery::KeepDamagedSave(error.what());
         StartNewPlayer();
-        TextPanelMgr::Show(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
+        ScreenHooks::Notice(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
         return;
     }
     // Outside the try: a screen that fails to open is not a damaged save.
@@ -82,7 +80,7 @@ void OutOptUtils::HandleGetPlayer() {
     player.baseInfo.heroId = ConfigUtil::zs;
     std::shared_ptr<Hero> hero;
     if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero)) hero->AttributeUpdate();
-    PanelManager::Open<MainPanel>({});
+    ScreenHooks::MainScreen();
     MsgListenerMgr::FireMsg(MsgType::DATAPB, {});
 }
 

@@ -4,6 +4,7 @@
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/log.h"
+#include "game/ui/RegisterScreens.h"
 #include "platform/gui/root.h"
 
 TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
@@ -13,8 +14,14 @@ TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
 void TolvaneMain::onEnable() {
     GameNetwork::fightStatus = 1;
     GameNetwork::RegisterTick();
+    RegisterScreenHooks();
 }
 
+// GCC 12 warns, wrongly, that assigning a one-character literal to a
+// std::string overlaps inside libstdc++'s memcpy (GCC bug 105329); the warning
+// is switched off for this function only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 void TolvaneMain::start() {
     auto& root = tv::gui::Root::inst();
     root.setContentScaleFactor(ManualWidth, ManualHeight, tv::gui::ScreenMatch::MatchWidthOrHeight);
@@ -24,6 +31,7 @@ void TolvaneMain::start() {
     GameNetwork::IsConnected = true;
     InOptUtils::SendStart();
 }
+#pragma GCC diagnostic pop
 
 void TolvaneMain::ggReceive(const std::string& text) {
     // FIXME: the ad bridge (GGUtils::Receive) comes with the advertising

@@ -11,7 +11,7 @@ void BaseFlyPanel::Init() {
     view = CreateView();
 }
 
-void BaseFlyPanel::Show(const std::vector<std::any>& para) {
+void BaseFlyPanel::Show(const std::vector<std::any>& /*para*/) {
     if (view) {
         tv::gui::Root::inst().addChild(view);
         IsOpen = true;

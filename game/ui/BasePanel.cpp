@@ -15,7 +15,7 @@ void BasePanel::Init() {
     if (view) view->center();
 }
 
-void BasePanel::Show(const std::vector<std::any>& para) {
+void BasePanel::Show(const std::vector<std::any>& /*para: the subclasses read it*/) {
     if (view) {
         tv::gui::Root::inst().addChild(view);
         IsVisible = true;

@@ -14,7 +14,7 @@ bool BasePopupPanel::isClickClose() {
     return showStatus;
 }
 
-void BasePopupPanel::OnPanelClick(tv::gui::EventContext& context) {
+void BasePopupPanel::OnPanelClick(tv::gui::EventContext& /*context*/) {
     if (!frame) {
         // Without a window every tap would count as outside, even one on the
         // popup's own buttons; keep the popup and say why.

@@ -143,14 +143,14 @@ TEST_F(InputTest, RemovalAndReleaseDuringAClick) {
         List* list;
         int calls = 0;
         std::vector<std::string> seen;
-        void onRow(EventContext& ctx) {
+        void onRow(EventContext&) {
             ++calls;
             list->removeChildren();  // releases the clicked row
             for (int i = 0; i < 2; ++i)
                 list->addItemFromPool()->onClick({this, &Refiller::onRow});
         }
         void onFrame(EventContext& ctx) { seen.push_back(ctx.sender->name()); }
-        void onItem(EventContext& ctx) { seen.push_back("item"); }
+        void onItem(EventContext&) { seen.push_back("item"); }
     } r{list, 0, {}};
     for (int i = 0; i < 2; ++i)
         list->addItemFromPool()->onClick({&r, &Refiller::onRow});
@@ -176,7 +176,7 @@ TEST_F(InputTest, ReleasingTheSenderInItsOwnHandler) {
     struct Releaser {
         int after = 0;
         void onClick(EventContext& ctx) { ctx.sender->release(); }
-        void onRoot(EventContext& ctx) { ++after; }
+        void onRoot(EventContext&) { ++after; }
     } r;
     btn->onClick({&r, &Releaser::onClick});
     root().onClick({&r, &Releaser::onRoot});
@@ -243,7 +243,7 @@ TEST_F(InputTest, DragFollowsTheTouchAndEndsWithDragEnd) {
     struct Drop {
         Node* under = nullptr;
         int ends = 0;
-        void onDragEnd(EventContext& ctx) {
+        void onDragEnd(EventContext&) {
             ++ends;
             under = Root::inst().touchTarget();
         }

@@ -1,0 +1,19 @@
+#include "game/core/GameNetwork.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/log.h"
+#include "platform/gui/timers.h"
+
+void GameNetwork::RegisterTick() {
+    if (unregisterTick_) return;
+    // Repeats for the life of the process; a long frame fires it once.
+    tv::gui::Timers::inst().add(TickSeconds, 0, tv::gui::TimerHandler(&GameNetwork::OnDongFu));
+    int listener = tv::engine::addLifecycleListener([](tv::engine::LifecycleEvent event) {
+        tv::engine::logf("saving before the game {}",
+                         event == tv::engine::LifecycleEvent::Quit ? "quits" : "goes to the background");
+        SaveNow();
+    });
+    unregisterTick_ = [listener] {
+        tv::gui::Timers::inst().remove(tv::gui::TimerHandler(&GameNetwork::OnDongFu));
+        tv::engine::removeLifecycleListener(listener);
+    };
+}

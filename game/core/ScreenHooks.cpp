@@ -1,0 +1,24 @@
+#include "game/core/ScreenHooks.h"
+
+#include "platform/engine/log.h"
+
+void ScreenHooks::MainScreen() {
+    if (OpenMainScreen) {
+        OpenMainScreen();
+        return;
+    }
+    tv::engine::logLine("no screens are registered: the main screen is not opened");
+}
+
+void ScreenHooks::Notice(const std::string& text) {
+    if (ShowNotice) {
+        ShowNotice(text);
+        return;
+    }
+    tv::engine::logf("no screens are registered; notice: {}", text);
+}
+
+void ScreenHooks::Reset() {
+    OpenMainScreen = nullptr;
+    ShowNotice = nullptr;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// What the requests ask of the screens, reached without knowing them: the rules
+// never include a panel, so the UI layer fills these in when the game scene
+// starts (RegisterScreenHooks in game/ui). Left empty, a request that would
+// open a screen opens none and a notice goes to the log instead, which is what
+// the rule tests and the tools that run rules without a screen want.
+class ScreenHooks {
+public:
+    // Opens the main screen as the one current full-screen panel.
+    static inline std::function<void()> OpenMainScreen;
+    // Shows a floating notice to the player.
+    static inline std::function<void(const std::string&)> ShowNotice;
+
+    static void MainScreen();
+    static void Notice(const std::string& text);
+    // Both hooks empty again, for tests.
+    static void Reset();
+};

@@ -1,0 +1,11 @@
+#include "game/ui/RegisterScreens.h"
+
+#include "game/core/ScreenHooks.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+
+void RegisterScreenHooks() {
+    ScreenHooks::OpenMainScreen = [] { PanelManager::Open<MainPanel>({}); };
+    ScreenHooks::ShowNotice = [](const std::string& text) { TextPanelMgr::Show(text); };
+}
