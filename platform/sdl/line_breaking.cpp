@@ -53,7 +53,7 @@ size_t trailingBlank(std::string_view text, size_t begin, size_t end) {
     if (s.empty()) return 0;
     char last = s.back();
     if (last == ' ' || last == '\n' || last == '\r' || last == '\v' || last == '\f') return 1;
-    if (s.ends_with("\xC2\x85")) return 2;                              // NEL
+    if (s.ends_with("\xC2\x85")) return 2;                                     // NEL
     if (s.ends_with("\xE2\x80\xA8") || s.ends_with("\xE2\x80\xA9")) return 3;  // LS, PS
     return 0;
 }

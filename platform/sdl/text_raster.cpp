@@ -28,7 +28,7 @@ struct Line {
 // The runs joined into one text, so that the line-breaking rules see across
 // colour changes (a comma in another colour still stays with its word).
 struct Source {
-    std::string text;            // broken bytes replaced by U+FFFD
+    std::string text;             // broken bytes replaced by U+FFFD
     std::vector<size_t> runEnds;  // where each run ends in `text`
 
     int runAt(size_t offset) const {

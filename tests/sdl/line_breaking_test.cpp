@@ -33,6 +33,8 @@ struct Case {
 };
 
 TEST(LineBreaking, FollowsTheUnicodeRulesForChineseAndLatin) {
+    // One case a row reads better than the formatter's columns.
+    // clang-format off
     const Case cases[] = {
         {"a comma never opens a line: the character before goes with it", "一二三四五，六七", 5,
          {"一二三四", "五，六七"}},
@@ -63,6 +65,7 @@ TEST(LineBreaking, FollowsTheUnicodeRulesForChineseAndLatin) {
          {"👍🏽", "👍🏽", "👍🏽"}},
         {"empty text is one empty line", "", 5, {""}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.what << ": \"" << c.text << "\" at width " << c.width;
     }
@@ -75,7 +78,8 @@ TEST(LineBreaking, MeasuresPiecesOfTheCallersTextWithoutTrailingSpaces) {
     const std::string text = "ab cd ef";
     bool allInside = true, anyTrailingSpace = false;
     auto measure = [&](std::string_view piece) {
-        allInside = allInside && piece.data() >= text.data() && piece.data() + piece.size() <= text.data() + text.size();
+        allInside = allInside && piece.data() >= text.data() &&
+                    piece.data() + piece.size() <= text.data() + text.size();
         anyTrailingSpace = anyTrailingSpace || (!piece.empty() && piece.back() == ' ');
         return cells(piece);
     };
