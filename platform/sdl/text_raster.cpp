@@ -6,6 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/sdl/line_breaking.h"
+#include "platform/sdl/utf8.h"
+
 namespace tv::sdl {
 namespace {
 
@@ -15,7 +18,6 @@ struct Atom {
     char32_t cp = 0;
     bool emoji = false;
     int colourIndex = 0;
-    int width = 0;
 };
 
 struct Line {
@@ -23,28 +25,33 @@ struct Line {
     int width = 0;
 };
 
-char32_t decodeUtf8(const std::string& s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0) {
-        ++i;
-        return 0xFFFD;  // a broken byte draws as the replacement mark, not as garbage
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
+// The runs joined into one text, so that the line-breaking rules see across
+// colour changes (a comma in another colour still stays with its word).
+struct Source {
+    std::string text;             // broken bytes replaced by U+FFFD
+    std::vector<size_t> runEnds;  // where each run ends in `text`
 
-bool isJoiner(char32_t cp) {
-    return cp == 0xFE0F || cp == 0xFE0E || cp == 0x200D || (cp >= 0x1F3FB && cp <= 0x1F3FF);
+    int runAt(size_t offset) const {
+        return static_cast<int>(std::upper_bound(runEnds.begin(), runEnds.end(), offset) - runEnds.begin());
+    }
+};
+
+Source joinRuns(const std::vector<ColourRun>& runs) {
+    Source src;
+    for (const auto& run : runs) {
+        size_t i = 0;
+        while (i < run.text.size()) {
+            size_t begin = i;
+            bool broken = decodeUtf8(run.text, i) == 0xFFFD && i - begin == 1;
+            if (broken) {
+                src.text += "\xEF\xBF\xBD";
+            } else {
+                src.text.append(run.text, begin, i - begin);
+            }
+        }
+        src.runEnds.push_back(src.text.size());
+    }
+    return src;
 }
 
 struct Fonts {
@@ -65,50 +72,6 @@ Fonts openFonts(const TextStyle& style, FontCache& cache) {
     f.emojiHeight = f.lineHeight;
     f.emojiWidth = f.emoji ? (f.lineHeight * 136 + 64) / 128 : 0;
     return f;
-}
-
-int atomWidth(const Atom& a, const Fonts& f) {
-    if (a.emoji) return f.emojiWidth;
-    int w = 0;
-    TTF_SizeUTF8(f.text, a.utf8.c_str(), &w, nullptr);
-    return w;
-}
-
-bool isWordChar(char32_t cp) {
-    return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || cp == '_' ||
-           cp == '.' || cp == '-';
-}
-
-// Punctuation that must not open a line: it stays with the character before it.
-bool isClosingPunctuation(char32_t cp) {
-    static constexpr std::u32string_view closing = U"，。、；：？！）】」』》〉”’…,.;:?!)]}%";
-    return closing.find(cp) != std::u32string_view::npos;
-}
-
-// Starts a new line before `next`, carrying over the end of the current line
-// when breaking there would split a Latin word or put closing punctuation at
-// the start of a line. A word longer than the whole line is split anyway.
-void wrapBefore(std::vector<Line>& lines, const Atom& next) {
-    Line& current = lines.back();
-    size_t keep = current.atoms.size();
-    if (isClosingPunctuation(next.cp) && keep > 1) --keep;  // the character before goes along
-    if (isWordChar(next.cp) || keep < current.atoms.size()) {
-        // ...and so does the whole word it ends.
-        size_t start = keep;
-        while (start > 0 && isWordChar(current.atoms[start - 1].cp))
-            --start;
-        if (start > 0) keep = start;
-    }
-    Line fresh;
-    for (size_t k = keep; k < current.atoms.size(); ++k) {
-        fresh.width += current.atoms[k].width;
-        fresh.atoms.push_back(std::move(current.atoms[k]));
-    }
-    current.atoms.resize(keep);
-    current.width = 0;
-    for (const auto& a : current.atoms)
-        current.width += a.width;
-    lines.push_back(std::move(fresh));
 }
 
 // A line as it will be drawn: consecutive atoms of one font and colour make
@@ -141,63 +104,52 @@ std::vector<Piece> piecesOf(const Line& line, const Fonts& f) {
     return pieces;
 }
 
-// The width the pieces really take, which can differ by a pixel or two from
-// the sum of single characters the line breaking used.
-int measuredWidth(const Line& line, const Fonts& f) {
-    int w = 0;
+// The atoms of source.text[span], each with its font and colour, and the
+// width the line's pieces really take. Line breaking measures candidate
+// lines with this too, so a line is judged by exactly what will be drawn.
+Line lineOf(const Source& src, LineSpan span, const Fonts& f) {
+    Line line;
+    const std::string& s = src.text;
+    size_t i = span.begin;
+    bool afterJoiner = false;
+    while (i < span.end) {
+        size_t begin = i;
+        char32_t cp = decodeUtf8(s, i);
+        if (cp == '\n' || cp == '\r') continue;
+        if (isJoiner(cp) || afterJoiner) {
+            // Modifiers and joined parts belong to the emoji before them; the
+            // font cannot shape a joined sequence, so its first part stands
+            // for it. A variation selector also turns a plain symbol into
+            // its emoji form.
+            afterJoiner = cp == 0x200D;
+            if (cp == 0xFE0F && !line.atoms.empty() && f.emoji && !line.atoms.back().emoji &&
+                TTF_GlyphIsProvided32(f.emoji, line.atoms.back().cp)) {
+                line.atoms.back().emoji = true;
+            }
+            continue;
+        }
+        Atom a;
+        a.utf8 = s.substr(begin, i - begin);
+        a.cp = cp;
+        a.colourIndex = src.runAt(begin);
+        a.emoji = f.emoji && (isEmojiCodePoint(cp) || !TTF_GlyphIsProvided32(f.text, cp)) &&
+                  TTF_GlyphIsProvided32(f.emoji, cp);
+        line.atoms.push_back(std::move(a));
+    }
     for (const auto& p : piecesOf(line, f))
-        w += p.width;
-    return w;
+        line.width += p.width;
+    return line;
 }
 
 std::vector<Line> layout(const std::vector<ColourRun>& runs, const TextStyle& style, const Fonts& f) {
-    std::vector<Line> lines(1);
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const std::string& s = runs[r].text;
-        size_t i = 0;
-        bool afterJoiner = false;
-        while (i < s.size()) {
-            size_t begin = i;
-            char32_t cp = decodeUtf8(s, i);
-            if (cp == '\n') {
-                lines.emplace_back();
-                afterJoiner = false;
-                continue;
-            }
-            if (cp == '\r') continue;
-            Line& line = lines.back();
-            if (isJoiner(cp) || afterJoiner) {
-                // Modifiers and joined parts belong to the emoji before them; the
-                // font cannot shape a joined sequence, so its first part stands
-                // for it. A variation selector also turns a plain symbol into
-                // its emoji form.
-                afterJoiner = cp == 0x200D;
-                if (cp == 0xFE0F && !line.atoms.empty() && f.emoji && !line.atoms.back().emoji &&
-                    TTF_GlyphIsProvided32(f.emoji, line.atoms.back().cp)) {
-                    line.width -= line.atoms.back().width;
-                    line.atoms.back().emoji = true;
-                    line.atoms.back().width = atomWidth(line.atoms.back(), f);
-                    line.width += line.atoms.back().width;
-                }
-                continue;
-            }
-            Atom a;
-            a.utf8 = s.substr(begin, i - begin);
-            if (cp == 0xFFFD) a.utf8 = "\xEF\xBF\xBD";
-            a.cp = cp;
-            a.colourIndex = static_cast<int>(r);
-            a.emoji = f.emoji && (isEmojiCodePoint(cp) || !TTF_GlyphIsProvided32(f.text, cp)) &&
-                      TTF_GlyphIsProvided32(f.emoji, cp);
-            a.width = atomWidth(a, f);
-            if (style.wrapWidth > 0 && line.width + a.width > style.wrapWidth && !line.atoms.empty()) {
-                wrapBefore(lines, a);
-            }
-            lines.back().width += a.width;
-            lines.back().atoms.push_back(std::move(a));
-        }
-    }
-    for (auto& line : lines)
-        line.width = measuredWidth(line, f);
+    Source src = joinRuns(runs);
+    auto measure = [&](std::string_view piece) {
+        size_t begin = static_cast<size_t>(piece.data() - src.text.data());
+        return lineOf(src, {begin, begin + piece.size()}, f).width;
+    };
+    std::vector<Line> lines;
+    for (LineSpan span : breakLines(src.text, style.wrapWidth, measure))
+        lines.push_back(lineOf(src, span, f));
     return lines;
 }
 

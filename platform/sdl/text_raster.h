@@ -37,8 +37,9 @@ struct TextStyle {
 // each other (the widest line sets the width). SDL2_ttf does no font fallback,
 // so the text is cut into runs per font: colour emoji go to the emoji font,
 // scaled from its fixed bitmap to the line height; everything else to the
-// text font. "\n" breaks a line; with a wrap width, lines also break between
-// code points. Returns null for a text with nothing to draw.
+// text font. "\n" breaks a line; with a wrap width, lines also break where
+// the Unicode line-breaking rules allow (see line_breaking.h), each line no
+// wider than the wrap width. Returns null for a text with nothing to draw.
 SurfacePtr rasteriseText(const std::vector<ColourRun>& runs, const TextStyle& style, FontCache& fonts);
 
 // The size rasteriseText would produce, without drawing.

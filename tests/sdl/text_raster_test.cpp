@@ -110,10 +110,17 @@ TEST_F(TextRasterTest, WrappingKeepsWordsAndClosingPunctuationWhole) {
     EXPECT_LE(words.x, oneWord) << "a Latin word was split across lines";
     s.wrapWidth = 0;
     int five = width("一二三四五");
+    int lineHeight = measureText({{"一", {}}}, s, fonts).y;
     s.wrapWidth = five;
-    SDL_Point punct = measureText({{"一二三四五，", {}}}, s, fonts);
+    // The comma in its own colour still stays with the character before it.
+    SDL_Point punct = measureText({{"一二三四五", {}}, {"，", {0, 255, 0, 255}}}, s, fonts);
     EXPECT_LT(punct.x, five) << "the comma would open the second line alone";
-    EXPECT_GT(punct.y, measureText({{"一", {}}}, style(), fonts).y);
+    EXPECT_GT(punct.y, lineHeight);
+    // A number longer than the line is cut between digits, never clipped.
+    s.wrapWidth = width("12345");
+    SDL_Point number = measureText({{"12345678901234567890", {}}}, s, fonts);
+    EXPECT_LE(number.x, s.wrapWidth);
+    EXPECT_GE(number.y, 4 * lineHeight);
 }
 
 TEST_F(TextRasterTest, TheLastCharacterIsNeverCutOff) {
