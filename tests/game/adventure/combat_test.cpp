@@ -203,8 +203,12 @@ TEST(Combat, ClosedFormAgreesWithTheLoop) {
         ASSERT_EQ(loop.exchanges, jump.exchanges);
         // A pool whose enemy cannot strike only grows; its exact value is not
         // part of the rule, only that it stays above 0.
-        if (hA > 0) ASSERT_EQ(loop.monsterPool, jump.monsterPool);
-        if (mA > 0) ASSERT_EQ(loop.heroPool, jump.heroPool);
+        if (hA > 0) {
+            ASSERT_EQ(loop.monsterPool, jump.monsterPool);
+        }
+        if (mA > 0) {
+            ASSERT_EQ(loop.heroPool, jump.heroPool);
+        }
         ASSERT_NEAR(loop.damageToMonster, jump.damageToMonster,
                     1e-6 * std::max(1.0, std::abs(loop.damageToMonster)));
         ++decided[static_cast<int>(loop.outcome)];

@@ -50,15 +50,21 @@ int64_t expectOneTick(const Player& p) {
     int32_t small = static_cast<int32_t>(tick % 1'000'000);
     auto items = p.cityItemEffectMemory.GetAll();
     EXPECT_EQ(items.size(), 1u);
-    if (!items.empty()) EXPECT_EQ(items[0]->count, small);
+    if (!items.empty()) {
+        EXPECT_EQ(items[0]->count, small);
+    }
     std::shared_ptr<Hero> hero;
     EXPECT_TRUE(p.fightHeroMemory.Get(1000 + small, hero)) << tick;
     std::shared_ptr<HeroEffect> effect;
     EXPECT_TRUE(p.cityEffectMemory.Get(1, effect));
-    if (effect) EXPECT_EQ(effect->id, small);
+    if (effect) {
+        EXPECT_EQ(effect->id, small);
+    }
     std::shared_ptr<::Sign> sign;
     EXPECT_TRUE(p.signMemory.TryGet(1, sign));
-    if (sign) EXPECT_EQ(sign->time, "t" + std::to_string(tick));
+    if (sign) {
+        EXPECT_EQ(sign->time, "t" + std::to_string(tick));
+    }
     std::shared_ptr<City> city;
     EXPECT_TRUE(p.cityMemory.Get(small, city));
     EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, small));

@@ -76,7 +76,9 @@ TEST_F(SaveFormat, EmptyCollectionsAreZeroAndReadBackEmpty) {
     fresh();
     DBUtils::cd();
     for (std::string_view key : DBUtils::PlayerKeys) {
-        if (key != DBUtils::playerMemory) EXPECT_EQ(stored(key), "0") << key;
+        if (key != DBUtils::playerMemory) {
+            EXPECT_EQ(stored(key), "0") << key;
+        }
     }
     EXPECT_EQ(stored(DBUtils::playerMemory).substr(0, 5), "1,0,,");
     DBUtils::init();
