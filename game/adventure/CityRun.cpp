@@ -13,7 +13,10 @@
 
 bool CityRun::CountResolvedCell() {
     if (!GameNetwork::Player) throw std::logic_error("CountResolvedCell: there is no current player");
-    ::Player& player = *GameNetwork::Player;
+    return CountResolvedCell(*GameNetwork::Player);
+}
+
+bool CityRun::CountResolvedCell(::Player& player) {
     const int32_t cityId = tolvaneCity != nullptr ? tolvaneCity->id : 0;
     ++currNumOK;
     if (currNumOK >= currCount) {

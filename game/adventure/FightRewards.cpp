@@ -55,7 +55,10 @@ void describeAll(const std::string& list, const TolvaneCityLv& level, const char
 std::string FightRewards::FightResult(const Monster& monster) {
     // Paying nobody while the text says it was paid would be a silent loss.
     if (!GameNetwork::Player) throw std::logic_error("FightResult: there is no current player to pay");
-    Player& player = *GameNetwork::Player;
+    return FightResult(*GameNetwork::Player, monster);
+}
+
+std::string FightRewards::FightResult(Player& player, const Monster& monster) {
     const TolvaneCityLv& level = *monster.tolvaneCityLv;
     std::string text;
     if (level.output_gold != "0") {

@@ -2,16 +2,19 @@
 #include <string>
 
 class Monster;
+class Player;
 
-// What a fight pays, over the current player and the monster's level row. The
-// board writes the returned texts into its message line; nothing here touches a
+// What a fight pays, over a player and the monster's level row. The board
+// writes the returned texts into its message line; nothing here touches a
 // screen.
 class FightRewards {
 public:
-    // Pays a won fight: the level's firewood, one item drawn from output_item
-    // and one special item drawn from output_item_tt, and describes them:
-    // "柴火:【10】道具:【木棍+1】特殊道具:【...】". An item id the item table lacks
-    // pays nothing but keeps its label. A malformed entry is a data error.
+    // Pays `player` for a won fight: the level's firewood, one item drawn from
+    // output_item and one special item drawn from output_item_tt, and describes
+    // them: "柴火:【10】道具:【木棍+1】特殊道具:【...】". An item id the item table
+    // lacks pays nothing but keeps its label. A malformed entry is a data error.
+    static std::string FightResult(Player& player, const Monster& monster);
+    // Pays the current player; throws std::logic_error when there is none.
     static std::string FightResult(const Monster& monster);
     // Describes, without paying, every item the level can drop:
     // "道具:【A+1】【B+2】特殊道具:...". Firewood is not mentioned.

@@ -85,8 +85,10 @@ void OutOptUtils::HandleGetPlayer() {
 }
 
 void OutOptUtils::HandleResoureCreanted() {
-    if (!GameNetwork::Player) return;
-    ::Player& player = *GameNetwork::Player;
+    if (GameNetwork::Player) HandleResoureCreanted(*GameNetwork::Player);
+}
+
+void OutOptUtils::HandleResoureCreanted(::Player& player) {
     for (const TolvaneResource* row : TolvaneResourceUtils::getList()) {
         auto parts = CommonUtil::Split2(row->itemId);
         std::string what = "tolvane_resuorce " + std::to_string(row->id) + ": itemId";

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+class Player;
+
 // The local handlers of the requests: where a player comes into being (loaded
 // from the save or new with its starting values and one hero per hero row), and
 // the idle-resource grant that the 20-second tick runs.
@@ -14,7 +16,9 @@ public:
     static void HandleGameStart();
     static void HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name);
     static void HandleGetPlayer();
-    // Grants every resource row's items to the inventory, then fires PACK_SHOW
-    // (page 4) and MESSAGE_SYSTEM_FIGHT. Nothing at all while there is no player.
+    // Grants every resource row's items to the player's inventory, then fires
+    // PACK_SHOW (page 4) and MESSAGE_SYSTEM_FIGHT.
+    static void HandleResoureCreanted(Player& player);
+    // The same for the current player; nothing at all while there is none.
     static void HandleResoureCreanted();
 };

@@ -43,7 +43,8 @@ public:
     static bool randomBingo(int32_t num, int32_t max);
 
     // "0", or a "," list of city ids that the current player must all have
-    // cleared. Reads the player, so it is defined with the player code.
+    // cleared. Reads the player, so it is defined with the player code, where
+    // game/player/CityUnlock.h asks the same of any player.
     static bool isCityUnlock(const std::string& unlock);
 
     // The Chinese numeral of sign-in day 1..15; empty for any other day.

@@ -1,6 +1,8 @@
 #include "game/player/DBUtils.h"
 
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <fmt/format.h>
@@ -71,6 +73,22 @@ void readKey(std::string_view key, Body body) {
     }
 }
 
+// Every entry of a collection value ("0": none), split by `separators`, with at
+// least `parts` "," parts, handed to `add`.
+template <typename Add>
+void readEntries(std::string_view key, const std::string& text, std::string_view separators, size_t parts,
+                 Add add) {
+    if (text == "0") return;
+    readKey(key, [&] {
+        for (const auto& entry : entries(text, separators)) {
+            needParts(entry, parts);
+            add(entry);
+        }
+    });
+}
+
+using Parts = std::vector<std::string>;
+
 std::string formatItem(const ItemEffect& item) {
     return fmt::format("{},{}", item.itemId, item.count);
 }
@@ -87,132 +105,56 @@ std::string formatCity(const City& city) {
     return fmt::format("{}", city.id);
 }
 
-// The seven player keys are written only while writes are not held, whoever
-// calls the writer.
-void savePlayerKey(std::string_view key, const std::string& text) {
-    if (!DBUtils::WritesHeld()) DBUtils::Save(key, text);
-}
-
-}  // namespace
-
-void DBUtils::cd() {
-    if (writesHeld_) {
-        tv::engine::logLine("save skipped: the stored save failed to load and has no backup yet");
-        return;
-    }
-    if (!GameNetwork::Player) return;
-    // One transaction for the seven keys: the Saves inside commit together.
-    tv::engine::prefs().batch([] {
-        CDplayerMemory();
-        CDCityItemEffectMemory();
-        CDFightHeroMemory();
-        CDCityEffectMemory();
-        CDSignMemory();
-        CDCityMemory();
-        CDFightCityMemory();
-    });
-    tv::engine::prefs().flush();
-}
-
-void DBUtils::init() {
-    try {
-        InitplayerMemory(Get(playerMemory));
-        InitCityItemEffectMemory(Get(cityItemEffectMemory));
-        InitFightHeroMemory(Get(fightHeroMemory));
-        InitCityEffectMemory(Get(cityEffectMemory));
-        InitSignMemory(Get(signMemory));
-        InitCityMemory(Get(cityMemory));
-        InitFightCityMemory(Get(fightcityMemory));
-    } catch (...) {
-        // A half-built player must never become the one the tick saves.
-        GameNetwork::Player.reset();
-        throw;
-    }
-}
-
-std::string DBUtils::PlayerMemoryAdd(const std::string& Id, int32_t type, const std::string& name,
-                                     int64_t baozhu, int64_t gold, int64_t rmb, int32_t freeHeroCount,
-                                     int64_t recruitTime, int32_t signId, const std::string& signTime,
-                                     int32_t taskId, int32_t guide, int32_t taskStatus, int32_t taskParam,
-                                     int64_t baoshi, int32_t heroId, const std::string& rukouTime,
-                                     int32_t zhandou, int32_t fangyu, int32_t hp) {
-    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}", Id, type, name, baozhu,
-                       gold, rmb, freeHeroCount, recruitTime, signId, signTime, taskId, guide, taskStatus,
-                       taskParam, baoshi, heroId, rukouTime, zhandou, fangyu, hp);
-}
-
-std::string DBUtils::CDplayerMemory() {
-    const ::Player& p = current(playerMemory);
+std::string recordText(const ::Player& p) {
     const BaseInfo& b = p.baseInfo;
-    std::string text =
-        PlayerMemoryAdd(p.Id, p.type, p.Name, b.BaoZhu, b.Gold, b.ZuanShi, b.ZhaoMuNeedCount,
-                        b.ZhaoMuRemainTime, b.signId, b.signTime, p.taskId, b.guide, p.taskStatus,
-                        p.taskParam, b.BaoShi, b.heroId, b.rukouTime, p.zhandou, p.fangyu, p.hp);
-    savePlayerKey(playerMemory, text);
-    return text;
+    return DBUtils::PlayerMemoryAdd(p.Id, p.type, p.Name, b.BaoZhu, b.Gold, b.ZuanShi, b.ZhaoMuNeedCount,
+                                    b.ZhaoMuRemainTime, b.signId, b.signTime, p.taskId, b.guide, p.taskStatus,
+                                    p.taskParam, b.BaoShi, b.heroId, b.rukouTime, p.zhandou, p.fangyu, p.hp);
 }
-
-std::string DBUtils::CDCityItemEffectMemory() {
-    std::string text =
-        joinEntries(current(cityItemEffectMemory).cityItemEffectMemory.GetAll(), _opt0, formatItem);
-    savePlayerKey(cityItemEffectMemory, text);
-    return text;
+std::string itemsText(const ::Player& p) {
+    return joinEntries(p.cityItemEffectMemory.GetAll(), DBUtils::_opt0, formatItem);
 }
-
-std::string DBUtils::CDFightHeroMemory() {
-    std::string text = joinEntries(current(fightHeroMemory).fightHeroMemory.GetAll(), _opt1, formatHero);
-    savePlayerKey(fightHeroMemory, text);
-    return text;
+std::string heroesText(const ::Player& p) {
+    return joinEntries(p.fightHeroMemory.GetAll(), DBUtils::_opt1, formatHero);
 }
-
-std::string DBUtils::CDCityEffectMemory() {
-    std::string text = joinEntries(current(cityEffectMemory).cityEffectMemory.GetAll(), _opt1, formatEffect);
-    savePlayerKey(cityEffectMemory, text);
-    return text;
+std::string effectsText(const ::Player& p) {
+    return joinEntries(p.cityEffectMemory.GetAll(), DBUtils::_opt1, formatEffect);
 }
-
-std::string DBUtils::CDSignMemory() {
-    std::string text = joinEntries(current(signMemory).signMemory.GetAll(), _opt1, formatSign);
-    savePlayerKey(signMemory, text);
-    return text;
+std::string signsText(const ::Player& p) {
+    return joinEntries(p.signMemory.GetAll(), DBUtils::_opt1, formatSign);
 }
-
-std::string DBUtils::CDCityMemory() {
-    std::string text = joinEntries(current(cityMemory).cityMemory.GetAll(), _opt1, formatCity);
-    savePlayerKey(cityMemory, text);
-    return text;
+std::string citiesText(const ::Player& p) {
+    return joinEntries(p.cityMemory.GetAll(), DBUtils::_opt1, formatCity);
 }
-
-std::string DBUtils::CDFightCityMemory() {
-    const FightMapCityMemory& opened = current(fightcityMemory).fightMapCityMemory;
+std::string openedText(const ::Player& p) {
     std::string text;
-    for (const auto& [cityId, levels] : opened.FightCitys) {
-        if (!text.empty()) text += _opt1;
+    for (const auto& [cityId, levels] : p.fightMapCityMemory.FightCitys) {
+        if (!text.empty()) text += DBUtils::_opt1;
         text += fmt::format("{}", cityId);
         for (int32_t level : levels)
             text += fmt::format(",{}", level);
     }
-    if (text.empty()) text = "0";
-    savePlayerKey(fightcityMemory, text);
-    return text;
+    return text.empty() ? "0" : text;
 }
 
-void DBUtils::InitplayerMemory(const std::string& text) {
-    std::vector<std::string> f = CommonUtil::Split(text, opt2);
+void readRecord(::Player& p, const std::string& text) {
+    std::vector<std::string> f = CommonUtil::Split(text, DBUtils::opt2);
     if (f.size() < 20) {
-        throw DataError(fmt::format("save {}: the player record has {} of 20 fields: \"{}\"", playerMemory,
-                                    f.size(), text));
+        throw DataError(fmt::format("save {}: the player record has {} of 20 fields: \"{}\"",
+                                    DBUtils::playerMemory, f.size(), text));
     }
     auto i32 = [&](size_t at, const char* name) {
-        return tv::engine::parseInt32(f[at], fmt::format("save {} field {} ({})", playerMemory, at, name));
+        return tv::engine::parseInt32(f[at],
+                                      fmt::format("save {} field {} ({})", DBUtils::playerMemory, at, name));
     };
     auto i64 = [&](size_t at, const char* name) {
-        return tv::engine::parseInt64(f[at], fmt::format("save {} field {} ({})", playerMemory, at, name));
+        return tv::engine::parseInt64(f[at],
+                                      fmt::format("save {} field {} ({})", DBUtils::playerMemory, at, name));
     };
-    GameNetwork::pid = f[0];
-    GameNetwork::Player = std::make_shared<::Player>(f[0], i32(1, "type"), f[2]);
-    ::Player& p = *GameNetwork::Player;
     BaseInfo& b = p.baseInfo;
+    p.Id = f[0];
+    p.type = i32(1, "type");
+    p.Name = f[2];
     b.BaoZhu = i64(3, "baozhu");
     b.Gold = i64(4, "gold");
     b.ZuanShi = i64(5, "rmb");
@@ -232,76 +174,173 @@ void DBUtils::InitplayerMemory(const std::string& text) {
     p.hp = i32(19, "hp");
 }
 
-void DBUtils::InitCityItemEffectMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(cityItemEffectMemory);
-    readKey(cityItemEffectMemory, [&] {
-        for (const auto& parts : entries(text, "$|")) {
-            needParts(parts, 2);
-            int32_t itemId = tv::engine::parseInt32(parts[0], "item id");
-            int32_t count = tv::engine::parseInt32(parts[1], "item count");
-            const TolvaneItem* row = nullptr;
-            if (!TolvaneItemUtils::getItem(itemId, row)) continue;  // items the table no longer has
-            auto item = std::make_shared<ItemEffect>(*row);
-            item->count = count;
-            p.cityItemEffectMemory.Add(std::move(item));
-        }
+void readItems(::Player& p, const std::string& text) {
+    readEntries(DBUtils::cityItemEffectMemory, text, "$|", 2, [&](const Parts& parts) {
+        int32_t itemId = tv::engine::parseInt32(parts[0], "item id");
+        int32_t count = tv::engine::parseInt32(parts[1], "item count");
+        const TolvaneItem* row = nullptr;
+        if (!TolvaneItemUtils::getItem(itemId, row)) return;  // items the table no longer has
+        auto item = std::make_shared<ItemEffect>(*row);
+        item->count = count;
+        p.cityItemEffectMemory.Add(std::move(item));
     });
 }
 
-void DBUtils::InitFightHeroMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(fightHeroMemory);
-    readKey(fightHeroMemory, [&] {
-        for (const auto& parts : entries(text, "|")) {
-            needParts(parts, 2);
-            p.fightHeroMemory.Add(std::make_shared<Hero>(parts));
-        }
+// The heroes are read before the effects, so their values leave the effects out
+// until the start request recomputes the hero in play.
+void readHeroes(::Player& p, const std::string& text) {
+    readEntries(DBUtils::fightHeroMemory, text, "|", 2,
+                [&](const Parts& parts) { p.fightHeroMemory.Add(std::make_shared<Hero>(parts, p)); });
+}
+
+void readEffects(::Player& p, const std::string& text) {
+    readEntries(DBUtils::cityEffectMemory, text, "$|", 2,
+                [&](const Parts& parts) { p.cityEffectMemory.Add(std::make_shared<HeroEffect>(parts)); });
+}
+
+void readSigns(::Player& p, const std::string& text) {
+    readEntries(DBUtils::signMemory, text, "|", 3,
+                [&](const Parts& parts) { p.signMemory.Add(std::make_shared<::Sign>(parts)); });
+}
+
+void readCities(::Player& p, const std::string& text) {
+    readEntries(DBUtils::cityMemory, text, "|", 1,
+                [&](const Parts& parts) { p.cityMemory.Add(std::make_shared<City>(parts)); });
+}
+
+// "cityId,level,level,...": the city id, then every opened level of that city.
+void readOpened(::Player& p, const std::string& text) {
+    readEntries(DBUtils::fightcityMemory, text, "|", 1, [&](const Parts& parts) {
+        int32_t cityId = tv::engine::parseInt32(parts[0], "opened levels: city id");
+        for (size_t i = 1; i < parts.size(); ++i)
+            p.fightMapCityMemory.Add(cityId, tv::engine::parseInt32(parts[i], "opened levels: level"));
     });
 }
 
-void DBUtils::InitCityEffectMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(cityEffectMemory);
-    readKey(cityEffectMemory, [&] {
-        for (const auto& parts : entries(text, "$|")) {
-            needParts(parts, 2);
-            p.cityEffectMemory.Add(std::make_shared<HeroEffect>(parts));
-        }
-    });
+// One saved key: the text cd stores for a player, and how init rebuilds the
+// player from it.
+struct SavedKey {
+    std::string_view key;
+    std::string (*write)(const ::Player&);
+    void (*read)(::Player&, const std::string&);
+};
+
+constexpr SavedKey kSavedKeys[] = {
+    {DBUtils::playerMemory, recordText, readRecord},        // the twenty scalar fields
+    {DBUtils::cityItemEffectMemory, itemsText, readItems},  // itemId,count $ ...
+    {DBUtils::fightHeroMemory, heroesText, readHeroes},     // id,heroId | ...
+    {DBUtils::cityEffectMemory, effectsText, readEffects},  // slot,effect id | ...
+    {DBUtils::signMemory, signsText, readSigns},            // day,status,date | ...
+    {DBUtils::cityMemory, citiesText, readCities},          // city id | ...
+    {DBUtils::fightcityMemory, openedText, readOpened},     // cityId,level,level... | ...
+};
+
+constexpr bool inKeyOrder() {
+    for (size_t i = 0; i < std::size(kSavedKeys); ++i) {
+        if (kSavedKeys[i].key != DBUtils::PlayerKeys[i]) return false;
+    }
+    return std::size(kSavedKeys) == std::size(DBUtils::PlayerKeys);
+}
+static_assert(inKeyOrder(), "the saved keys are written and read in the order of DBUtils::PlayerKeys");
+
+const SavedKey& savedKey(std::string_view key) {
+    for (const SavedKey& saved : kSavedKeys) {
+        if (saved.key == key) return saved;
+    }
+    throw std::invalid_argument(fmt::format("\"{}\" is not one of the seven player keys", key));
 }
 
-void DBUtils::InitSignMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(signMemory);
-    readKey(signMemory, [&] {
-        for (const auto& parts : entries(text, "|")) {
-            needParts(parts, 3);
-            p.signMemory.Add(std::make_shared<::Sign>(parts));
-        }
-    });
+// The seven player keys are written only while writes are not held, whoever
+// calls the writer.
+std::string writeSaved(const ::Player& player, const SavedKey& saved) {
+    std::string text = saved.write(player);
+    if (!DBUtils::WritesHeld()) DBUtils::Save(saved.key, text);
+    return text;
 }
 
-void DBUtils::InitCityMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(cityMemory);
-    readKey(cityMemory, [&] {
-        for (const auto& parts : entries(text, "|"))
-            p.cityMemory.Add(std::make_shared<City>(parts));
-    });
+void makeCurrent(std::shared_ptr<::Player> player) {
+    GameNetwork::pid = player->Id;
+    GameNetwork::Player = std::move(player);
 }
 
-void DBUtils::InitFightCityMemory(const std::string& text) {
-    if (text == "0") return;
-    ::Player& p = current(fightcityMemory);
-    readKey(fightcityMemory, [&] {
-        for (const auto& parts : entries(text, "|")) {
-            int32_t cityId = tv::engine::parseInt32(parts[0], "opened levels: city id");
-            for (size_t i = 1; i < parts.size(); ++i) {
-                p.fightMapCityMemory.Add(cityId, tv::engine::parseInt32(parts[i], "opened levels: level"));
-            }
-        }
+bool saveHeld() {
+    if (DBUtils::WritesHeld()) {
+        tv::engine::logLine("save skipped: the stored save failed to load and has no backup yet");
+    }
+    return DBUtils::WritesHeld();
+}
+
+}  // namespace
+
+void DBUtils::cd(const ::Player& player) {
+    if (saveHeld()) return;
+    // One transaction for the seven keys: the Saves inside commit together.
+    tv::engine::prefs().batch([&] {
+        for (const SavedKey& saved : kSavedKeys)
+            writeSaved(player, saved);
     });
+    tv::engine::prefs().flush();
+}
+
+void DBUtils::cd() {
+    if (saveHeld() || !GameNetwork::Player) return;
+    cd(*GameNetwork::Player);
+}
+
+void DBUtils::init(::Player& player) {
+    for (const SavedKey& saved : kSavedKeys)
+        saved.read(player, Get(saved.key));
+}
+
+std::shared_ptr<::Player> DBUtils::LoadPlayer() {
+    auto player = std::make_shared<::Player>("", 0, "");
+    init(*player);
+    return player;
+}
+
+void DBUtils::init() {
+    try {
+        makeCurrent(LoadPlayer());
+    } catch (...) {
+        // A damaged save leaves no current player, so the tick has nothing to
+        // write over it.
+        GameNetwork::Player.reset();
+        throw;
+    }
+}
+
+std::string DBUtils::WriteKey(const ::Player& player, std::string_view key) {
+    return writeSaved(player, savedKey(key));
+}
+
+void DBUtils::ReadKey(::Player& player, std::string_view key, const std::string& text) {
+    savedKey(key).read(player, text);
+}
+
+std::string DBUtils::writeCurrent(std::string_view key) {
+    return WriteKey(current(key), key);
+}
+
+void DBUtils::readCurrent(std::string_view key, const std::string& text) {
+    if (text == "0") return;
+    ReadKey(current(key), key, text);
+}
+
+std::string DBUtils::PlayerMemoryAdd(const std::string& Id, int32_t type, const std::string& name,
+                                     int64_t baozhu, int64_t gold, int64_t rmb, int32_t freeHeroCount,
+                                     int64_t recruitTime, int32_t signId, const std::string& signTime,
+                                     int32_t taskId, int32_t guide, int32_t taskStatus, int32_t taskParam,
+                                     int64_t baoshi, int32_t heroId, const std::string& rukouTime,
+                                     int32_t zhandou, int32_t fangyu, int32_t hp) {
+    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}", Id, type, name, baozhu,
+                       gold, rmb, freeHeroCount, recruitTime, signId, signTime, taskId, guide, taskStatus,
+                       taskParam, baoshi, heroId, rukouTime, zhandou, fangyu, hp);
+}
+
+void DBUtils::InitplayerMemory(const std::string& text) {
+    auto player = std::make_shared<::Player>("", 0, "");
+    ReadKey(*player, playerMemory, text);
+    makeCurrent(std::move(player));
 }
 
 std::string DBUtils::Get(std::string_view key) {

@@ -1,20 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Writes the current player into the preference store and reads it back: seven
-// text values under seven fixed keys, one delimited record for the player's
-// scalar fields and one delimited list per saved collection ("0" when empty).
-// Texts are written as they are, so the game's texts must not hold separators.
+class Player;
+
+// Writes a player into the preference store and reads it back: seven text
+// values under seven fixed keys, one delimited record for the player's scalar
+// fields and one delimited list per saved collection ("0" when empty). Texts are
+// written as they are, so the game's texts must not hold separators.
 //
-// cd() writes all seven keys in one transaction of the store, so a crash at any
-// moment leaves either the previous save or the new one, never a mix. init()
-// reads them back with every number checked at its field's width; a damaged value
-// (a short record, a bad number, a malformed entry) throws and leaves no current
-// player behind, so nothing half-loaded can ever be saved over the damaged keys.
-// While a damaged save has not been copied to a backup, cd() and the CD...
-// writers leave the player keys alone (they still build and return the texts).
+// cd writes all seven keys in one transaction of the store, so a crash at any
+// moment leaves either the previous save or the new one, never a mix. init reads
+// them back with every number checked at its field's width; a damaged value (a
+// short record, a bad number, a malformed entry) throws, and init() then leaves
+// no current player behind, so nothing half-loaded can ever be saved over the
+// damaged keys. While a damaged save has not been copied to a backup, cd and the
+// CD... writers leave the player keys alone (they still build and return the
+// texts).
+//
+// Every operation has a form over a given player; the forms without one work on
+// the current player of GameNetwork, and init() makes the loaded player current.
 //
 // The basic wrappers (Get, Save, HasKey, DeleteKey, DeleteaLL) serve the keys of
 // other parts of the game too.
@@ -43,30 +50,47 @@ public:
                                                       cityEffectMemory, signMemory,           cityMemory,
                                                       fightcityMemory};
 
+    // Writes the seven keys of `player`, or of the current player (nothing at
+    // all while there is none).
+    static void cd(const Player& player);
     static void cd();
+    // Loads the save as the current player (and its id as GameNetwork::pid).
     static void init();
+    // Fills `player`, its id, type and name included, from the seven keys. On a
+    // damaged value it throws with `player` partly filled.
+    static void init(Player& player);
+    // A new player from the save, not made current.
+    static std::shared_ptr<Player> LoadPlayer();
 
-    static std::string CDplayerMemory();
+    // One of the seven keys: its value for `player`, stored unless writes are
+    // held, and returned; and the part of `player` rebuilt from a value.
+    static std::string WriteKey(const Player& player, std::string_view key);
+    static void ReadKey(Player& player, std::string_view key, const std::string& text);
+
+    // The writers and readers of the current player, one per key. Without a
+    // current player a writer, and a reader given anything but "0", throw a
+    // data error; InitplayerMemory makes a new current player instead.
+    static std::string CDplayerMemory() { return writeCurrent(playerMemory); }
     static std::string PlayerMemoryAdd(const std::string& Id, int32_t type, const std::string& name,
                                        int64_t baozhu, int64_t gold, int64_t rmb, int32_t freeHeroCount,
                                        int64_t recruitTime, int32_t signId, const std::string& signTime,
                                        int32_t taskId, int32_t guide, int32_t taskStatus, int32_t taskParam,
                                        int64_t baoshi, int32_t heroId, const std::string& rukouTime,
                                        int32_t zhandou, int32_t fangyu, int32_t hp);
-    static std::string CDCityItemEffectMemory();
-    static std::string CDFightHeroMemory();
-    static std::string CDCityEffectMemory();
-    static std::string CDSignMemory();
-    static std::string CDCityMemory();
-    static std::string CDFightCityMemory();
+    static std::string CDCityItemEffectMemory() { return writeCurrent(cityItemEffectMemory); }
+    static std::string CDFightHeroMemory() { return writeCurrent(fightHeroMemory); }
+    static std::string CDCityEffectMemory() { return writeCurrent(cityEffectMemory); }
+    static std::string CDSignMemory() { return writeCurrent(signMemory); }
+    static std::string CDCityMemory() { return writeCurrent(cityMemory); }
+    static std::string CDFightCityMemory() { return writeCurrent(fightcityMemory); }
 
     static void InitplayerMemory(const std::string& text);
-    static void InitCityItemEffectMemory(const std::string& text);
-    static void InitFightHeroMemory(const std::string& text);
-    static void InitCityEffectMemory(const std::string& text);
-    static void InitSignMemory(const std::string& text);
-    static void InitCityMemory(const std::string& text);
-    static void InitFightCityMemory(const std::string& text);
+    static void InitCityItemEffectMemory(const std::string& text) { readCurrent(cityItemEffectMemory, text); }
+    static void InitFightHeroMemory(const std::string& text) { readCurrent(fightHeroMemory, text); }
+    static void InitCityEffectMemory(const std::string& text) { readCurrent(cityEffectMemory, text); }
+    static void InitSignMemory(const std::string& text) { readCurrent(signMemory, text); }
+    static void InitCityMemory(const std::string& text) { readCurrent(cityMemory, text); }
+    static void InitFightCityMemory(const std::string& text) { readCurrent(fightcityMemory, text); }
 
     static std::string Get(std::string_view key);                    // "0" when the key is absent
     static void Save(std::string_view key, std::string_view value);  // set, then flush
@@ -81,5 +105,8 @@ public:
     static bool WritesHeld() { return writesHeld_; }
 
 private:
+    static std::string writeCurrent(std::string_view key);
+    static void readCurrent(std::string_view key, const std::string& text);
+
     static inline bool writesHeld_ = false;
 };

@@ -19,14 +19,31 @@ void multiplyData(::Attribute& attribute, AttributeType value, AttributeType per
 }  // namespace
 
 Hero::Hero(const std::vector<std::string>& data) {
+    readIds(data);
+    AttributeUpdate();
+}
+
+Hero::Hero(const std::vector<std::string>& data, const Player& owner) {
+    readIds(data);
+    AttributeUpdate(owner);
+}
+
+void Hero::readIds(const std::vector<std::string>& data) {
     if (data.size() < 2) throw std::runtime_error("hero: expected an id and a hero id");
     id = tv::engine::parseInt32(data[0], "hero id");
     heroId = tv::engine::parseInt32(data[1], "hero row id");
     TolvaneHeroUtils::Get(heroId, harnelHero);
-    AttributeUpdate();
 }
 
 void Hero::AttributeUpdate() {
+    recompute(GameNetwork::Player.get());
+}
+
+void Hero::AttributeUpdate(const Player& owner) {
+    recompute(&owner);
+}
+
+void Hero::recompute(const Player* owner) {
     if (harnelHero == nullptr) return;
     Attribute.Clear();
     Attribute.Add(AttributeType::ATK_add, harnelHero->atk);
@@ -34,8 +51,8 @@ void Hero::AttributeUpdate() {
     Attribute.Add(AttributeType::HP_add, harnelHero->hp);
 
     double atk1 = 0, def1 = 0, hp1 = 0, atk3 = 0, def3 = 0, hp3 = 0;
-    if (const auto& player = GameNetwork::Player) {
-        for (const auto& [slot, effect] : player->cityEffectMemory.EffectInfos) {
+    if (owner != nullptr) {
+        for (const auto& [slot, effect] : owner->cityEffectMemory.EffectInfos) {
             atk1 += effect->atk1;
             def1 += effect->def1;
             hp1 += effect->hp1;

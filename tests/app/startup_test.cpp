@@ -17,13 +17,13 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/lifecycle.h"
-#include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
 #include "platform/gui/timers.h"
 #include "platform/sdk/verification.h"
+#include "support/log_capture.h"
 #include "support/screens_reset.h"
 
 namespace {
@@ -36,7 +36,6 @@ using ::testing::HasSubstr;
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tv::engine::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         tv::engine::clearLifecycleListeners();
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
         ResetScreens();
@@ -52,7 +51,6 @@ protected:
         tv::sdk::verificationSettings() = {};
         tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
         tv::engine::clearLifecycleListeners();
-        tv::engine::setLogSink({});
     }
 
     // Frames until the scene is the game scene with nothing pending, the
@@ -66,8 +64,8 @@ protected:
     }
     std::string sceneName() const { return loop.scene() ? loop.scene()->name() : ""; }
 
+    LogCapture log;
     tv::engine::AppLoop loop;
-    std::vector<std::string> log;
 };
 
 TEST_F(StartupTest, VerificationDecidesWhetherTheGameSceneLoads) {
@@ -107,7 +105,7 @@ TEST_F(StartupTest, ThePlatformIdIsHandedToTheVerification) {
     tv::sdk::verificationSettings().platformId = "channel-77";
     loop.loadScene(tv::app::kStartScene);
     loop.frame();
-    EXPECT_THAT(log, ::testing::Contains(HasSubstr("channel-77")));
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("channel-77")));
     // An empty id is refused by the platform, and the scene stays.
     tv::engine::AppLoop other;
     tv::app::registerGameScenes(other);
@@ -172,7 +170,7 @@ TEST_F(StartupTest, GgReceiveByNameHandsOnTheTextUnchanged) {
     const std::string text = "2,ShopGG, 带空格 ,尾";
     log.clear();
     EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", text));
-    EXPECT_THAT(log, ::testing::Contains(HasSubstr(text)));
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr(text)));
 }
 
 }  // namespace

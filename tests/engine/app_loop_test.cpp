@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/lifecycle.h"
-#include "platform/engine/log.h"
+#include "support/log_capture.h"
 
 namespace tv::engine {
 namespace {
@@ -48,14 +48,8 @@ private:
 
 class AppLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setLogSink([this](std::string_view line) { log.emplace_back(line); });
-        clearLifecycleListeners();
-    }
-    void TearDown() override {
-        setLogSink({});
-        clearLifecycleListeners();
-    }
+    void SetUp() override { clearLifecycleListeners(); }
+    void TearDown() override { clearLifecycleListeners(); }
 
     // A scene of two recorders; `configure` adjusts them once they exist.
     void addScene(const std::string& name, std::function<void(Recorder&, Recorder&)> configure = {}) {
@@ -70,7 +64,7 @@ protected:
 
     AppLoop loop;
     std::vector<std::string> journal;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 TEST_F(AppLoopTest, EnablesAllThenStartsAllBeforeTheFirstUpdate) {
@@ -98,7 +92,7 @@ TEST_F(AppLoopTest, AFailingStartShowsItsErrorAndTheLoopGoesOn) {
     EXPECT_FALSE(loop.errorScreen()->title.empty());
     EXPECT_THAT(loop.errorScreen()->detail, HasSubstr("GameA.start"));
     EXPECT_THAT(loop.errorScreen()->detail, HasSubstr("table tolvane_item row 3: bad id"));
-    EXPECT_THAT(log, ::testing::Contains(HasSubstr("bad id")));
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("bad id")));
     // The other behaviour still started, and frames keep running.
     EXPECT_THAT(journal, ::testing::Contains("GameB.start"));
     journal.clear();
@@ -118,7 +112,7 @@ TEST_F(AppLoopTest, PostedWorkRunsNextFrameAndAFailureDoesNotStopTheRest) {
     EXPECT_TRUE(ran.empty());
     loop.frame();
     EXPECT_THAT(ran, ElementsAre(1, 3));
-    EXPECT_THAT(log, ::testing::Contains(HasSubstr("callback that fails: boom")));
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("callback that fails: boom")));
 }
 
 TEST_F(AppLoopTest, AMessageByNameReachesTheBehaviourWithItsTextUnchanged) {
@@ -180,16 +174,14 @@ TEST_F(AppLoopTest, QuitReachesBehavioursThenListenersOnce) {
 }
 
 TEST(GuardEvent, LogsTheContextAndSwallowsTheError) {
-    std::vector<std::string> log;
-    setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    LogCapture log;
     EXPECT_FALSE(guardEvent("click on MainPanel/n5", [] { throw std::out_of_range("no child n9"); }));
     EXPECT_FALSE(guardEvent("timer", [] { throw 42; }));
     EXPECT_TRUE(guardEvent("fine", [] {}));
-    setLogSink({});
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_THAT(log[0], HasSubstr("click on MainPanel/n5"));
-    EXPECT_THAT(log[0], HasSubstr("no child n9"));
-    EXPECT_THAT(log[1], HasSubstr("timer"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_THAT(log.lines()[0], HasSubstr("click on MainPanel/n5"));
+    EXPECT_THAT(log.lines()[0], HasSubstr("no child n9"));
+    EXPECT_THAT(log.lines()[1], HasSubstr("timer"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/user_dirs.h"
+#include "support/log_capture.h"
 
 namespace tv::engine {
 namespace {
@@ -95,11 +96,11 @@ TEST(Clock, RealClockIsMonotonicAndVirtualClockMovesWhenTold) {
 }
 
 TEST(Log, LinesGoToTheSinkOrToTheFile) {
-    std::vector<std::string> lines;
-    setLogSink([&](std::string_view line) { lines.emplace_back(line); });
-    logf("GetTimeStampSecond Error = {}", "boom");
-    setLogSink({});
-    EXPECT_THAT(lines, ::testing::ElementsAre("GetTimeStampSecond Error = boom"));
+    {
+        LogCapture log;
+        logf("GetTimeStampSecond Error = {}", "boom");
+        EXPECT_THAT(log.lines(), ::testing::ElementsAre("GetTimeStampSecond Error = boom"));
+    }
 
     const fs::path file = fs::temp_directory_path() / "tv_log_test" / "tolvane.log";
     fs::remove_all(file.parent_path());

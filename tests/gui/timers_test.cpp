@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "platform/engine/log.h"
 #include "platform/gui/timers.h"
+#include "support/log_capture.h"
 
 using namespace tv::gui;
 
@@ -149,8 +149,7 @@ TEST_F(TimersTest, HandlerMethodsMayTakeTheParameterByValueOrNothing) {
 }
 
 TEST_F(TimersTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
-    std::vector<std::string> lines;
-    tv::engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     struct Bad {
         void tick(const std::any&) { throw std::runtime_error("no child n9"); }
     } bad;
@@ -158,9 +157,8 @@ TEST_F(TimersTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     Timers::inst().add(0.1, 0, {&bad, &Bad::tick});
     Timers::inst().add(0.1, 0, {&good, &Counter::onTick});
     runSeconds(0.35);
-    tv::engine::setLogSink({});
     EXPECT_EQ(good.ticks, 3);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("no child n9"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("frame timer"), std::string::npos) << lines[0];
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_NE(log.lines()[0].find("no child n9"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("frame timer"), std::string::npos) << log.lines()[0];
 }

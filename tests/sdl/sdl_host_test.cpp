@@ -8,12 +8,12 @@
 
 #include "platform/engine/app_loop.h"
 #include "platform/engine/lifecycle.h"
-#include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/transition.h"
 #include "platform/sdl/screenshot.h"
+#include "support/log_capture.h"
 
 namespace tv::sdl {
 namespace {
@@ -128,8 +128,7 @@ TEST_F(SdlHostTest, AClickHandlerThatThrowsIsLoggedAndTheNextClickStillWorks) {
     page.button->onClick(gui::EventHandler::fromFunction([&](gui::EventContext&) {
         if (++clicks == 1) throw std::runtime_error("MainPanel has no child n99");
     }));
-    std::vector<std::string> log;
-    engine::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    LogCapture log;
     SdlHost host(loop, HostOptions{.headless = true});
     for (int i = 0; i < 2; ++i) {
         SDL_Event e{};
@@ -141,11 +140,10 @@ TEST_F(SdlHostTest, AClickHandlerThatThrowsIsLoggedAndTheNextClickStillWorks) {
         e.type = SDL_MOUSEBUTTONUP;
         host.handleEvent(e);
     }
-    engine::setLogSink({});
     EXPECT_EQ(clicks, 2);
-    ASSERT_FALSE(log.empty());
-    EXPECT_NE(log[0].find("no child n99"), std::string::npos) << log[0];
-    EXPECT_NE(log[0].find("touch up"), std::string::npos) << log[0];
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines()[0].find("no child n99"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("touch up"), std::string::npos) << log.lines()[0];
     EXPECT_FALSE(page.button->pressed());
 }
 

@@ -3,7 +3,9 @@
 // when a boss is made too strong.
 #include <gtest/gtest.h>
 
+#include "game/core/GameNetwork.h"
 #include "game/data/DataChecker.h"
+#include "support/player_builder.h"
 #include "tools/FixtureTables.h"
 #include "tools/checkdata/Balance.h"
 
@@ -23,7 +25,13 @@ std::string joined(const tv::checkdata::BalanceReport& r) {
 TEST(BalanceReport, ShippedCitiesRiseWithoutAWall) {
     FixtureTables tables(kResources);
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    // The report plays a player of its own: the game's current one is left as it is.
+    auto current = PlayerBuilder("current").shared();
+    GameNetwork::Player = current;
     auto report = tv::checkdata::RunBalance();
+    EXPECT_EQ(GameNetwork::Player, current);
+    EXPECT_TRUE(current->cityEffectMemory.GetAll().empty());
+    GameNetwork::Player.reset();
     ASSERT_EQ(report.cities.size(), 3u) << joined(report);
     EXPECT_EQ(report.walls, 0) << joined(report);
     for (const auto& city : report.cities) {

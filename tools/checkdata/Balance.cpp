@@ -10,7 +10,6 @@
 
 #include "game/adventure/Combat.h"
 #include "game/core/ConfigUtil.h"
-#include "game/core/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
@@ -87,18 +86,19 @@ struct Figures {
     double pool() const { return def + hp; }
 };
 
-// The hero as the game computes it, wearing what the state wears.
+// The hero as the game computes it for a player of the report's own, wearing
+// what the state wears.
 Figures heroFigures(const State& s) {
-    GameNetwork::Player = std::make_shared<Player>("balance", 0, "");
+    Player player("balance", 0, "");
     for (int32_t slot = 1; slot <= 3; ++slot) {
         const TolvaneItem* item = nullptr;
         if (!s.worn[slot] || !TolvaneItemUtils::getItem(s.worn[slot], item) || item->effect_group == "0")
             continue;
         for (const std::string& effect : CommonUtil::Split2(item->effect_group))
-            GameNetwork::Player->cityEffectMemory.Add(
+            player.cityEffectMemory.Add(
                 std::make_shared<HeroEffect>(std::vector<std::string>{std::to_string(slot), effect}));
     }
-    Hero hero({std::to_string(kHero), std::to_string(kHero), "0"});
+    Hero hero({std::to_string(kHero), std::to_string(kHero), "0"}, player);
     return {hero.Attribute.Get(AttributeType::ATK_add), hero.Attribute.Get(AttributeType::DEF_add),
             hero.Attribute.Get(AttributeType::HP_add)};
 }
@@ -175,7 +175,6 @@ const char* rankSuffix(int32_t rank) {
 }  // namespace
 
 BalanceReport RunBalance(const BalanceSettings& settings) {
-    auto previous = GameNetwork::Player;
     BalanceReport report;
     State s;
     const Entries eventFind = averageEventFind();
@@ -275,7 +274,6 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         report.lines.push_back(fmt::format("     materials left: {}", stock));
         report.cities.push_back(result);
     }
-    GameNetwork::Player = previous;
     return report;
 }
 

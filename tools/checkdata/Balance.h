@@ -30,8 +30,8 @@ struct BalanceReport {
 };
 
 // Walks the loaded tables' cities in id order with the game's own hero,
-// effects, monsters and fight rule. Uses the current player slot of
-// GameNetwork for the hero's effects and puts back what was there.
+// effects, monsters and fight rule, on a simulated player of its own: the
+// current player of GameNetwork is neither read nor changed.
 BalanceReport RunBalance(const BalanceSettings& settings = {});
 
 }  // namespace tv::checkdata

@@ -9,29 +9,12 @@
 #include "game/adventure/Combat.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerTestTables.h"
-#include "platform/engine/log.h"
+#include "support/log_capture.h"
+#include "support/test_tables.h"
 
 namespace {
 
 using Method = Combat::Method;
-
-// Captures the log for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        tv::engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { tv::engine::setLogSink({}); }
-    size_t count(std::string_view prefix) const {
-        size_t n = 0;
-        for (const auto& line : lines)
-            n += line.starts_with(prefix);
-        return n;
-    }
-    std::vector<std::string> lines;
-};
 
 struct Example {
     double hA, hPool, mA, mPool;
@@ -62,8 +45,7 @@ TEST(Combat, ExamplesOfTheExchange) {
 }
 
 TEST(Combat, ShangHaiLowersTheLoserAndLogsTheFight) {
-    PlayerTestTables tables;
-    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+    TestTables tables;
     tables.hero(101, 10, 5, 20);
     tables.monster(50, 8, 2, 19);
     tables.monster(51, 8, 2, 18);
@@ -76,14 +58,14 @@ TEST(Combat, ShangHaiLowersTheLoserAndLogsTheFight) {
     EXPECT_EQ(Combat::ShangHai(hero, won).outcome, FightOutcome::HeroWon);
     EXPECT_EQ(won.Attribute.Get(AttributeType::HP_add), 0);
     EXPECT_EQ(hero.Attribute.Get(AttributeType::HP_add), 20);  // the winner is untouched
-    EXPECT_EQ(log.lines.front(), "战斗前英雄atk:10,def:5,HP:20==怪物atk:8,def:2,HP:19");
+    EXPECT_EQ(log.lines().front(), "战斗前英雄atk:10,def:5,HP:20==怪物atk:8,def:2,HP:19");
     EXPECT_EQ(log.count("怪物最初伤害:"), 3u);
-    EXPECT_EQ(log.lines[1], "怪物最初伤害:21,英雄的攻击:10");
-    EXPECT_EQ(log.lines[2], "英雄最初伤害:25,怪物的攻击:8");
+    EXPECT_EQ(log.lines()[1], "怪物最初伤害:21,英雄的攻击:10");
+    EXPECT_EQ(log.lines()[2], "英雄最初伤害:25,怪物的攻击:8");
     EXPECT_EQ(log.count("英雄调节前伤害:24"), 1u);
     EXPECT_EQ(log.count("怪物调节前伤害:21"), 1u);
     EXPECT_EQ(log.count("英雄获胜"), 1u);
-    EXPECT_EQ(log.lines.back(), "战斗后英雄atk:10,def:5,HPMAX:20,HP:20==怪物atk:8,def2,HPMAX0,HP0");
+    EXPECT_EQ(log.lines().back(), "战斗后英雄atk:10,def:5,HPMAX:20,HP:20==怪物atk:8,def2,HPMAX0,HP0");
 
     Monster undecided(51, Monster::Normal, &level);
     EXPECT_EQ(Combat::ShangHai(hero, undecided).outcome, FightOutcome::Undecided);
@@ -107,8 +89,7 @@ TEST(Combat, NeitherSideCanHurtTheOther) {
     EXPECT_EQ(Combat::Settle(0, 25, 0, -1).outcome, FightOutcome::HeroWon);
     EXPECT_EQ(Combat::Settle(0, 0, 0, 5).outcome, FightOutcome::MonsterWon);
 
-    PlayerTestTables tables;
-    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
+    TestTables tables;
     tables.hero(101, 0, 5, 20);
     tables.monster(50, 0, 2, 19);
     const TolvaneCityLv& level = tables.level("2,0", "2,0", "2,0");
@@ -203,8 +184,12 @@ TEST(Combat, ClosedFormAgreesWithTheLoop) {
         ASSERT_EQ(loop.exchanges, jump.exchanges);
         // A pool whose enemy cannot strike only grows; its exact value is not
         // part of the rule, only that it stays above 0.
-        if (hA > 0) ASSERT_EQ(loop.monsterPool, jump.monsterPool);
-        if (mA > 0) ASSERT_EQ(loop.heroPool, jump.heroPool);
+        if (hA > 0) {
+            ASSERT_EQ(loop.monsterPool, jump.monsterPool);
+        }
+        if (mA > 0) {
+            ASSERT_EQ(loop.heroPool, jump.heroPool);
+        }
         ASSERT_NEAR(loop.damageToMonster, jump.damageToMonster,
                     1e-6 * std::max(1.0, std::abs(loop.damageToMonster)));
         ++decided[static_cast<int>(loop.outcome)];

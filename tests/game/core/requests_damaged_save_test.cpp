@@ -12,7 +12,6 @@
 #include "game/core/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerTestTables.h"
 #include "game/player/SaveRecovery.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/MainPanel.h"
@@ -23,6 +22,7 @@
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "support/screens_reset.h"
+#include "support/test_tables.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
         return newest && newest->tfText ? newest->tfText->text() : "<no notice>";
     }
 
-    PlayerTestTables tables;
+    TestTables tables;
 };
 
 // The damaged values go to a backup untouched, the player is told, and a new

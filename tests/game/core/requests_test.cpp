@@ -10,14 +10,15 @@
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerTestTables.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
+#include "support/player_builder.h"
 #include "support/screens_reset.h"
+#include "support/test_tables.h"
 
 namespace {
 
@@ -55,12 +56,9 @@ protected:
         MsgListenerMgr::Reset();
         ResetScreens();
     }
-    int32_t held(int32_t itemId) {
-        std::shared_ptr<ItemEffect> entry;
-        return GameNetwork::Player->cityItemEffectMemory.Get(itemId, entry) ? entry->count : -1;
-    }
+    int32_t held(int32_t itemId) { return HeldCount(*GameNetwork::Player, itemId); }
 
-    PlayerTestTables tables;
+    TestTables tables;
 };
 
 TEST_F(Requests, FirstStartCreatesANewPlayerWithItsStartingValues) {
@@ -124,16 +122,12 @@ TEST_F(Requests, IdleResourcesAddToHeldCountsOrStartAtTheRowsAmount) {
     tables.resource(3, "31,4");
     OutOptUtils::HandleCreatePlayer("1", 0, "");
     Fired::log.clear();
-    const TolvaneItem* row = nullptr;
-    TolvaneItemUtils::getItem(12, row);
-    auto three = std::make_shared<ItemEffect>(*row);
-    three->count = 3;
-    GameNetwork::Player->cityItemEffectMemory.Add(three);
+    PlayerBuilder(GameNetwork::Player).item(12, 3);
 
     OutOptUtils::HandleResoureCreanted();
     EXPECT_EQ(held(12), 5);
     EXPECT_EQ(held(31), 4);
-    EXPECT_EQ(held(999), -1);
+    EXPECT_EQ(GameNetwork::Player->cityItemEffectMemory.GetAll().size(), 2u);  // nothing for 999
     OutOptUtils::HandleResoureCreanted();
     EXPECT_EQ(held(12), 7);
     EXPECT_EQ(held(31), 8);

@@ -8,9 +8,10 @@
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerTestTables.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/gui/timers.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
 
 namespace {
 
@@ -32,21 +33,15 @@ protected:
         tv::gui::Timers::inst().clear();
         tv::engine::clearLifecycleListeners();
     }
-    void newPlayer() {
-        GameNetwork::Player = std::make_shared<Player>("1", 0, "");
-        GameNetwork::Player->baseInfo.heroId = 101;
-    }
-    int32_t held() {
-        std::shared_ptr<ItemEffect> entry;
-        return GameNetwork::Player->cityItemEffectMemory.Get(12, entry) ? entry->count : 0;
-    }
+    void newPlayer() { PlayerBuilder().makeCurrent().baseInfo.heroId = 101; }
+    int32_t held() { return HeldCount(*GameNetwork::Player, 12); }
     // Frames of 1/60 s, as the app loop and the console run them.
     static void runSeconds(int seconds) {
         for (int frame = 0; frame < seconds * 60; ++frame)
             tv::gui::Timers::inst().advance(16'667);
     }
 
-    PlayerTestTables tables;
+    TestTables tables;
 };
 
 TEST_F(Tick, EveryTwentySecondsGrantsThenSavesTheSevenKeys) {

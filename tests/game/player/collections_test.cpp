@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "PlayerTestTables.h"
 #include "game/player/Player.h"
+#include "support/test_tables.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ std::vector<int32_t> counts(const std::vector<std::shared_ptr<ItemEffect>>& list
 }
 
 TEST(Collections, ReplacingAnEntryKeepsItsPlaceAndItsNewValue) {
-    PlayerTestTables tables;
+    TestTables tables;
     const TolvaneItem& a = tables.item(5);
     const TolvaneItem& b = tables.item(6);
     CityItemEffectMemory inventory;
@@ -43,7 +43,7 @@ TEST(Collections, ReplacingAnEntryKeepsItsPlaceAndItsNewValue) {
 }
 
 TEST(Collections, EffectsAreKeyedBySlotAndHeroesById) {
-    PlayerTestTables tables;
+    TestTables tables;
     CityEffectMemory effects;
     effects.Add(std::make_shared<HeroEffect>(std::vector<std::string>{"2", "7"}));
     effects.Add(std::make_shared<HeroEffect>(std::vector<std::string>{"1", "7"}));
@@ -95,7 +95,7 @@ TEST(Collections, BoardsOfAMissingLevelAreAnEmptyListThatIsNotStored) {
 }
 
 TEST(Collections, CitiesAndSignsOfUnknownIdsKeepTheirIds) {
-    PlayerTestTables tables;
+    TestTables tables;
     tables.city(1);
     tables.sign(1);
     City known({"1"});

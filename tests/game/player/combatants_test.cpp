@@ -2,32 +2,30 @@
 
 #include <memory>
 
-#include "PlayerTestTables.h"
 #include "game/player/Hero.h"
 #include "game/player/HeroEffect.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
 
 namespace {
 
 class Combatants : public ::testing::Test {
 protected:
-    void SetUp() override { GameNetwork::Player = std::make_shared<Player>("1", 0, ""); }
-    void hold(int32_t slot, int32_t effectId) {
-        GameNetwork::Player->cityEffectMemory.Add(std::make_shared<HeroEffect>(
-            std::vector<std::string>{std::to_string(slot), std::to_string(effectId)}));
-    }
-    Hero hero(int32_t id) { return Hero({std::to_string(id), std::to_string(id), "0"}); }
+    // A hero of the test's own player, as the start request makes one.
+    Hero hero(int32_t id) { return Hero({std::to_string(id), std::to_string(id), "0"}, owner.player()); }
 
-    PlayerTestTables tables;
+    TestTables tables;
+    PlayerBuilder owner;
 };
 
 TEST_F(Combatants, HeroSumsFlatBonusesThenAppliesThePercentage) {
     tables.hero(101, 10, 4, 100);
     tables.effect(1, "1,5");
     tables.effect(2, "3,20|3,30", "1,2|3,50", "3,-100");
-    hold(1, 1);
-    hold(2, 2);
+    owner.effect(1, 1);
+    owner.effect(2, 2);
     Hero h = hero(101);
     EXPECT_DOUBLE_EQ(h.Attribute.Get(AttributeType::ATK_add), 22.5);
     EXPECT_DOUBLE_EQ(h.Attribute.Get(AttributeType::ATK_update), 50);
@@ -41,8 +39,8 @@ TEST_F(Combatants, PercentagesBelowMinusHundredAlsoLeaveTheFlatSum) {
     tables.hero(101, 10, 0, 0);
     tables.effect(1, "3,-100");
     tables.effect(2, "3,-30");
-    hold(1, 1);
-    hold(2, 2);
+    owner.effect(1, 1);
+    owner.effect(2, 2);
     EXPECT_EQ(hero(101).Attribute.Get(AttributeType::ATK_add), 10);
 }
 
@@ -69,7 +67,7 @@ TEST_F(Combatants, UnknownRowsContributeNothing) {
         EXPECT_EQ(value, 0.0);
 
     tables.hero(101, 10, 0, 0);
-    GameNetwork::Player->cityEffectMemory.Add(std::make_shared<HeroEffect>(missing));
+    owner.player().cityEffectMemory.Add(std::make_shared<HeroEffect>(missing));
     EXPECT_EQ(hero(101).Attribute.Get(AttributeType::ATK_add), 10);
 }
 
@@ -77,8 +75,8 @@ TEST_F(Combatants, ALaterEffectInTheSameSlotReplacesTheEarlier) {
     tables.hero(101, 10, 0, 0);
     tables.effect(1, "1,5");
     tables.effect(2, "1,1");
-    hold(1, 1);
-    hold(1, 2);
+    owner.effect(1, 1);
+    owner.effect(1, 2);
     EXPECT_EQ(hero(101).Attribute.Get(AttributeType::ATK_add), 11);
 }
 
@@ -86,8 +84,25 @@ TEST_F(Combatants, AttributeUpdateRestoresHitPointsAfterAFight) {
     tables.hero(101, 10, 5, 20);
     Hero h = hero(101);
     h.Attribute.Update(AttributeType::HP_add, 0);
-    h.AttributeUpdate();
+    h.AttributeUpdate(owner.player());
     EXPECT_EQ(h.Attribute.Get(AttributeType::HP_add), 20);
+}
+
+// The forms without a player count the current player's effects, or none at
+// all while there is no current player.
+TEST_F(Combatants, AHeroCountsTheEffectsOfThePlayerItIsComputedFor) {
+    tables.hero(101, 10, 0, 0);
+    tables.effect(1, "1,5");
+    tables.effect(2, "1,1");
+    owner.effect(1, 1);
+    Hero h({"101", "101"});
+    EXPECT_EQ(h.Attribute.Get(AttributeType::ATK_add), 10);
+    PlayerBuilder().effect(1, 2).makeCurrent();
+    h.AttributeUpdate();
+    EXPECT_EQ(h.Attribute.Get(AttributeType::ATK_add), 11);
+    EXPECT_EQ(Hero({"101", "101"}).Attribute.Get(AttributeType::ATK_add), 11);
+    h.AttributeUpdate(owner.player());
+    EXPECT_EQ(h.Attribute.Get(AttributeType::ATK_add), 15);
 }
 
 TEST_F(Combatants, BadNumbersInEffectsAreDataErrors) {

@@ -2,37 +2,32 @@
 
 #include <memory>
 
-#include "PlayerTestTables.h"
-#include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
 
 namespace {
 
 TEST(PlayerJson, ListsEverySavedFieldAndTheCollectionsInMapOrder) {
-    PlayerTestTables tables;
+    TestTables tables;
     tables.hero(101, 10, 5, 20);
     tables.item(12);
     tables.item(31);
     EXPECT_TRUE(PlayerJson::Current().is_null());
 
-    GameNetwork::Player = std::make_shared<Player>("1", 0, "");
-    Player& p = *GameNetwork::Player;
+    Player& p = PlayerBuilder()
+                    .item(31)
+                    .item(12, 4)
+                    .hero(101)
+                    .sign(1, "2026/12/22")
+                    .opened(2, 3)
+                    .opened(1, 2)
+                    .opened(2, 1)
+                    .makeCurrent();
     p.baseInfo.Gold = 5'000'000'000;
     p.baseInfo.signTime = "2026/12/22";
     p.zhandou = 12;
-    const TolvaneItem* row = nullptr;
-    TolvaneItemUtils::getItem(31, row);
-    p.cityItemEffectMemory.Add(std::make_shared<ItemEffect>(*row));
-    TolvaneItemUtils::getItem(12, row);
-    auto twelve = std::make_shared<ItemEffect>(*row);
-    twelve->count = 4;
-    p.cityItemEffectMemory.Add(twelve);
-    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
-    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "2026/12/22"}));
-    p.fightMapCityMemory.Add(2, 3);
-    p.fightMapCityMemory.Add(1, 2);
-    p.fightMapCityMemory.Add(2, 1);
 
     auto j = PlayerJson::Current();
     // The twenty record fields first, in record order, then the six collections.

@@ -10,38 +10,29 @@
 #include <string>
 #include <thread>
 
-#include "PlayerTestTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "platform/engine/random.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
 
 namespace {
 
-// Makes every one of the seven saved values carry the tick number, so a store
-// that mixes two ticks is seen at once.
-void stamp(Player& p, int64_t tick) {
+// A player whose every one of the seven saved values carries the tick number,
+// so a store that mixes two ticks is seen at once.
+std::shared_ptr<Player> stamped(int64_t tick) {
     int32_t small = static_cast<int32_t>(tick % 1'000'000);
-    p.baseInfo.Gold = tick;
-    p.cityItemEffectMemory.ItemEffects.clear();
-    const TolvaneItem* row = nullptr;
-    TolvaneItemUtils::getItem(12, row);
-    auto item = std::make_shared<ItemEffect>(*row);
-    item->count = small;
-    p.cityItemEffectMemory.Add(item);
-    p.fightHeroMemory.Heros.clear();
-    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
-    p.fightHeroMemory.Add(
-        std::make_shared<Hero>(std::vector<std::string>{std::to_string(1000 + small), "0"}));
-    p.cityEffectMemory.EffectInfos.clear();
-    p.cityEffectMemory.Add(
-        std::make_shared<HeroEffect>(std::vector<std::string>{"1", std::to_string(small)}));
-    p.signMemory.Signs.clear();
-    p.signMemory.Add(
-        std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "t" + std::to_string(tick)}));
-    p.cityMemory.Citys.clear();
-    p.cityMemory.Add(std::make_shared<City>(std::vector<std::string>{std::to_string(small)}));
-    p.fightMapCityMemory.FightCitys.clear();
-    p.fightMapCityMemory.Add(1, small);
+    auto p = PlayerBuilder()
+                 .item(12, small)
+                 .hero(101)
+                 .hero(1000 + small)
+                 .effect(1, small)
+                 .sign(1, "t" + std::to_string(tick))
+                 .cleared(small)
+                 .opened(1, small)
+                 .shared();
+    p->baseInfo.Gold = tick;
+    return p;
 }
 
 // Checks that the loaded player is one tick throughout; returns the tick.
@@ -50,15 +41,21 @@ int64_t expectOneTick(const Player& p) {
     int32_t small = static_cast<int32_t>(tick % 1'000'000);
     auto items = p.cityItemEffectMemory.GetAll();
     EXPECT_EQ(items.size(), 1u);
-    if (!items.empty()) EXPECT_EQ(items[0]->count, small);
+    if (!items.empty()) {
+        EXPECT_EQ(items[0]->count, small);
+    }
     std::shared_ptr<Hero> hero;
     EXPECT_TRUE(p.fightHeroMemory.Get(1000 + small, hero)) << tick;
     std::shared_ptr<HeroEffect> effect;
     EXPECT_TRUE(p.cityEffectMemory.Get(1, effect));
-    if (effect) EXPECT_EQ(effect->id, small);
+    if (effect) {
+        EXPECT_EQ(effect->id, small);
+    }
     std::shared_ptr<::Sign> sign;
     EXPECT_TRUE(p.signMemory.TryGet(1, sign));
-    if (sign) EXPECT_EQ(sign->time, "t" + std::to_string(tick));
+    if (sign) {
+        EXPECT_EQ(sign->time, "t" + std::to_string(tick));
+    }
     std::shared_ptr<City> city;
     EXPECT_TRUE(p.cityMemory.Get(small, city));
     EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, small));
@@ -68,7 +65,7 @@ int64_t expectOneTick(const Player& p) {
 // A child saves tick after tick into a file store and is killed with SIGKILL at
 // a random moment; every time, the store must hold one whole tick.
 TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
-    PlayerTestTables tables;
+    TestTables tables;
     tables.hero(101, 10, 5, 20);
     tables.item(12);
     tables.sign(1);
@@ -88,11 +85,8 @@ TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
         if (child == 0) {
             try {
                 tv::engine::setPrefs(tv::engine::PrefsStore::openFile(file));
-                GameNetwork::Player = std::make_shared<Player>("1", 0, "");
-                for (int64_t tick = lastTick + 1;; ++tick) {
-                    stamp(*GameNetwork::Player, tick);
-                    DBUtils::cd();
-                }
+                for (int64_t tick = lastTick + 1;; ++tick)
+                    DBUtils::cd(*stamped(tick));
             } catch (...) {
             }
             ::_exit(3);
@@ -109,11 +103,9 @@ TEST(SaveCrash, AKilledSaveLeavesOneWholeTick) {
             present += DBUtils::HasKey(key);
         if (present > 0) {  // none: killed before its first commit
             ASSERT_EQ(present, 7);
-            DBUtils::init();
-            int64_t tick = expectOneTick(*GameNetwork::Player);
+            int64_t tick = expectOneTick(*DBUtils::LoadPlayer());
             ASSERT_GE(tick, lastTick);
             lastTick = tick;
-            GameNetwork::Player.reset();
         }
         // The next child must not inherit an open connection to the file.
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());

@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "PlayerTestTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "platform/engine/number_text.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
 
 namespace {
 
@@ -21,19 +22,27 @@ protected:
         tables.sign(2);
         tables.city(1);
     }
-    Player& fresh() {
-        GameNetwork::Player = std::make_shared<Player>("1", 0, "");
-        return *GameNetwork::Player;
-    }
+    Player& fresh() { return PlayerBuilder().makeCurrent(); }
     std::string stored(std::string_view key) { return tv::engine::prefs().get(key).value_or("<absent>"); }
 
-    PlayerTestTables tables;
+    TestTables tables;
 };
 
 // The example save: player "1" with 350 firewood, weapon 12 worn, two days
 // signed, city 1 cleared and levels 2 and 3 of city 1 opened.
-Player& fillExample(Player& p) {
-    BaseInfo& b = p.baseInfo;
+std::shared_ptr<Player> example() {
+    auto p = PlayerBuilder()
+                 .item(12)
+                 .item(31, 5)
+                 .hero(101)
+                 .effect(1, 7)
+                 .sign(1, "2023/6/17")
+                 .sign(2, "2023/6/18")
+                 .cleared(1)
+                 .opened(1, 2)
+                 .opened(1, 3)
+                 .shared();
+    BaseInfo& b = p->baseInfo;
     b.Gold = 350;
     b.ZhaoMuNeedCount = 20;
     b.signId = 3;
@@ -41,28 +50,13 @@ Player& fillExample(Player& p) {
     b.guide = 1;
     b.heroId = 101;
     b.rukouTime = "0";
-    p.taskId = 1;
-    p.zhandou = 12;
-    const TolvaneItem* row = nullptr;
-    TolvaneItemUtils::getItem(12, row);
-    p.cityItemEffectMemory.Add(std::make_shared<ItemEffect>(*row));
-    TolvaneItemUtils::getItem(31, row);
-    auto five = std::make_shared<ItemEffect>(*row);
-    five->count = 5;
-    p.cityItemEffectMemory.Add(five);
-    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}));
-    p.cityEffectMemory.Add(std::make_shared<HeroEffect>(std::vector<std::string>{"1", "7"}));
-    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"1", "1", "2023/6/17"}));
-    p.signMemory.Add(std::make_shared<::Sign>(std::vector<std::string>{"2", "1", "2023/6/18"}));
-    p.cityMemory.Add(std::make_shared<City>(std::vector<std::string>{"1"}));
-    p.fightMapCityMemory.Add(1, 2);
-    p.fightMapCityMemory.Add(1, 3);
+    p->taskId = 1;
+    p->zhandou = 12;
     return p;
 }
 
 TEST_F(SaveFormat, WritesTheSevenKeysInTheDocumentedForm) {
-    fillExample(fresh());
-    DBUtils::cd();
+    DBUtils::cd(*example());
     EXPECT_EQ(stored(DBUtils::playerMemory), "1,0,,0,350,0,20,0,3,2023/6/18,1,1,0,0,0,101,0,12,0,0");
     EXPECT_EQ(stored(DBUtils::cityItemEffectMemory), "12,1$31,5");
     EXPECT_EQ(stored(DBUtils::fightHeroMemory), "101,101");
@@ -76,7 +70,9 @@ TEST_F(SaveFormat, EmptyCollectionsAreZeroAndReadBackEmpty) {
     fresh();
     DBUtils::cd();
     for (std::string_view key : DBUtils::PlayerKeys) {
-        if (key != DBUtils::playerMemory) EXPECT_EQ(stored(key), "0") << key;
+        if (key != DBUtils::playerMemory) {
+            EXPECT_EQ(stored(key), "0") << key;
+        }
     }
     EXPECT_EQ(stored(DBUtils::playerMemory).substr(0, 5), "1,0,,");
     DBUtils::init();
@@ -87,7 +83,7 @@ TEST_F(SaveFormat, EmptyCollectionsAreZeroAndReadBackEmpty) {
 }
 
 TEST_F(SaveFormat, EveryFieldSurvivesARoundTrip) {
-    Player& p = fillExample(fresh());
+    Player& p = PlayerBuilder(example()).hero(102).opened(4, 9).makeCurrent();
     p.Id = "player-7";
     p.Name = "小明";
     p.type = -3;
@@ -107,8 +103,6 @@ TEST_F(SaveFormat, EveryFieldSurvivesARoundTrip) {
     p.taskParam = 3;
     p.fangyu = 21;
     p.hp = 33;
-    p.fightMapCityMemory.Add(4, 9);
-    p.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"102", "102"}));
     const std::string before = DBUtils::CDplayerMemory();
     DBUtils::cd();
 
@@ -179,6 +173,8 @@ TEST_F(SaveFormat, StoreWrappers) {
     DBUtils::DeleteaLL();
     EXPECT_FALSE(DBUtils::HasKey("GGKEY"));
     EXPECT_FALSE(DBUtils::HasKey(DBUtils::playerMemory));
+    EXPECT_THROW(DBUtils::WriteKey(*GameNetwork::Player, "GGKEY"),
+                 std::invalid_argument);  // not a player key
 }
 
 TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
@@ -208,6 +204,11 @@ TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
         tv::engine::prefs().deleteAll();
         DBUtils::Save(DBUtils::playerMemory, good);
         DBUtils::Save(c.key, c.value);
+        // Loading a player of one's own leaves the current one alone...
+        const Player& before = fresh();
+        EXPECT_THROW(DBUtils::LoadPlayer(), tv::engine::DataError) << c.key << " = " << c.value;
+        EXPECT_EQ(GameNetwork::Player.get(), &before);
+        // ...loading the current player leaves none.
         try {
             DBUtils::init();
             ADD_FAILURE() << c.key << " = \"" << c.value << "\" loaded";

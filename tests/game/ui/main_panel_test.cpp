@@ -23,6 +23,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/gui/transition.h"
+#include "support/player_builder.h"
 
 namespace {
 
@@ -40,11 +41,9 @@ protected:
         TolvaneMonsterUtils::Init();  // the role table fills both holders
         TolvaneHeroUtils::Load();
 
-        GameNetwork::Player = std::make_shared<Player>("p1", 0, "守火人");
-        GameNetwork::Player->baseInfo.heroId = 101;
-        hero = std::make_shared<Hero>(std::vector<std::string>{"101", "101"});
-        hero->AttributeUpdate();
-        GameNetwork::Player->fightHeroMemory.Add(hero);
+        Player& player = PlayerBuilder("p1", 0, "守火人").hero(101).makeCurrent();
+        player.baseInfo.heroId = 101;
+        player.fightHeroMemory.Get(101, hero);
     }
     void TearDown() override {
         PanelManager::Reset();

@@ -9,15 +9,17 @@
 
 // Small tables written straight into the table holders, and a clean game state:
 // no current player, an in-memory store. Everything is undone on destruction.
-class PlayerTestTables {
+// The rows live as long as the object; their texts and numbers are the least a
+// rule needs, so a test sets what it is about.
+class TestTables {
 public:
-    PlayerTestTables() {
+    TestTables() {
         ClearStaticTables();
         GameNetwork::Reset();
         DBUtils::HoldWrites(false);
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     }
-    ~PlayerTestTables() {
+    ~TestTables() {
         ClearStaticTables();
         GameNetwork::Reset();
         DBUtils::HoldWrites(false);
@@ -60,16 +62,27 @@ public:
         TolvaneResourceUtils::Dict.insert_or_assign(id, &resources_.back());
         return resources_.back();
     }
-    // A level row with the three scaling texts; the rest blank.
-    const TolvaneCityLv& level(std::string atk, std::string def = "0", std::string hp = "0") {
+    // A level row of city 1, level 1, with the three scaling texts and nothing
+    // to pay; the rest blank. Not in the level table: a monster's own level.
+    TolvaneCityLv& level(std::string atk, std::string def = "0", std::string hp = "0") {
         TolvaneCityLv row;
         row.cityId = 1;
         row.num = 1;
         row.atk = std::move(atk);
         row.def = std::move(def);
         row.hp = std::move(hp);
+        row.output_gold = row.output_item = row.output_item_tt = "0";
         levels_.push_back(std::move(row));
         return levels_.back();
+    }
+    // A level of a city in the level table, its exits "direction,level|...".
+    TolvaneCityLv& cityLevel(int32_t cityId, int32_t num, std::string mapBtn = "0") {
+        TolvaneCityLv& row = level("0");
+        row.cityId = cityId;
+        row.num = num;
+        row.mapBtn = std::move(mapBtn);
+        TolvaneCityLvUtils::Dict[cityId].push_back(&row);
+        return row;
     }
 
 private:
