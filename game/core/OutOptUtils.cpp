@@ -48,8 +48,8 @@ void OutOptUtils::HandleGameStart() {
 }
 
 void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name) {
-    // The player is current before its heroes are built: a hero reads the current
-    // player's effects.
+    // Current from the start, as the loaded player is; its heroes are computed
+    // against it (a new player holds no effects yet).
     GameNetwork::Player = std::make_shared<::Player>(pid, type, name);
     ::Player& player = *GameNetwork::Player;
     BaseInfo& base = player.baseInfo;
@@ -69,7 +69,7 @@ void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const
     player.taskId = 1;
     for (const auto& [id, row] : TolvaneHeroUtils::Dict) {
         std::string text = std::to_string(id);
-        player.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{text, text, "0"}));
+        player.fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{text, text, "0"}, player));
     }
     HandleGetPlayer();
 }
@@ -79,7 +79,7 @@ void OutOptUtils::HandleGetPlayer() {
     ::Player& player = *GameNetwork::Player;
     player.baseInfo.heroId = ConfigUtil::zs;
     std::shared_ptr<Hero> hero;
-    if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero)) hero->AttributeUpdate();
+    if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero)) hero->AttributeUpdate(player);
     ScreenHooks::MainScreen();
     MsgListenerMgr::FireMsg(MsgType::DATAPB, {});
 }

@@ -1,0 +1,56 @@
+// The requests are rules: with no UI linked and no screen hooks registered,
+// the start request still loads or creates the player, and says in the log
+// what it would have shown.
+#include <gtest/gtest.h>
+
+#include "game/core/GameNetwork.h"
+#include "game/core/InOptUtils.h"
+#include "game/core/ScreenHooks.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "support/log_capture.h"
+#include "support/test_tables.h"
+
+namespace {
+
+class RequestsWithoutScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScreenHooks::Reset();
+        tables.hero(101, 10, 5, 20);
+        GameNetwork::ClientGuId = "1";
+    }
+    void TearDown() override { ScreenHooks::Reset(); }
+    TestTables tables;
+};
+
+TEST_F(RequestsWithoutScreens, AFirstStartCreatesThePlayerAndOpensNothing) {
+    LogCapture log;
+    InOptUtils::SendStart();
+    ASSERT_NE(GameNetwork::Player, nullptr);
+    EXPECT_EQ(GameNetwork::Player->Id, "1");
+    EXPECT_EQ(log.count("no screens are registered: the main screen is not opened"), 1u);
+}
+
+TEST_F(RequestsWithoutScreens, ADamagedSaveIsToldInTheLogAndTheHooksWhenSet) {
+    DBUtils::Save(DBUtils::playerMemory, "1,0,short");
+    std::vector<std::string> shown;
+    int opened = 0;
+    {
+        LogCapture log;
+        InOptUtils::SendStart();
+        EXPECT_EQ(log.count("no screens are registered; notice: "), 1u);
+    }
+    GameNetwork::Reset();
+    GameNetwork::ClientGuId = "1";
+    DBUtils::HoldWrites(false);
+    DBUtils::Save(DBUtils::playerMemory, "1,0,short");
+    ScreenHooks::OpenMainScreen = [&] { ++opened; };
+    ScreenHooks::ShowNotice = [&](const std::string& text) { shown.push_back(text); };
+    InOptUtils::SendStart();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].empty());
+}
+
+}  // namespace
