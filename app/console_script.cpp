@@ -1,10 +1,10 @@
 #include "app/console_script.h"
 
-#include <charconv>
-#include <cmath>
 #include <map>
 
 #include <fmt/format.h>
+
+#include "platform/engine/number_text.h"
 
 namespace tv::app {
 namespace {
@@ -30,12 +30,16 @@ std::optional<std::string> nextToken(std::string_view s, size_t& pos) {
 }
 
 double parseNumber(std::string_view word, const char* what) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-        throw std::invalid_argument(fmt::format("{} must be a number, not \"{}\"", what, word));
+    if (std::optional<double> value = engine::tryParseDouble(word)) return *value;
+    throw std::invalid_argument(fmt::format("{} must be a number, not \"{}\"", what, word));
+}
+
+int parseIndex(std::string_view word) {
+    std::optional<int32_t> index = engine::tryParseInt32(word);
+    if (!index || *index < 0) {
+        throw std::invalid_argument(fmt::format("INDEX must be a whole number from 0, not \"{}\"", word));
     }
-    return value;
+    return *index;
 }
 
 const std::map<std::string_view, ConsoleCommand::Kind>& kinds() {
@@ -104,8 +108,9 @@ int64_t parseSeconds(std::string_view text) {
         throw std::invalid_argument(fmt::format("\"{}\": at most six decimals (whole microseconds)", text));
     int64_t seconds = 0;
     if (!whole.empty()) {
-        auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
-        if (ec != std::errc() || end != whole.data() + whole.size() || seconds < 0) throw bad();
+        std::optional<int64_t> read = engine::tryParseInt64(whole);
+        if (!read || *read < 0) throw bad();
+        seconds = *read;
     }
     if (seconds > 1'000'000'000)
         throw std::invalid_argument(fmt::format("\"{}\" seconds is too long a wait", text));
@@ -178,11 +183,7 @@ std::optional<ConsoleCommand> parseConsoleLine(std::string_view line, int lineNu
                 break;
             case K::ClickItem: {
                 cmd.path = required("a PATH and an INDEX");
-                std::string index = required("an INDEX");
-                auto [p, ec] = std::from_chars(index.data(), index.data() + index.size(), cmd.index);
-                if (ec != std::errc() || p != index.data() + index.size() || cmd.index < 0) {
-                    throw fail(fmt::format("INDEX must be a whole number from 0, not \"{}\"", index));
-                }
+                cmd.index = parseIndex(required("an INDEX"));
                 end();
                 break;
             }
