@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/gui/node_path.h"
 #include "platform/gui/package.h"
 #include "platform/gui/package_defs.h"
 #include "platform/gui/svg_check.h"
@@ -501,17 +502,17 @@ private:
         visit(comp.root);
     }
 
-    // Finds a child path in a definition, looking through instances.
+    // Finds a child path in a definition, looking through instances. Steps
+    // are split as the toolkit splits them at run time; only names are
+    // followed here.
     static const NodeDef* findPath(const NodeDef& from, std::string_view path) {
         const NodeDef* at = &from;
-        while (!path.empty()) {
-            size_t slash = path.find('/');
-            std::string_view step = path.substr(0, slash);
-            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        PathSteps steps(path);
+        while (std::optional<std::string_view> step = steps.next()) {
             const NodeDef* base = at->instanceOf ? &at->instanceOf->root : at;
             const NodeDef* next = nullptr;
             for (auto& c : base->children)
-                if (c.name == step) next = &c;
+                if (c.name == *step) next = &c;
             if (!next) return nullptr;
             at = next;
         }
