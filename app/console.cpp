@@ -100,38 +100,20 @@ gui::Node* Console::resolve(std::string_view path, int line) const {
 
 void Console::execute(const ConsoleCommand& c) {
     using K = ConsoleCommand::Kind;
-    auto& root = gui::Root::inst();
     switch (c.kind) {
-        case K::Click: {
-            gui::Node* node = resolve(c.path, c.line);
-            if (!shownOnScreen(*node)) throw ConsoleError(c.line, notShownReason(*node, c.path));
-            engine::guardEvent(fmt::format("click on {}", c.path), [&] { root.click(node); });
+        case K::Click:
+            click(c);
             break;
-        }
         case K::Tap:
             engine::guardEvent(fmt::format("tap at ({}, {})", c.x, c.y), [&] {
+                auto& root = gui::Root::inst();
                 root.touchDown(0, static_cast<float>(c.x), static_cast<float>(c.y));
                 root.touchUp(0, static_cast<float>(c.x), static_cast<float>(c.y));
             });
             break;
-        case K::ClickItem: {
-            gui::Node* node = resolve(c.path, c.line);
-            gui::List* list = node->asList();
-            if (!list)
-                throw ConsoleError(
-                    c.line, fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
-            if (!shownOnScreen(*list)) throw ConsoleError(c.line, notShownReason(*list, c.path));
-            if (c.index >= list->numChildren()) {
-                throw ConsoleError(
-                    c.line, fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
-            }
-            if (!list->getChildAt(c.index)->visible()) {
-                throw ConsoleError(c.line, fmt::format("{} item {} is hidden", c.path, c.index));
-            }
-            engine::guardEvent(fmt::format("click on item {} of {}", c.index, c.path),
-                               [&] { root.clickItem(list, c.index); });
+        case K::ClickItem:
+            clickItem(c);
             break;
-        }
         case K::Wait: {
             int64_t end = clock_.nowMicros() + c.micros;
             while (clock_.nowMicros() < end && !loop_.quitRequested())
@@ -141,26 +123,15 @@ void Console::execute(const ConsoleCommand& c) {
         case K::Text:
             out_ << escapeForLine(nodeText(*resolve(c.path, c.line), c.path, c.line)) << '\n';
             break;
-        case K::Expect: {
-            std::string actual = nodeText(*resolve(c.path, c.line), c.path, c.line);
-            if (actual != c.text) {
-                throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path,
-                                                       escapeForLine(actual), escapeForLine(c.text)));
-            }
+        case K::Expect:
+            expectText(c);
             break;
-        }
         case K::Visible:
             out_ << (shownOnScreen(*resolve(c.path, c.line)) ? "true" : "false") << '\n';
             break;
-        case K::ExpectVisible: {
-            bool shown = shownOnScreen(*resolve(c.path, c.line));
-            if (shown != c.visible) {
-                throw ConsoleError(c.line,
-                                   fmt::format("{} is {}, expected {}", c.path, shown ? "visible" : "hidden",
-                                               c.visible ? "visible" : "hidden"));
-            }
+        case K::ExpectVisible:
+            expectVisible(c);
             break;
-        }
         case K::Player:
             out_ << PlayerJson::Current().dump() << '\n';
             break;
@@ -181,6 +152,46 @@ void Console::execute(const ConsoleCommand& c) {
             break;
     }
     out_.flush();
+}
+
+void Console::click(const ConsoleCommand& c) const {
+    gui::Node* node = resolve(c.path, c.line);
+    if (!shownOnScreen(*node)) throw ConsoleError(c.line, notShownReason(*node, c.path));
+    engine::guardEvent(fmt::format("click on {}", c.path), [&] { gui::Root::inst().click(node); });
+}
+
+void Console::clickItem(const ConsoleCommand& c) const {
+    gui::Node* node = resolve(c.path, c.line);
+    gui::List* list = node->asList();
+    if (!list)
+        throw ConsoleError(c.line,
+                           fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
+    if (!shownOnScreen(*list)) throw ConsoleError(c.line, notShownReason(*list, c.path));
+    if (c.index >= list->numChildren()) {
+        throw ConsoleError(c.line,
+                           fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
+    }
+    if (!list->getChildAt(c.index)->visible()) {
+        throw ConsoleError(c.line, fmt::format("{} item {} is hidden", c.path, c.index));
+    }
+    engine::guardEvent(fmt::format("click on item {} of {}", c.index, c.path),
+                       [&] { gui::Root::inst().clickItem(list, c.index); });
+}
+
+void Console::expectText(const ConsoleCommand& c) const {
+    std::string actual = nodeText(*resolve(c.path, c.line), c.path, c.line);
+    if (actual != c.text) {
+        throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path, escapeForLine(actual),
+                                               escapeForLine(c.text)));
+    }
+}
+
+void Console::expectVisible(const ConsoleCommand& c) const {
+    bool shown = shownOnScreen(*resolve(c.path, c.line));
+    if (shown != c.visible) {
+        throw ConsoleError(c.line, fmt::format("{} is {}, expected {}", c.path, shown ? "visible" : "hidden",
+                                               c.visible ? "visible" : "hidden"));
+    }
 }
 
 int Console::run(std::istream& script) {

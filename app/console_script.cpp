@@ -138,96 +138,116 @@ std::string escapeForLine(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The rest of a command line after its command word, read word by word. A
+// missing or extra word throws std::invalid_argument naming the command.
+class Arguments {
+public:
+    Arguments(std::string_view line, size_t pos, std::string command)
+        : line_(line), pos_(pos), command_(std::move(command)) {}
+
+    std::string required(const char* what) {
+        auto t = nextToken(line_, pos_);
+        if (!t) throw std::invalid_argument(fmt::format("{} needs {}", command_, what));
+        return *t;
+    }
+
+    void end() {
+        skipBlanks(line_, pos_);
+        if (pos_ < line_.size())
+            throw std::invalid_argument(
+                fmt::format("unexpected text after {}: \"{}\"", command_, line_.substr(pos_)));
+    }
+
+    // One blank separates the path from the text; the rest of the line is
+    // the text as written, unless it is quoted.
+    std::string restAsText() {
+        if (pos_ < line_.size()) ++pos_;
+        std::string_view rest = line_.substr(pos_);
+        while (!rest.empty() && rest.back() == '\r')
+            rest.remove_suffix(1);
+        size_t lead = 0;
+        while (lead < rest.size() && isBlank(rest[lead]))
+            ++lead;
+        if (lead >= rest.size() || rest[lead] != '"') return std::string(rest);
+        pos_ += lead;
+        std::string text = parseQuoted(line_, pos_);
+        end();
+        return text;
+    }
+
+private:
+    std::string_view line_;
+    size_t pos_;
+    std::string command_;
+};
+
+bool parseTrueOrFalse(const std::string& v) {
+    if (v != "true" && v != "false")
+        throw std::invalid_argument(fmt::format("expected true or false, not \"{}\"", v));
+    return v == "true";
+}
+
+// Fills in what the command takes; every command but expect ends its line.
+void readArguments(ConsoleCommand& cmd, Arguments& args) {
+    using K = ConsoleCommand::Kind;
+    switch (cmd.kind) {
+        case K::Click:
+        case K::Text:
+        case K::Visible:
+            cmd.path = args.required("a PATH");
+            break;
+        case K::Store:
+            cmd.path = args.required("a KEY");
+            break;
+        case K::Screenshot:
+            cmd.path = args.required("a FILE");
+            break;
+        case K::Tap:
+            cmd.x = parseNumber(args.required("X and Y"), "X");
+            cmd.y = parseNumber(args.required("X and Y"), "Y");
+            break;
+        case K::ClickItem:
+            cmd.path = args.required("a PATH and an INDEX");
+            cmd.index = parseIndex(args.required("an INDEX"));
+            break;
+        case K::Wait:
+            cmd.micros = parseSeconds(args.required("SECONDS"));
+            break;
+        case K::Expect:
+            cmd.path = args.required("a PATH and a TEXT");
+            cmd.text = args.restAsText();
+            return;
+        case K::ExpectVisible:
+            cmd.path = args.required("a PATH and true or false");
+            cmd.visible = parseTrueOrFalse(args.required("true or false"));
+            break;
+        case K::Player:
+        case K::Quit:
+            break;
+    }
+    args.end();
+}
+
+}  // namespace
+
 std::optional<ConsoleCommand> parseConsoleLine(std::string_view line, int lineNumber) {
     size_t pos = 0;
     skipBlanks(line, pos);
     if (pos >= line.size() || line[pos] == '#') return std::nullopt;
-    auto fail = [&](const std::string& reason) { return ConsoleError(lineNumber, reason); };
     try {
         auto word = nextToken(line, pos);
         auto it = kinds().find(*word);
-        if (it == kinds().end()) throw fail(fmt::format("unknown command \"{}\"", *word));
+        if (it == kinds().end()) throw ConsoleError(lineNumber, fmt::format("unknown command \"{}\"", *word));
         ConsoleCommand cmd;
         cmd.kind = it->second;
         cmd.line = lineNumber;
-        using K = ConsoleCommand::Kind;
-        auto required = [&](const char* what) {
-            auto t = nextToken(line, pos);
-            if (!t) throw fail(fmt::format("{} needs {}", *word, what));
-            return *t;
-        };
-        auto end = [&] {
-            skipBlanks(line, pos);
-            if (pos < line.size())
-                throw fail(fmt::format("unexpected text after {}: \"{}\"", *word, line.substr(pos)));
-        };
-        switch (cmd.kind) {
-            case K::Click:
-            case K::Text:
-            case K::Visible:
-                cmd.path = required("a PATH");
-                end();
-                break;
-            case K::Store:
-                cmd.path = required("a KEY");
-                end();
-                break;
-            case K::Screenshot:
-                cmd.path = required("a FILE");
-                end();
-                break;
-            case K::Tap:
-                cmd.x = parseNumber(required("X and Y"), "X");
-                cmd.y = parseNumber(required("X and Y"), "Y");
-                end();
-                break;
-            case K::ClickItem: {
-                cmd.path = required("a PATH and an INDEX");
-                cmd.index = parseIndex(required("an INDEX"));
-                end();
-                break;
-            }
-            case K::Wait:
-                cmd.micros = parseSeconds(required("SECONDS"));
-                end();
-                break;
-            case K::Expect: {
-                cmd.path = required("a PATH and a TEXT");
-                // One blank separates the path from the text; the rest of the
-                // line is the text as written, unless it is quoted.
-                if (pos < line.size()) ++pos;
-                std::string_view rest = line.substr(pos);
-                while (!rest.empty() && rest.back() == '\r')
-                    rest.remove_suffix(1);
-                size_t lead = 0;
-                while (lead < rest.size() && isBlank(rest[lead]))
-                    ++lead;
-                if (lead < rest.size() && rest[lead] == '"') {
-                    pos += lead;
-                    cmd.text = parseQuoted(line, pos);
-                    end();
-                } else {
-                    cmd.text = std::string(rest);
-                }
-                break;
-            }
-            case K::ExpectVisible: {
-                cmd.path = required("a PATH and true or false");
-                std::string v = required("true or false");
-                if (v != "true" && v != "false")
-                    throw fail(fmt::format("expected true or false, not \"{}\"", v));
-                cmd.visible = v == "true";
-                end();
-                break;
-            }
-            case K::Player:
-            case K::Quit:
-                end();
-                break;
-        }
+        Arguments args(line, pos, *word);
+        readArguments(cmd, args);
         return cmd;
     } catch (const std::invalid_argument& e) {
-        throw fail(e.what());
+        throw ConsoleError(lineNumber, e.what());
     }
 }
 
