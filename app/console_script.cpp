@@ -160,6 +160,13 @@ public:
                 fmt::format("unexpected text after {}: \"{}\"", command_, line_.substr(pos_)));
     }
 
+    bool trueOrFalse() {
+        std::string v = required("true or false");
+        if (v != "true" && v != "false")
+            throw std::invalid_argument(fmt::format("expected true or false, not \"{}\"", v));
+        return v == "true";
+    }
+
     // One blank separates the path from the text; the rest of the line is
     // the text as written, unless it is quoted.
     std::string restAsText() {
@@ -182,12 +189,6 @@ private:
     size_t pos_;
     std::string command_;
 };
-
-bool parseTrueOrFalse(const std::string& v) {
-    if (v != "true" && v != "false")
-        throw std::invalid_argument(fmt::format("expected true or false, not \"{}\"", v));
-    return v == "true";
-}
 
 // Fills in what the command takes; every command but expect ends its line.
 void readArguments(ConsoleCommand& cmd, Arguments& args) {
@@ -221,7 +222,7 @@ void readArguments(ConsoleCommand& cmd, Arguments& args) {
             return;
         case K::ExpectVisible:
             cmd.path = args.required("a PATH and true or false");
-            cmd.visible = parseTrueOrFalse(args.required("true or false"));
+            cmd.visible = args.trueOrFalse();
             break;
         case K::Player:
         case K::Quit:

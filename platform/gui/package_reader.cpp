@@ -182,6 +182,19 @@ private:
         return Point{checkedFloat(v[0], key, comp, path), checkedFloat(v[1], key, comp, path)};
     }
 
+    // A text that must be one of a few words, each standing for a value.
+    template <typename E>
+    std::optional<E> optChoice(const json& o, const char* key, const std::string& comp,
+                               const std::string& path,
+                               std::initializer_list<std::pair<std::string_view, E>> choices,
+                               const char* expected) {
+        auto word = optStr(o, key, comp, path);
+        if (!word) return std::nullopt;
+        for (const auto& [name, value] : choices)
+            if (*word == name) return value;
+        fail(comp, path, fmt::format("'{}' is \"{}\", expected {}", key, *word, expected));
+    }
+
     void readCommon(const json& o, CommonProps& p, const std::string& comp, const std::string& path) {
         p.x = optNum(o, "x", comp, path);
         p.y = optNum(o, "y", comp, path);
@@ -215,26 +228,14 @@ private:
         t.bold = optBool(o, "bold", comp, path);
         t.singleLine = optBool(o, "singleLine", comp, path);
         t.lineSpacing = optNum(o, "lineSpacing", comp, path);
-        if (auto a = optStr(o, "align", comp, path)) {
-            if (*a == "left")
-                t.align = HAlign::Left;
-            else if (*a == "center")
-                t.align = HAlign::Center;
-            else if (*a == "right")
-                t.align = HAlign::Right;
-            else
-                fail(comp, path, fmt::format("'align' is \"{}\", expected left, center or right", *a));
-        }
-        if (auto a = optStr(o, "valign", comp, path)) {
-            if (*a == "top")
-                t.valign = VAlign::Top;
-            else if (*a == "middle")
-                t.valign = VAlign::Middle;
-            else if (*a == "bottom")
-                t.valign = VAlign::Bottom;
-            else
-                fail(comp, path, fmt::format("'valign' is \"{}\", expected top, middle or bottom", *a));
-        }
+        t.align =
+            optChoice<HAlign>(o, "align", comp, path,
+                              {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}},
+                              "left, center or right");
+        t.valign =
+            optChoice<VAlign>(o, "valign", comp, path,
+                              {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}},
+                              "top, middle or bottom");
     }
 
     void checkKeys(const json& o, const std::set<std::string, std::less<>>& allowed, const std::string& comp,

@@ -10,6 +10,15 @@ using namespace tv::gui;
 
 namespace {
 
+// What a walk that stops short should report.
+struct StoppedWalk {
+    const char* path;
+    PathStop stop;
+    const Node* at;
+    const char* walked;
+    const char* step;
+};
+
 class NodePathTest : public GuiTest {
 protected:
     // top ─ frame ─ pic (an image: no children)
@@ -45,27 +54,19 @@ protected:
 
 TEST_F(NodePathTest, ReachesNamesIndexesAndTheUnnamedChild) {
     const std::pair<const char*, const Node*> cases[] = {
-        {"frame", frame},   {"frame/pic", pic}, {"#1", side},          {"frame/#0", pic},
+        {"frame", frame},    {"frame/pic", pic}, {"#1", side},          {"frame/#0", pic},
         {"frame/#01", hash}, {"frame/#", hash},  {"frame//deep", deep}, {"frame/#2/deep", deep},
     };
-    for (const auto& [path, node] : cases) {
-        PathWalk walk = walkPath(*top, path);
-        EXPECT_TRUE(walk.reached()) << path;
-        EXPECT_EQ(walk.node, node) << path;
-    }
+    // A walk that stops short leaves the node null, so this also checks that it was reached.
+    for (const auto& [path, node] : cases)
+        EXPECT_EQ(walkPath(*top, path).node, node) << path;
 }
 
 // A walk that stops says why, from which node, at which step, and what
 // resolved before it: the console and the checked lookups word their
 // messages from exactly this.
 TEST_F(NodePathTest, AStoppedWalkNamesTheStepAndWhatResolvedBeforeIt) {
-    struct Case {
-        const char* path;
-        PathStop stop;
-        const Node* at;
-        const char* walked;
-        const char* step;
-    } const cases[] = {
+    const StoppedWalk cases[] = {
         {"nope", PathStop::NoSuchChild, top, "", "nope"},
         {"frame/nope/deep", PathStop::NoSuchChild, frame, "frame", "nope"},
         {"frame/pic/x", PathStop::NoChildren, pic, "frame/pic", "x"},
