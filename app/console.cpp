@@ -1,6 +1,5 @@
 #include "app/console.h"
 
-#include <charconv>
 #include <istream>
 #include <ostream>
 
@@ -12,6 +11,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/list.h"
+#include "platform/gui/node_path.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 
@@ -20,18 +20,6 @@ namespace {
 
 constexpr int64_t kFramesPerSecond = 60;
 constexpr uint64_t kStartupFrameLimit = 600;
-
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
 
 std::string nodeText(const gui::Node& node, std::string_view path, int line) {
     // What the player sees, markup kept: template variables are filled in.
@@ -82,76 +70,50 @@ void Console::runStartup() {
 }
 
 gui::Node* Console::resolve(std::string_view path, int line) const {
-    auto parts = splitPath(path);
-    gui::Node* node = panelRootByName(parts[0]);
-    if (!node) {
-        if (parts[0] == "notice") throw ConsoleError(line, "no floating notice is on screen");
-        throw ConsoleError(line, fmt::format("{}: no registered panel \"{}\" (registered: {})", path,
-                                             parts[0], registeredPanelNames()));
+    const size_t slash = path.find('/');
+    const std::string_view panel = path.substr(0, slash);
+    gui::Node* root = panelRootByName(panel);
+    if (!root) {
+        if (panel == "notice") throw ConsoleError(line, "no floating notice is on screen");
+        throw ConsoleError(line, fmt::format("{}: no registered panel \"{}\" (registered: {})", path, panel,
+                                             registeredPanelNames()));
     }
-    std::string walked(parts[0]);
-    for (size_t i = 1; i < parts.size(); ++i) {
-        std::string_view step = parts[i];
-        gui::Component* parent = node->asComponent();
-        if (!parent) throw ConsoleError(line, fmt::format("{}: {} has no children", path, walked));
-        gui::Node* next = nullptr;
-        if (step.size() > 1 && step[0] == '#') {
-            int index = -1;
-            auto [end, ec] = std::from_chars(step.data() + 1, step.data() + step.size(), index);
-            if (ec != std::errc() || end != step.data() + step.size() || index < 0) {
-                throw ConsoleError(line, fmt::format("{}: \"{}\" is not an index like #0", path, step));
-            }
-            next = parent->getChildAt(index);
-            if (!next) {
-                throw ConsoleError(line, fmt::format("{}: {} has {} children, no {}", path, walked,
-                                                     parent->numChildren(), step));
-            }
-        } else {
-            next = parent->getChild(step);
-            if (!next)
-                throw ConsoleError(line, fmt::format("{}: {} has no child \"{}\"", path, walked, step));
-        }
-        walked += "/";
-        walked += step;
-        node = next;
+    if (slash == std::string_view::npos) return root;
+    const gui::PathWalk walk = gui::walkPath(*root, path.substr(slash + 1));
+    if (walk.reached()) return walk.node;
+    // The steps that resolved, the panel included: "CityPanel/frame".
+    const std::string_view walked = path.substr(0, slash + walk.stepOffset);
+    switch (walk.stop) {
+        case gui::PathStop::NoChildren:
+            throw ConsoleError(line, fmt::format("{}: {} has no children", path, walked));
+        case gui::PathStop::BadIndex:
+            throw ConsoleError(line, fmt::format("{}: \"{}\" is not an index like #0", path, walk.step));
+        case gui::PathStop::NoSuchIndex:
+            throw ConsoleError(line, fmt::format("{}: {} has {} children, no {}", path, walked,
+                                                 walk.stoppedAt->asComponent()->numChildren(), walk.step));
+        case gui::PathStop::NoSuchChild:
+        case gui::PathStop::Reached:
+            break;
     }
-    return node;
+    throw ConsoleError(line, fmt::format("{}: {} has no child \"{}\"", path, walked, walk.step));
 }
 
 void Console::execute(const ConsoleCommand& c) {
     using K = ConsoleCommand::Kind;
-    auto& root = gui::Root::inst();
     switch (c.kind) {
-        case K::Click: {
-            gui::Node* node = resolve(c.path, c.line);
-            if (!shownOnScreen(*node)) throw ConsoleError(c.line, notShownReason(*node, c.path));
-            engine::guardEvent(fmt::format("click on {}", c.path), [&] { root.click(node); });
+        case K::Click:
+            click(c);
             break;
-        }
         case K::Tap:
             engine::guardEvent(fmt::format("tap at ({}, {})", c.x, c.y), [&] {
+                auto& root = gui::Root::inst();
                 root.touchDown(0, static_cast<float>(c.x), static_cast<float>(c.y));
                 root.touchUp(0, static_cast<float>(c.x), static_cast<float>(c.y));
             });
             break;
-        case K::ClickItem: {
-            gui::Node* node = resolve(c.path, c.line);
-            gui::List* list = node->asList();
-            if (!list)
-                throw ConsoleError(
-                    c.line, fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
-            if (!shownOnScreen(*list)) throw ConsoleError(c.line, notShownReason(*list, c.path));
-            if (c.index >= list->numChildren()) {
-                throw ConsoleError(
-                    c.line, fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
-            }
-            if (!list->getChildAt(c.index)->visible()) {
-                throw ConsoleError(c.line, fmt::format("{} item {} is hidden", c.path, c.index));
-            }
-            engine::guardEvent(fmt::format("click on item {} of {}", c.index, c.path),
-                               [&] { root.clickItem(list, c.index); });
+        case K::ClickItem:
+            clickItem(c);
             break;
-        }
         case K::Wait: {
             int64_t end = clock_.nowMicros() + c.micros;
             while (clock_.nowMicros() < end && !loop_.quitRequested())
@@ -161,26 +123,15 @@ void Console::execute(const ConsoleCommand& c) {
         case K::Text:
             out_ << escapeForLine(nodeText(*resolve(c.path, c.line), c.path, c.line)) << '\n';
             break;
-        case K::Expect: {
-            std::string actual = nodeText(*resolve(c.path, c.line), c.path, c.line);
-            if (actual != c.text) {
-                throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path,
-                                                       escapeForLine(actual), escapeForLine(c.text)));
-            }
+        case K::Expect:
+            expectText(c);
             break;
-        }
         case K::Visible:
             out_ << (shownOnScreen(*resolve(c.path, c.line)) ? "true" : "false") << '\n';
             break;
-        case K::ExpectVisible: {
-            bool shown = shownOnScreen(*resolve(c.path, c.line));
-            if (shown != c.visible) {
-                throw ConsoleError(c.line,
-                                   fmt::format("{} is {}, expected {}", c.path, shown ? "visible" : "hidden",
-                                               c.visible ? "visible" : "hidden"));
-            }
+        case K::ExpectVisible:
+            expectVisible(c);
             break;
-        }
         case K::Player:
             out_ << PlayerJson::Current().dump() << '\n';
             break;
@@ -201,6 +152,46 @@ void Console::execute(const ConsoleCommand& c) {
             break;
     }
     out_.flush();
+}
+
+void Console::click(const ConsoleCommand& c) const {
+    gui::Node* node = resolve(c.path, c.line);
+    if (!shownOnScreen(*node)) throw ConsoleError(c.line, notShownReason(*node, c.path));
+    engine::guardEvent(fmt::format("click on {}", c.path), [&] { gui::Root::inst().click(node); });
+}
+
+void Console::clickItem(const ConsoleCommand& c) const {
+    gui::Node* node = resolve(c.path, c.line);
+    gui::List* list = node->asList();
+    if (!list)
+        throw ConsoleError(c.line,
+                           fmt::format("{} is a {}, not a list", c.path, gui::kindName(node->kind())));
+    if (!shownOnScreen(*list)) throw ConsoleError(c.line, notShownReason(*list, c.path));
+    if (c.index >= list->numChildren()) {
+        throw ConsoleError(c.line,
+                           fmt::format("{} has {} items, no item {}", c.path, list->numChildren(), c.index));
+    }
+    if (!list->getChildAt(c.index)->visible()) {
+        throw ConsoleError(c.line, fmt::format("{} item {} is hidden", c.path, c.index));
+    }
+    engine::guardEvent(fmt::format("click on item {} of {}", c.index, c.path),
+                       [&] { gui::Root::inst().clickItem(list, c.index); });
+}
+
+void Console::expectText(const ConsoleCommand& c) const {
+    std::string actual = nodeText(*resolve(c.path, c.line), c.path, c.line);
+    if (actual != c.text) {
+        throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path, escapeForLine(actual),
+                                               escapeForLine(c.text)));
+    }
+}
+
+void Console::expectVisible(const ConsoleCommand& c) const {
+    bool shown = shownOnScreen(*resolve(c.path, c.line));
+    if (shown != c.visible) {
+        throw ConsoleError(c.line, fmt::format("{} is {}, expected {}", c.path, shown ? "visible" : "hidden",
+                                               c.visible ? "visible" : "hidden"));
+    }
 }
 
 int Console::run(std::istream& script) {

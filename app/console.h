@@ -46,6 +46,12 @@ public:
     gui::Node* resolve(std::string_view path, int line) const;
 
 private:
+    // The commands that check before they act.
+    void click(const ConsoleCommand& c) const;
+    void clickItem(const ConsoleCommand& c) const;
+    void expectText(const ConsoleCommand& c) const;
+    void expectVisible(const ConsoleCommand& c) const;
+
     sdl::SdlHost& host_;
     engine::AppLoop& loop_;
     engine::VirtualClock& clock_;

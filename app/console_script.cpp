@@ -1,10 +1,10 @@
 #include "app/console_script.h"
 
-#include <charconv>
-#include <cmath>
 #include <map>
 
 #include <fmt/format.h>
+
+#include "platform/engine/number_text.h"
 
 namespace tv::app {
 namespace {
@@ -30,12 +30,16 @@ std::optional<std::string> nextToken(std::string_view s, size_t& pos) {
 }
 
 double parseNumber(std::string_view word, const char* what) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-        throw std::invalid_argument(fmt::format("{} must be a number, not \"{}\"", what, word));
+    if (std::optional<double> value = engine::tryParseDouble(word)) return *value;
+    throw std::invalid_argument(fmt::format("{} must be a number, not \"{}\"", what, word));
+}
+
+int parseIndex(std::string_view word) {
+    std::optional<int32_t> index = engine::tryParseInt32(word);
+    if (!index || *index < 0) {
+        throw std::invalid_argument(fmt::format("INDEX must be a whole number from 0, not \"{}\"", word));
     }
-    return value;
+    return *index;
 }
 
 const std::map<std::string_view, ConsoleCommand::Kind>& kinds() {
@@ -104,8 +108,9 @@ int64_t parseSeconds(std::string_view text) {
         throw std::invalid_argument(fmt::format("\"{}\": at most six decimals (whole microseconds)", text));
     int64_t seconds = 0;
     if (!whole.empty()) {
-        auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
-        if (ec != std::errc() || end != whole.data() + whole.size() || seconds < 0) throw bad();
+        std::optional<int64_t> read = engine::tryParseInt64(whole);
+        if (!read || *read < 0) throw bad();
+        seconds = *read;
     }
     if (seconds > 1'000'000'000)
         throw std::invalid_argument(fmt::format("\"{}\" seconds is too long a wait", text));
@@ -133,100 +138,117 @@ std::string escapeForLine(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The rest of a command line after its command word, read word by word. A
+// missing or extra word throws std::invalid_argument naming the command.
+class Arguments {
+public:
+    Arguments(std::string_view line, size_t pos, std::string command)
+        : line_(line), pos_(pos), command_(std::move(command)) {}
+
+    std::string required(const char* what) {
+        auto t = nextToken(line_, pos_);
+        if (!t) throw std::invalid_argument(fmt::format("{} needs {}", command_, what));
+        return *t;
+    }
+
+    void end() {
+        skipBlanks(line_, pos_);
+        if (pos_ < line_.size())
+            throw std::invalid_argument(
+                fmt::format("unexpected text after {}: \"{}\"", command_, line_.substr(pos_)));
+    }
+
+    bool trueOrFalse() {
+        std::string v = required("true or false");
+        if (v != "true" && v != "false")
+            throw std::invalid_argument(fmt::format("expected true or false, not \"{}\"", v));
+        return v == "true";
+    }
+
+    // One blank separates the path from the text; the rest of the line is
+    // the text as written, unless it is quoted.
+    std::string restAsText() {
+        if (pos_ < line_.size()) ++pos_;
+        std::string_view rest = line_.substr(pos_);
+        while (!rest.empty() && rest.back() == '\r')
+            rest.remove_suffix(1);
+        size_t lead = 0;
+        while (lead < rest.size() && isBlank(rest[lead]))
+            ++lead;
+        if (lead >= rest.size() || rest[lead] != '"') return std::string(rest);
+        pos_ += lead;
+        std::string text = parseQuoted(line_, pos_);
+        end();
+        return text;
+    }
+
+private:
+    std::string_view line_;
+    size_t pos_;
+    std::string command_;
+};
+
+// Fills in what the command takes; every command but expect ends its line.
+void readArguments(ConsoleCommand& cmd, Arguments& args) {
+    using K = ConsoleCommand::Kind;
+    switch (cmd.kind) {
+        case K::Click:
+        case K::Text:
+        case K::Visible:
+            cmd.path = args.required("a PATH");
+            break;
+        case K::Store:
+            cmd.path = args.required("a KEY");
+            break;
+        case K::Screenshot:
+            cmd.path = args.required("a FILE");
+            break;
+        case K::Tap:
+            cmd.x = parseNumber(args.required("X and Y"), "X");
+            cmd.y = parseNumber(args.required("X and Y"), "Y");
+            break;
+        case K::ClickItem:
+            cmd.path = args.required("a PATH and an INDEX");
+            cmd.index = parseIndex(args.required("an INDEX"));
+            break;
+        case K::Wait:
+            cmd.micros = parseSeconds(args.required("SECONDS"));
+            break;
+        case K::Expect:
+            cmd.path = args.required("a PATH and a TEXT");
+            cmd.text = args.restAsText();
+            return;
+        case K::ExpectVisible:
+            cmd.path = args.required("a PATH and true or false");
+            cmd.visible = args.trueOrFalse();
+            break;
+        case K::Player:
+        case K::Quit:
+            break;
+    }
+    args.end();
+}
+
+}  // namespace
+
 std::optional<ConsoleCommand> parseConsoleLine(std::string_view line, int lineNumber) {
     size_t pos = 0;
     skipBlanks(line, pos);
     if (pos >= line.size() || line[pos] == '#') return std::nullopt;
-    auto fail = [&](const std::string& reason) { return ConsoleError(lineNumber, reason); };
     try {
         auto word = nextToken(line, pos);
         auto it = kinds().find(*word);
-        if (it == kinds().end()) throw fail(fmt::format("unknown command \"{}\"", *word));
+        if (it == kinds().end()) throw ConsoleError(lineNumber, fmt::format("unknown command \"{}\"", *word));
         ConsoleCommand cmd;
         cmd.kind = it->second;
         cmd.line = lineNumber;
-        using K = ConsoleCommand::Kind;
-        auto required = [&](const char* what) {
-            auto t = nextToken(line, pos);
-            if (!t) throw fail(fmt::format("{} needs {}", *word, what));
-            return *t;
-        };
-        auto end = [&] {
-            skipBlanks(line, pos);
-            if (pos < line.size())
-                throw fail(fmt::format("unexpected text after {}: \"{}\"", *word, line.substr(pos)));
-        };
-        switch (cmd.kind) {
-            case K::Click:
-            case K::Text:
-            case K::Visible:
-                cmd.path = required("a PATH");
-                end();
-                break;
-            case K::Store:
-                cmd.path = required("a KEY");
-                end();
-                break;
-            case K::Screenshot:
-                cmd.path = required("a FILE");
-                end();
-                break;
-            case K::Tap:
-                cmd.x = parseNumber(required("X and Y"), "X");
-                cmd.y = parseNumber(required("X and Y"), "Y");
-                end();
-                break;
-            case K::ClickItem: {
-                cmd.path = required("a PATH and an INDEX");
-                std::string index = required("an INDEX");
-                auto [p, ec] = std::from_chars(index.data(), index.data() + index.size(), cmd.index);
-                if (ec != std::errc() || p != index.data() + index.size() || cmd.index < 0) {
-                    throw fail(fmt::format("INDEX must be a whole number from 0, not \"{}\"", index));
-                }
-                end();
-                break;
-            }
-            case K::Wait:
-                cmd.micros = parseSeconds(required("SECONDS"));
-                end();
-                break;
-            case K::Expect: {
-                cmd.path = required("a PATH and a TEXT");
-                // One blank separates the path from the text; the rest of the
-                // line is the text as written, unless it is quoted.
-                if (pos < line.size()) ++pos;
-                std::string_view rest = line.substr(pos);
-                while (!rest.empty() && rest.back() == '\r')
-                    rest.remove_suffix(1);
-                size_t lead = 0;
-                while (lead < rest.size() && isBlank(rest[lead]))
-                    ++lead;
-                if (lead < rest.size() && rest[lead] == '"') {
-                    pos += lead;
-                    cmd.text = parseQuoted(line, pos);
-                    end();
-                } else {
-                    cmd.text = std::string(rest);
-                }
-                break;
-            }
-            case K::ExpectVisible: {
-                cmd.path = required("a PATH and true or false");
-                std::string v = required("true or false");
-                if (v != "true" && v != "false")
-                    throw fail(fmt::format("expected true or false, not \"{}\"", v));
-                cmd.visible = v == "true";
-                end();
-                break;
-            }
-            case K::Player:
-            case K::Quit:
-                end();
-                break;
-        }
+        Arguments args(line, pos, *word);
+        readArguments(cmd, args);
         return cmd;
     } catch (const std::invalid_argument& e) {
-        throw fail(e.what());
+        throw ConsoleError(lineNumber, e.what());
     }
 }
 

@@ -1,21 +1,20 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <regex>
 
 #include <fmt/format.h>
 
+#include "platform/engine/number_text.h"
+
 namespace tv::app {
 namespace {
 
+// A flag's number, read by the engine's strict reader (`read` picks the
+// type) but refused in the words of the command line.
 template <typename T>
-T parseInteger(const std::string& flag, const std::string& value) {
-    T out{};
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-    if (ec != std::errc() || end != value.data() + value.size()) {
-        throw UsageError(fmt::format("{} needs a whole number, not \"{}\"", flag, value));
-    }
-    return out;
+T wholeNumber(const std::string& flag, const std::string& value, std::optional<T> (*read)(std::string_view)) {
+    if (std::optional<T> number = read(value)) return *number;
+    throw UsageError(fmt::format("{} needs a whole number, not \"{}\"", flag, value));
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--seed") {
-            o.seed = parseInteger<uint64_t>(flag, value());
+            o.seed = wholeNumber(flag, value(), engine::tryParseUint64);
         } else if (flag == "--date") {
             std::string d = value();
             if (!isShortDate(d))
@@ -73,7 +72,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--platform-id") {
             o.platformId = value();
         } else if (flag == "--verify-fail") {
-            o.verifyFail = parseInteger<int>(flag, value());
+            o.verifyFail = wholeNumber(flag, value(), engine::tryParseInt32);
         } else if (flag == "--gallery") {
             o.gallery = value();
         } else if (flag == "--window") {
@@ -81,8 +80,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             auto x = v.find('x');
             if (x == std::string::npos)
                 throw UsageError(fmt::format("--window needs WxH (540x960), not \"{}\"", v));
-            o.windowWidth = parseInteger<int>(flag, v.substr(0, x));
-            o.windowHeight = parseInteger<int>(flag, v.substr(x + 1));
+            o.windowWidth = wholeNumber(flag, v.substr(0, x), engine::tryParseInt32);
+            o.windowHeight = wholeNumber(flag, v.substr(x + 1), engine::tryParseInt32);
             if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 16384 ||
                 o.windowHeight > 16384) {
                 throw UsageError(fmt::format("--window {} is out of range (64 to 16384 per side)", v));

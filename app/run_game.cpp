@@ -40,6 +40,37 @@ void applySettings(const Options& o) {
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
 }
 
+// What any start costs before the game does anything: SDL, the window,
+// fontconfig and one open font, one frame.
+int drawEmptyFrame(sdl::SdlHost& host) {
+    host.textures().fonts().get(sdl::resolveFont("W04"), 24);
+    host.draw();
+    SDL_RenderFlush(host.renderer());
+    return 0;
+}
+
+// Headless without a script: the start-up frames and one drawn frame; a
+// start-up that ended on the error screen fails the run.
+int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host, std::ostream& err) {
+    console.runStartup();
+    host.draw();
+    bool failed = loop.errorScreen().has_value();
+    if (failed) err << "tolvane: " << loop.errorScreen()->title << " " << loop.errorScreen()->detail << '\n';
+    loop.quit();
+    loop.shutdown();
+    return failed ? 1 : 0;
+}
+
+int runScript(Console& console, const std::string& script, std::istream& in, std::ostream& err) {
+    if (script == "-") return console.run(in);
+    std::ifstream file(script);
+    if (!file) {
+        err << "tolvane: cannot read the script " << script << '\n';
+        return 2;
+    }
+    return console.run(file);
+}
+
 }  // namespace
 
 int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -70,14 +101,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         err << "tolvane: cannot open the window: " << e.what() << '\n';
         return 2;
     }
-    if (o.emptyFrame) {
-        // What any start costs before the game does anything: SDL, the
-        // window, fontconfig and one open font, one frame.
-        host->textures().fonts().get(sdl::resolveFont("W04"), 24);
-        host->draw();
-        SDL_RenderFlush(host->renderer());
-        return 0;
-    }
+    if (o.emptyFrame) return drawEmptyFrame(*host);
     loop.loadScene(kStartScene);
 
     if (!o.headless) {
@@ -85,23 +109,8 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
-    if (!o.script) {
-        console.runStartup();
-        host->draw();
-        bool failed = loop.errorScreen().has_value();
-        if (failed)
-            err << "tolvane: " << loop.errorScreen()->title << " " << loop.errorScreen()->detail << '\n';
-        loop.quit();
-        loop.shutdown();
-        return failed ? 1 : 0;
-    }
-    if (*o.script == "-") return console.run(in);
-    std::ifstream file(*o.script);
-    if (!file) {
-        err << "tolvane: cannot read the script " << *o.script << '\n';
-        return 2;
-    }
-    return console.run(file);
+    if (!o.script) return startHeadless(console, loop, *host, err);
+    return runScript(console, *o.script, in, err);
 }
 
 }  // namespace tv::app

@@ -108,6 +108,203 @@ void checkModifier(Sink& sink, const TolvaneCityLv& l, const char* field, const 
     }
 }
 
+using Markers = std::map<int32_t, std::pair<double, double>>;
+
+// One city's levels as the per-city checks see them.
+struct CityLevels {
+    int32_t cityId = 0;
+    const std::vector<const TolvaneCityLv*>& levels;
+    int32_t count = 0;                              // how many rows the city has
+    std::map<int32_t, const TolvaneCityLv*> byNum;  // the first row of each level number
+    const Markers* markers = nullptr;               // its level map's markers, when the check has them
+    std::string cityRow() const { return fmt::format("- (city {})", cityId); }
+};
+
+// What every level's fights may draw on, the same for every city.
+struct FightSources {
+    std::map<int32_t, const TolvaneEvent*> eventRanks;
+    bool eventsExist = false;
+};
+
+void checkCityKnown(Sink& sink, const CityLevels& city) {
+    const TolvaneCity* row = nullptr;
+    if (!TolvaneCityUtils::getCity(city.cityId, row))
+        sink.error(kLevels, levelRow(*city.levels.front()), "cityId",
+                   fmt::format("city {} is not in tolvane_city", city.cityId));
+}
+
+// Row ids are unique over all cities (`ids` collects them); level numbers are
+// unique within the city and run 1 to its number of levels.
+void checkNumbering(Sink& sink, CityLevels& city, std::map<int32_t, const TolvaneCityLv*>& ids) {
+    for (const TolvaneCityLv* l : city.levels) {
+        if (!ids.emplace(l->id, l).second)
+            sink.error(kLevels, levelRow(*l), "id",
+                       fmt::format("row id {} appears twice; ids must be unique", l->id));
+        if (!city.byNum.emplace(l->num, l).second)
+            sink.error(kLevels, levelRow(*l), "num",
+                       fmt::format("city {} has level {} twice; the game only ever finds the first",
+                                   city.cityId, l->num));
+    }
+    for (const auto& [num, l] : city.byNum)
+        if (num < 1 || num > city.count)
+            sink.error(kLevels, levelRow(*l), "num",
+                       fmt::format("city {} has {} levels, so its levels must be numbered 1 to {}",
+                                   city.cityId, city.count, city.count));
+}
+
+// The level map has a marker per level; finds the city's markers for the
+// exit checks.
+void checkLevelMap(Sink& sink, CityLevels& city, const DataCheckOptions& options) {
+    if (auto it = options.mapMarkerCounts.find(city.cityId);
+        it != options.mapMarkerCounts.end() && it->second != city.count)
+        sink.error(kLevels, city.cityRow(), "num",
+                   fmt::format("city {} has {} levels but its level map has {} markers", city.cityId,
+                               city.count, it->second));
+    const auto markers = options.markers.find(city.cityId);
+    if (markers != options.markers.end()) {
+        city.markers = &markers->second;
+    } else if (!options.markers.empty() && options.mapMarkerCounts.contains(city.cityId)) {
+        sink.error(kLevels, city.cityRow(), "num",
+                   fmt::format("city {} has a level map but no markers in the markers file", city.cityId));
+    }
+}
+
+// The cells a level is generated with, and the monster groups they (and its
+// events' fights) draw from.
+void checkCellsAndGroups(Sink& sink, const TolvaneCityLv& l, const CityLevels& city,
+                         const FightSources& fights) {
+    auto counts = readCounts(sink, l);
+    const bool hasEvents = counts && (*counts)[3] > 0;
+    if (counts && l.num == city.count) {
+        const int32_t cells = (*counts)[0] + (*counts)[1] + (*counts)[2] + (*counts)[3];
+        if (cells > 1)
+            sink.warn(kLevels, levelRow(l), "eventCount",
+                      fmt::format("the last level has {} cells, but the first one resolved clears the city; "
+                                  "the other {} never need playing",
+                                  cells, cells - 1));
+    }
+    if (hasEvents && !fights.eventsExist)
+        sink.error(kLevels, levelRow(l), "eventCount", "has event cells but tolvane_eventlist is empty");
+
+    const char* groupFields[] = {"monster_group", "elite_group", "boss_group"};
+    const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};
+    const char* rankNames[] = {"ordinary", "elite", "boss"};
+    for (int rank = 1; rank <= 3; ++rank) {
+        bool drawnByCells = counts && (*counts)[rank - 1] > 0;
+        auto ev = fights.eventRanks.find(rank);
+        bool drawnByEvents = hasEvents && ev != fights.eventRanks.end();
+        std::string why =
+            drawnByCells ? fmt::format("the level has {} {} cells", (*counts)[rank - 1], rankNames[rank - 1])
+            : drawnByEvents
+                ? fmt::format("the level has events and event {} option {} ({}) fights a {} monster",
+                              ev->second->eventId, ev->second->id, ev->second->eventOpt, rankNames[rank - 1])
+                : "";
+        checkGroup(sink, l, groupFields[rank - 1], *groups[rank - 1], drawnByCells || drawnByEvents, why);
+    }
+}
+
+// The board picture, the monsters' modifiers and what a won fight pays.
+void checkFiguresAndDrops(Sink& sink, const TolvaneCityLv& l) {
+    if (l.mapNum < 0 || l.mapNum > 9)
+        sink.error(kLevels, levelRow(l), "mapNum",
+                   fmt::format("{} is not a board picture (0 to 9)", l.mapNum));
+
+    checkModifier(sink, l, "atk", l.atk);
+    checkModifier(sink, l, "def", l.def);
+    checkModifier(sink, l, "hp", l.hp);
+
+    if (l.output_gold != "0") {
+        auto gold = tv::engine::tryParseInt32(l.output_gold);
+        if (!gold || *gold < 0)
+            sink.error(kLevels, levelRow(l), "output_gold",
+                       fmt::format("\"{}\" must be \"0\" or a non-negative integer", l.output_gold));
+    }
+    checkItemList(sink, kLevels, levelRow(l), "output_item", l.output_item, true);
+    checkItemList(sink, kLevels, levelRow(l), "output_item_tt", l.output_item_tt, true);
+}
+
+// An arrow must point the way its level lies on the level map.
+void checkArrowOnMap(Sink& sink, const TolvaneCityLv& l, const std::string& entry, const std::string& dir,
+                     int32_t to, const Markers& markers) {
+    auto from = markers.find(l.num);
+    auto target = markers.find(to);
+    if (from == markers.end() || target == markers.end()) return;  // reported as a missing marker
+    double dx = target->second.first - from->second.first;
+    double dy = target->second.second - from->second.second;
+    bool agrees = dir == "mright"  ? dx > 0 && std::abs(dx) >= std::abs(dy)
+                  : dir == "mleft" ? dx < 0 && std::abs(dx) >= std::abs(dy)
+                  : dir == "mdown" ? dy > 0 && std::abs(dy) >= std::abs(dx)
+                                   : dy < 0 && std::abs(dy) >= std::abs(dx);
+    if (!agrees)
+        sink.error(kLevels, levelRow(l), "mapBtn",
+                   fmt::format("exit \"{}\" points {} but level {} lies at ({}, {}) from ({}, "
+                               "{}) on the level map",
+                               entry, dir.substr(1), to, target->second.first, target->second.second,
+                               from->second.first, from->second.second));
+}
+
+// Exits: every entry is dir,num to a level of this city; one exit per
+// direction. Returns the levels the arrows lead to: only an arrow moves the
+// hero, so an exit without one opens its level but never leads there.
+std::vector<int32_t> checkExits(Sink& sink, const TolvaneCityLv& l, const CityLevels& city) {
+    std::vector<int32_t> arrows;
+    std::set<std::string> dirs;
+    for (const std::string& entry : CommonUtil::Split1(l.mapBtn)) {
+        auto parts = CommonUtil::Split2(entry);
+        auto to = parts.size() == 2 ? tv::engine::tryParseInt32(parts[1]) : std::nullopt;
+        if (!to) {
+            sink.error(kLevels, levelRow(l), "mapBtn",
+                       fmt::format("entry \"{}\" must be direction,level", entry));
+            continue;
+        }
+        if (!city.byNum.contains(*to)) {
+            sink.error(kLevels, levelRow(l), "mapBtn",
+                       fmt::format("exit \"{}\" leads to level {}, which city {} does not have", entry, *to,
+                                   city.cityId));
+            continue;
+        }
+        if (!isDirection(parts[0])) {
+            sink.warn(
+                kLevels, levelRow(l), "mapBtn",
+                fmt::format("exit \"{}\" has no button (mup, mdown, mleft, mright); it only opens level {}",
+                            entry, *to));
+            continue;
+        }
+        if (!dirs.insert(parts[0]).second)
+            sink.error(kLevels, levelRow(l), "mapBtn",
+                       fmt::format("two exits {}: the board keeps only the last one", parts[0]));
+        arrows.push_back(*to);
+        if (city.markers) checkArrowOnMap(sink, l, entry, parts[0], *to, *city.markers);
+    }
+    return arrows;
+}
+
+void checkMarker(Sink& sink, const TolvaneCityLv& l, const CityLevels& city) {
+    if (city.markers && !city.markers->contains(l.num))
+        sink.error(kLevels, levelRow(l), "num",
+                   fmt::format("level {} has no marker on the level map", l.num));
+}
+
+// Every level must be reachable from the entrance, level 1, by the arrows.
+void checkReachable(Sink& sink, const CityLevels& city, std::map<int32_t, std::vector<int32_t>>& arrows) {
+    if (!city.byNum.contains(1)) {
+        sink.error(kLevels, city.cityRow(), "num", "the city has no level 1, where every visit starts");
+        return;
+    }
+    std::set<int32_t> reached{1};
+    std::deque<int32_t> queue{1};
+    while (!queue.empty()) {
+        int32_t at = queue.front();
+        queue.pop_front();
+        for (int32_t to : arrows[at])
+            if (reached.insert(to).second) queue.push_back(to);
+    }
+    for (const auto& [num, l] : city.byNum)
+        if (!reached.contains(num))
+            sink.error(kLevels, levelRow(*l), "num",
+                       fmt::format("level {} cannot be reached from level 1 through the exit arrows", num));
+}
+
 }  // namespace
 
 void checkCities(Sink& sink, const DataCheckOptions&) {
@@ -159,167 +356,22 @@ void checkCities(Sink& sink, const DataCheckOptions&) {
 }
 
 void checkLevels(Sink& sink, const DataCheckOptions& options) {
-    const auto fightRanks = ranksEventsFight();
-    const bool eventsExist = !TolvaneEventlistUtils::Dict.empty();
+    const FightSources fights{ranksEventsFight(), !TolvaneEventlistUtils::Dict.empty()};
     std::map<int32_t, const TolvaneCityLv*> ids;
-
     for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict) {
-        const TolvaneCity* city = nullptr;
-        if (!TolvaneCityUtils::getCity(cityId, city))
-            sink.error(kLevels, levelRow(*levels.front()), "cityId",
-                       fmt::format("city {} is not in tolvane_city", cityId));
-
-        std::map<int32_t, const TolvaneCityLv*> byNum;
+        CityLevels city{cityId, levels, static_cast<int32_t>(levels.size()), {}, nullptr};
+        checkCityKnown(sink, city);
+        checkNumbering(sink, city, ids);
+        checkLevelMap(sink, city, options);
+        std::map<int32_t, std::vector<int32_t>> arrows;
         for (const TolvaneCityLv* l : levels) {
-            if (!ids.emplace(l->id, l).second)
-                sink.error(kLevels, levelRow(*l), "id",
-                           fmt::format("row id {} appears twice; ids must be unique", l->id));
-            if (!byNum.emplace(l->num, l).second)
-                sink.error(kLevels, levelRow(*l), "num",
-                           fmt::format("city {} has level {} twice; the game only ever finds the first",
-                                       cityId, l->num));
+            checkCellsAndGroups(sink, *l, city, fights);
+            checkFiguresAndDrops(sink, *l);
+            for (int32_t to : checkExits(sink, *l, city))
+                arrows[l->num].push_back(to);
+            checkMarker(sink, *l, city);
         }
-        const int32_t count = static_cast<int32_t>(levels.size());
-        for (const auto& [num, l] : byNum)
-            if (num < 1 || num > count)
-                sink.error(kLevels, levelRow(*l), "num",
-                           fmt::format("city {} has {} levels, so its levels must be numbered 1 to {}",
-                                       cityId, count, count));
-        if (auto it = options.mapMarkerCounts.find(cityId);
-            it != options.mapMarkerCounts.end() && it->second != count)
-            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
-                       fmt::format("city {} has {} levels but its level map has {} markers", cityId, count,
-                                   it->second));
-
-        const auto markers = options.markers.find(cityId);
-        if (!options.markers.empty() && markers == options.markers.end() &&
-            options.mapMarkerCounts.contains(cityId))
-            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
-                       fmt::format("city {} has a level map but no markers in the markers file", cityId));
-        std::map<int32_t, std::vector<int32_t>> exits;
-        for (const TolvaneCityLv* l : levels) {
-            auto counts = readCounts(sink, *l);
-            const bool hasEvents = counts && (*counts)[3] > 0;
-            if (counts && l->num == count) {
-                const int32_t cells = (*counts)[0] + (*counts)[1] + (*counts)[2] + (*counts)[3];
-                if (cells > 1)
-                    sink.warn(kLevels, levelRow(*l), "eventCount",
-                              fmt::format(
-                                  "the last level has {} cells, but the first one resolved clears the city; "
-                                  "the other {} never need playing",
-                                  cells, cells - 1));
-            }
-            if (hasEvents && !eventsExist)
-                sink.error(kLevels, levelRow(*l), "eventCount",
-                           "has event cells but tolvane_eventlist is empty");
-
-            const char* groupFields[] = {"monster_group", "elite_group", "boss_group"};
-            const std::string* groups[] = {&l->monster_group, &l->elite_group, &l->boss_group};
-            const char* rankNames[] = {"ordinary", "elite", "boss"};
-            for (int rank = 1; rank <= 3; ++rank) {
-                bool drawnByCells = counts && (*counts)[rank - 1] > 0;
-                auto ev = fightRanks.find(rank);
-                bool drawnByEvents = hasEvents && ev != fightRanks.end();
-                std::string why =
-                    drawnByCells
-                        ? fmt::format("the level has {} {} cells", (*counts)[rank - 1], rankNames[rank - 1])
-                    : drawnByEvents
-                        ? fmt::format("the level has events and event {} option {} ({}) fights a {} monster",
-                                      ev->second->eventId, ev->second->id, ev->second->eventOpt,
-                                      rankNames[rank - 1])
-                        : "";
-                checkGroup(sink, *l, groupFields[rank - 1], *groups[rank - 1], drawnByCells || drawnByEvents,
-                           why);
-            }
-
-            if (l->mapNum < 0 || l->mapNum > 9)
-                sink.error(kLevels, levelRow(*l), "mapNum",
-                           fmt::format("{} is not a board picture (0 to 9)", l->mapNum));
-
-            checkModifier(sink, *l, "atk", l->atk);
-            checkModifier(sink, *l, "def", l->def);
-            checkModifier(sink, *l, "hp", l->hp);
-
-            if (l->output_gold != "0") {
-                auto gold = tv::engine::tryParseInt32(l->output_gold);
-                if (!gold || *gold < 0)
-                    sink.error(kLevels, levelRow(*l), "output_gold",
-                               fmt::format("\"{}\" must be \"0\" or a non-negative integer", l->output_gold));
-            }
-            checkItemList(sink, kLevels, levelRow(*l), "output_item", l->output_item, true);
-            checkItemList(sink, kLevels, levelRow(*l), "output_item_tt", l->output_item_tt, true);
-
-            // Exits: every entry is dir,num to a level of this city; one exit per direction.
-            std::set<std::string> dirs;
-            for (const std::string& entry : CommonUtil::Split1(l->mapBtn)) {
-                auto parts = CommonUtil::Split2(entry);
-                auto to = parts.size() == 2 ? tv::engine::tryParseInt32(parts[1]) : std::nullopt;
-                if (!to) {
-                    sink.error(kLevels, levelRow(*l), "mapBtn",
-                               fmt::format("entry \"{}\" must be direction,level", entry));
-                    continue;
-                }
-                if (!byNum.contains(*to)) {
-                    sink.error(kLevels, levelRow(*l), "mapBtn",
-                               fmt::format("exit \"{}\" leads to level {}, which city {} does not have",
-                                           entry, *to, cityId));
-                    continue;
-                }
-                if (!isDirection(parts[0])) {
-                    sink.warn(
-                        kLevels, levelRow(*l), "mapBtn",
-                        fmt::format(
-                            "exit \"{}\" has no button (mup, mdown, mleft, mright); it only opens level {}",
-                            entry, *to));
-                    continue;
-                }
-                if (!dirs.insert(parts[0]).second)
-                    sink.error(kLevels, levelRow(*l), "mapBtn",
-                               fmt::format("two exits {}: the board keeps only the last one", parts[0]));
-                // Only an arrow moves the hero; an exit without one opens its level but never leads there.
-                exits[l->num].push_back(*to);
-                if (markers == options.markers.end()) continue;
-                auto from = markers->second.find(l->num);
-                auto target = markers->second.find(*to);
-                if (from == markers->second.end() || target == markers->second.end())
-                    continue;  // reported below
-                double dx = target->second.first - from->second.first;
-                double dy = target->second.second - from->second.second;
-                bool agrees = parts[0] == "mright"  ? dx > 0 && std::abs(dx) >= std::abs(dy)
-                              : parts[0] == "mleft" ? dx < 0 && std::abs(dx) >= std::abs(dy)
-                              : parts[0] == "mdown" ? dy > 0 && std::abs(dy) >= std::abs(dx)
-                                                    : dy < 0 && std::abs(dy) >= std::abs(dx);
-                if (!agrees)
-                    sink.error(kLevels, levelRow(*l), "mapBtn",
-                               fmt::format("exit \"{}\" points {} but level {} lies at ({}, {}) from ({}, "
-                                           "{}) on the level map",
-                                           entry, parts[0].substr(1), *to, target->second.first,
-                                           target->second.second, from->second.first, from->second.second));
-            }
-            if (markers != options.markers.end() && !markers->second.contains(l->num))
-                sink.error(kLevels, levelRow(*l), "num",
-                           fmt::format("level {} has no marker on the level map", l->num));
-        }
-
-        // Every level must be reachable from the entrance, level 1, by the arrows.
-        if (!byNum.contains(1)) {
-            sink.error(kLevels, fmt::format("- (city {})", cityId), "num",
-                       "the city has no level 1, where every visit starts");
-            continue;
-        }
-        std::set<int32_t> reached{1};
-        std::deque<int32_t> queue{1};
-        while (!queue.empty()) {
-            int32_t at = queue.front();
-            queue.pop_front();
-            for (int32_t to : exits[at])
-                if (reached.insert(to).second) queue.push_back(to);
-        }
-        for (const auto& [num, l] : byNum)
-            if (!reached.contains(num))
-                sink.error(
-                    kLevels, levelRow(*l), "num",
-                    fmt::format("level {} cannot be reached from level 1 through the exit arrows", num));
+        checkReachable(sink, city, arrows);
     }
 }
 

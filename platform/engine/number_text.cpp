@@ -32,6 +32,13 @@ T parseInteger(std::string_view text, std::string_view what, const char* kind) {
     return value;
 }
 
+template <typename T>
+std::optional<T> tryInteger(std::string_view text) {
+    T value{};
+    if (scanInteger(text, value) != std::errc()) return std::nullopt;
+    return value;
+}
+
 bool scanDouble(std::string_view text, double& value) {
     const char* last = text.data() + text.size();
     const auto [end, ec] = std::from_chars(text.data(), last, value);
@@ -57,9 +64,15 @@ double parseDouble(std::string_view text, std::string_view what) {
 }
 
 std::optional<int32_t> tryParseInt32(std::string_view text) {
-    int32_t value = 0;
-    if (scanInteger(text, value) != std::errc()) return std::nullopt;
-    return value;
+    return tryInteger<int32_t>(text);
+}
+
+std::optional<int64_t> tryParseInt64(std::string_view text) {
+    return tryInteger<int64_t>(text);
+}
+
+std::optional<uint64_t> tryParseUint64(std::string_view text) {
+    return tryInteger<uint64_t>(text);
 }
 
 std::optional<double> tryParseDouble(std::string_view text) {

@@ -6,8 +6,10 @@
 #include <string_view>
 
 // Numbers in text: the one strict way to read them and the one way to write a
-// double. Tables, saves and the package all go through here, so a bad field
-// always fails the same way, naming what was being read.
+// double. Tables, saves, the package, the command line, the console and the
+// balance report all go through here, so a number is read the same way
+// everywhere and a bad field always fails the same way, naming what was being
+// read.
 //
 //   int32_t n = tv::engine::parseInt32(field, "tolvane_city_lv 12: eventCount");
 //   std::string s = tv::engine::shortestDecimal(22.5);   // "22.5"
@@ -31,8 +33,12 @@ int64_t parseInt64(std::string_view text, std::string_view what);
 double parseDouble(std::string_view text, std::string_view what);
 
 // The same reads without an exception, for checkers that collect problems
-// instead of stopping at the first: nullopt for every text the parse refuses.
+// instead of stopping at the first and for callers that word their own
+// message (a flag, a console command): nullopt for every text the parse
+// refuses. The unsigned read refuses a '-' as well.
 std::optional<int32_t> tryParseInt32(std::string_view text);
+std::optional<int64_t> tryParseInt64(std::string_view text);
+std::optional<uint64_t> tryParseUint64(std::string_view text);
 std::optional<double> tryParseDouble(std::string_view text);
 
 // The shortest text that reads back as the same double, in fixed notation

@@ -1,10 +1,10 @@
 #include "platform/gui/component.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <fmt/format.h>
 
+#include "platform/gui/node_path.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
 #include "platform/gui/transition.h"
@@ -98,46 +98,23 @@ std::vector<Node*> Component::drawOrder() const {
 }
 
 Node* Component::getChildByPath(std::string_view path) const {
-    const Component* at = this;
-    Node* found = nullptr;
-    while (!path.empty()) {
-        if (!at) return nullptr;
-        size_t slash = path.find('/');
-        std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (step.size() > 1 && step[0] == '#') {
-            int index = -1;
-            auto [p, ec] = std::from_chars(step.data() + 1, step.data() + step.size(), index);
-            if (ec != std::errc() || p != step.data() + step.size()) return nullptr;
-            found = at->getChildAt(index);
-        } else {
-            found = at->getChild(step);
-        }
-        if (!found) return nullptr;
-        at = found->asComponent();
-    }
-    return found;
+    if (path.empty()) return nullptr;
+    return walkPath(*this, path).node;
 }
 
-void Component::throwLookup(std::string_view path, std::string_view, std::string_view problem) const {
-    // Name the first step that is missing, so the message says where to look.
-    const Component* at = this;
-    std::string walked;
-    std::string_view rest = path;
-    while (!rest.empty() && at) {
-        size_t slash = rest.find('/');
-        std::string_view step = rest.substr(0, slash);
-        Node* next = at->getChildByPath(step);
-        if (!next) break;
-        walked += (walked.empty() ? "" : "/") + std::string(step);
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        at = next->asComponent();
-    }
+Node* Component::requireNode(std::string_view path) const {
+    if (path.empty()) throwLookup(path, "no such child");
+    PathWalk walk = walkPath(*this, path);
+    if (!walk.reached()) throwLookup(path, "no such child", &walk);
+    return walk.node;
+}
+
+void Component::throwLookup(std::string_view path, std::string_view problem, const PathWalk* walk) const {
     std::string pkg = package() ? package()->name() : std::string("(no package)");
     std::string msg =
         fmt::format("ui package '{}', component '{}': child '{}': {}", pkg, debugPath(), path, problem);
-    if (!rest.empty() && problem == "no such child")
-        msg += fmt::format(" (found '{}', then no '{}')", walked, rest.substr(0, rest.find('/')));
+    // Name the first step that is missing, so the message says where to look.
+    if (walk && !walk->reached()) msg += fmt::format(" (found '{}', then no '{}')", walk->walked, walk->step);
     throw LookupError(msg);
 }
 

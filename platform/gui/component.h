@@ -10,6 +10,7 @@
 namespace tv::gui {
 
 class Transition;
+struct PathWalk;
 
 // A checked lookup failed: names the package, the component and the child path.
 class LookupError : public std::runtime_error {
@@ -45,7 +46,7 @@ public:
     std::vector<Node*> drawOrder() const;
 
     // "frame/n4/#0/n7": child names separated by '/', "#N" for the child at
-    // index N. Null when any step is missing.
+    // index N (see node_path.h). Null when any step is missing.
     Node* getChildByPath(std::string_view path) const;
     // The same, throwing LookupError (package, component, path and the step
     // that failed) when a step is missing or the node is not of kind T.
@@ -76,8 +77,11 @@ protected:
     void collectForRelease(std::vector<Node*>& out) override;
     // Called after the child list changed.
     virtual void childrenChanged() {}
-    [[noreturn]] void throwLookup(std::string_view path, std::string_view step,
-                                  std::string_view problem) const;
+    // The node at `path`, or LookupError naming the step that failed.
+    Node* requireNode(std::string_view path) const;
+    // `walk` (when given) is the failed walk, for naming its step.
+    [[noreturn]] void throwLookup(std::string_view path, std::string_view problem,
+                                  const PathWalk* walk = nullptr) const;
 
 private:
     void detach(Node* child);
@@ -88,8 +92,7 @@ private:
 
 template <class T>
 T* Component::require(std::string_view path) const {
-    Node* node = getChildByPath(path);
-    if (!node) throwLookup(path, path, "no such child");
+    Node* node = requireNode(path);
     if constexpr (std::is_same_v<T, Node>) {
         return node;
     } else {
@@ -110,7 +113,7 @@ T* Component::require(std::string_view path) const {
             typed = node->asMovieClip();
         else
             static_assert(sizeof(T) == 0, "require<T>: T must be a node kind");
-        if (!typed) throwLookup(path, path, std::string("it is a ") + std::string(kindName(node->kind())));
+        if (!typed) throwLookup(path, std::string("it is a ") + std::string(kindName(node->kind())));
         return typed;
     }
 }

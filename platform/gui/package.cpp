@@ -261,48 +261,57 @@ private:
         }
         n->setName(d.name);
         applyCommon(*n, d.common);
-        if (TextField* tf = n->asTextField()) {
-            tf->setStyle(mergeStyle(tf->style(), d.text));
-            if (d.text.text) tf->setText(*d.text.text);
-            if (TextInput* in = n->asTextInput()) {
-                if (d.text.prompt) in->setPrompt(*d.text.prompt);
-                if (d.text.maxLength) in->setMaxLength(*d.text.maxLength);
-            }
-        }
-        if (MovieClip* mc = n->asMovieClip()) {
-            mc->setFrames(d.frames);
-            if (d.interval) mc->setFrameInterval(*d.interval);
-            if (d.playing) mc->setPlaying(*d.playing);
-            if (d.loop) mc->setLoop(*d.loop);
-        }
+        if (TextField* tf = n->asTextField()) applyText(*tf, d);
+        if (MovieClip* mc = n->asMovieClip()) applyMovie(*mc, d);
         if (Component* c = n->asComponent())
             for (auto& child : d.children)
                 c->addChild(node(child, nullptr));
-        if (Button* b = n->asButton()) {
-            bool hadTitle = b->getChild("title") != nullptr;
-            if (d.title) b->setTitle(*d.title);
-            if (!hadTitle && (d.title || d.text.any()))
-                if (Node* t = b->getChild("title"); t && t->asTextField()) {
-                    TextStyle s = t->asTextField()->style();
-                    s.fontSize = 28;
-                    s.color = Color{255, 255, 255, 255};
-                    t->asTextField()->setStyle(mergeStyle(s, d.text));
-                    t->setSize(b->width(), b->height());
-                }
-            if (d.icon) b->setIcon(*d.icon);
-        }
-        if (List* l = n->asList()) {
-            if (d.defaultItem) l->setDefaultItem(*d.defaultItem);
-            if (d.lineGap) l->setLineGap(*d.lineGap);
-            if (d.scroll) l->setScrollEnabled(*d.scroll);
-            for (auto& item : d.items) {
-                Node* it = node(item, nullptr);
-                l->addChild(it);
-            }
-        }
+        // After the children: a button's own title child may come from them.
+        if (Button* b = n->asButton()) applyButton(*b, d);
+        if (List* l = n->asList()) applyList(*l, d);
         for (auto& o : d.overrides)
             applyOverride(*n, o);
         return n;
+    }
+
+    static void applyText(TextField& tf, const NodeDef& d) {
+        tf.setStyle(mergeStyle(tf.style(), d.text));
+        if (d.text.text) tf.setText(*d.text.text);
+        if (TextInput* in = tf.asTextInput()) {
+            if (d.text.prompt) in->setPrompt(*d.text.prompt);
+            if (d.text.maxLength) in->setMaxLength(*d.text.maxLength);
+        }
+    }
+
+    static void applyMovie(MovieClip& mc, const NodeDef& d) {
+        mc.setFrames(d.frames);
+        if (d.interval) mc.setFrameInterval(*d.interval);
+        if (d.playing) mc.setPlaying(*d.playing);
+        if (d.loop) mc.setLoop(*d.loop);
+    }
+
+    // A title the button makes itself is white, 28 px and fills the button
+    // unless the definition says otherwise.
+    static void applyButton(Button& b, const NodeDef& d) {
+        bool hadTitle = b.getChild("title") != nullptr;
+        if (d.title) b.setTitle(*d.title);
+        if (!hadTitle && (d.title || d.text.any()))
+            if (Node* t = b.getChild("title"); t && t->asTextField()) {
+                TextStyle s = t->asTextField()->style();
+                s.fontSize = 28;
+                s.color = Color{255, 255, 255, 255};
+                t->asTextField()->setStyle(mergeStyle(s, d.text));
+                t->setSize(b.width(), b.height());
+            }
+        if (d.icon) b.setIcon(*d.icon);
+    }
+
+    void applyList(List& l, const NodeDef& d) {
+        if (d.defaultItem) l.setDefaultItem(*d.defaultItem);
+        if (d.lineGap) l.setLineGap(*d.lineGap);
+        if (d.scroll) l.setScrollEnabled(*d.scroll);
+        for (auto& item : d.items)
+            l.addChild(node(item, nullptr));
     }
 
     const Package& pkg_;

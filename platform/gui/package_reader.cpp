@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/gui/node_path.h"
 #include "platform/gui/package.h"
 #include "platform/gui/package_defs.h"
 #include "platform/gui/svg_check.h"
@@ -38,6 +39,16 @@ const std::set<std::string, std::less<>> kCommonKeys = {
     "borderWidth", "radius",       "image"};
 const std::set<std::string, std::less<>> kTextKeys = {"text",   "font", "fontSize",   "color",      "align",
                                                       "valign", "bold", "singleLine", "lineSpacing"};
+
+const std::set<std::string, std::less<>> kInputKeys = [] {
+    auto keys = kTextKeys;
+    keys.insert({"prompt", "maxLength"});
+    return keys;
+}();
+// A button's title is a text field of its own; the button takes a few of its
+// looks directly.
+const std::set<std::string, std::less<>> kButtonKeys = {"children", "title", "icon", "font",
+                                                        "fontSize", "color", "bold"};
 
 std::string joinKeys(const std::set<std::string, std::less<>>& a,
                      const std::set<std::string, std::less<>>& b = {}) {
@@ -171,6 +182,19 @@ private:
         return Point{checkedFloat(v[0], key, comp, path), checkedFloat(v[1], key, comp, path)};
     }
 
+    // A text that must be one of a few words, each standing for a value.
+    template <typename E>
+    std::optional<E> optChoice(const json& o, const char* key, const std::string& comp,
+                               const std::string& path,
+                               std::initializer_list<std::pair<std::string_view, E>> choices,
+                               const char* expected) {
+        auto word = optStr(o, key, comp, path);
+        if (!word) return std::nullopt;
+        for (const auto& [name, value] : choices)
+            if (*word == name) return value;
+        fail(comp, path, fmt::format("'{}' is \"{}\", expected {}", key, *word, expected));
+    }
+
     void readCommon(const json& o, CommonProps& p, const std::string& comp, const std::string& path) {
         p.x = optNum(o, "x", comp, path);
         p.y = optNum(o, "y", comp, path);
@@ -204,26 +228,14 @@ private:
         t.bold = optBool(o, "bold", comp, path);
         t.singleLine = optBool(o, "singleLine", comp, path);
         t.lineSpacing = optNum(o, "lineSpacing", comp, path);
-        if (auto a = optStr(o, "align", comp, path)) {
-            if (*a == "left")
-                t.align = HAlign::Left;
-            else if (*a == "center")
-                t.align = HAlign::Center;
-            else if (*a == "right")
-                t.align = HAlign::Right;
-            else
-                fail(comp, path, fmt::format("'align' is \"{}\", expected left, center or right", *a));
-        }
-        if (auto a = optStr(o, "valign", comp, path)) {
-            if (*a == "top")
-                t.valign = VAlign::Top;
-            else if (*a == "middle")
-                t.valign = VAlign::Middle;
-            else if (*a == "bottom")
-                t.valign = VAlign::Bottom;
-            else
-                fail(comp, path, fmt::format("'valign' is \"{}\", expected top, middle or bottom", *a));
-        }
+        t.align =
+            optChoice<HAlign>(o, "align", comp, path,
+                              {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}},
+                              "left, center or right");
+        t.valign =
+            optChoice<VAlign>(o, "valign", comp, path,
+                              {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}},
+                              "top, middle or bottom");
     }
 
     void checkKeys(const json& o, const std::set<std::string, std::less<>>& allowed, const std::string& comp,
@@ -256,6 +268,47 @@ private:
         }
     }
 
+    // --- kinds: what each kind of node takes beyond the common properties,
+    // and how it reads them. A component itself may only be a component or
+    // a button; children may be any kind.
+    using KeySet = std::set<std::string, std::less<>>;
+    using KindReader = void (PackageReader::*)(const json& o, NodeDef& d, const std::string& comp);
+    struct KindDef {
+        std::string_view name;
+        Kind kind;  // an instance takes its component's kind once all are read
+        bool topLevel;
+        KindReader read;  // null: nothing beyond the common properties
+        KeySet keys;
+    };
+
+    static const std::vector<KindDef>& kinds() {
+        using R = PackageReader;
+        static const std::vector<KindDef> table = {
+            {"component", Kind::Component, true, nullptr, {"children", "opaque"}},
+            {"button", Kind::Button, true, &R::readButton, kButtonKeys},
+            {"text", Kind::TextField, false, &R::readTextKind, kTextKeys},
+            {"input", Kind::TextInput, false, &R::readInput, kInputKeys},
+            {"image", Kind::Image, false, nullptr, {}},
+            {"movie", Kind::MovieClip, false, &R::readMovie, {"frames", "interval", "playing", "loop"}},
+            {"list", Kind::List, false, &R::readList, {"defaultItem", "lineGap", "scroll", "items"}},
+            {"instance", Kind::Component, false, &R::readInstance, {"of", "url", "text", "overrides"}},
+        };
+        return table;
+    }
+
+    const KindDef& kindDef(const std::string& kind, bool top, const std::string& comp,
+                           const std::string& path) {
+        std::string known;
+        for (const KindDef& k : kinds()) {
+            if (top && !k.topLevel) continue;
+            if (k.name == kind) return k;
+            known += (known.empty() ? "" : ", ") + std::string(k.name);
+        }
+        fail(comp, path,
+             top ? fmt::format("unknown component kind '{}' (known: {})", kind, known)
+                 : fmt::format("unknown kind '{}' (known: {})", kind, known));
+    }
+
     NodeDef readNode(const json& o, const std::string& comp, const std::string& parentPath, bool top) {
         if (!o.is_object()) fail(comp, parentPath, "each child must be a JSON object");
         NodeDef d;
@@ -268,108 +321,90 @@ private:
                  fmt::format("child name '{}' may hold only letters, digits, '_' and '-'", d.name));
         d.path = top ? std::string()
                      : (parentPath.empty() ? "" : parentPath + "/") + (d.name.empty() ? "?" : d.name);
-        const std::string& path = d.path;
-        auto allowed = kCommonKeys;
-        auto allow = [&](std::initializer_list<const char*> keys) {
-            for (auto k : keys)
-                allowed.insert(k);
-        };
-        if (top) allow({"id", "transitions"});
-        if (kind == "component") {
-            d.kind = Kind::Component;
-            allow({"children", "opaque"});
-        } else if (kind == "button") {
-            d.kind = Kind::Button;
-            allow({"children", "title", "icon", "font", "fontSize", "color", "bold"});
-        } else if (!top && (kind == "text" || kind == "input")) {
-            d.kind = kind == "text" ? Kind::TextField : Kind::TextInput;
-            allowed.insert(kTextKeys.begin(), kTextKeys.end());
-            if (kind == "input") allow({"prompt", "maxLength"});
-        } else if (!top && kind == "image") {
-            d.kind = Kind::Image;
-        } else if (!top && kind == "movie") {
-            d.kind = Kind::MovieClip;
-            allow({"frames", "interval", "playing", "loop"});
-        } else if (!top && kind == "list") {
-            d.kind = Kind::List;
-            allow({"defaultItem", "lineGap", "scroll", "items"});
-        } else if (!top && kind == "instance") {
-            allow({"of", "url", "text", "overrides"});
-        } else {
-            fail(comp, path,
-                 top ? fmt::format("unknown component kind '{}' (known: component, button)", kind)
-                     : fmt::format(
-                           "unknown kind '{}' (known: component, button, text, input, image, movie, list, "
-                           "instance)",
-                           kind));
-        }
-        checkKeys(o, allowed, comp, path, top ? "a component" : fmt::format("a {}", kind));
-        readCommon(o, d.common, comp, path);
-        d.common.opaque = optBool(o, "opaque", comp, path);
-        if (d.kind == Kind::TextField || d.kind == Kind::TextInput || d.kind == Kind::Button)
-            readText(o, d.text, comp, path);
-        if (kind == "input") {
-            d.text.prompt = optStr(o, "prompt", comp, path);
-            auto n = optInt(o, "maxLength", comp, path);
-            if (n && *n < 0) fail(comp, path, "'maxLength' cannot be negative");
-            d.text.maxLength = n;
-        }
-        if (d.kind == Kind::Button) {
-            d.title = optStr(o, "title", comp, path);
-            d.icon = optStr(o, "icon", comp, path);
-            if (d.icon) useImage(*d.icon, comp, path);
-        }
-        if (kind == "movie") {
-            if (o.contains("frames")) {
-                if (!o["frames"].is_array()) fail(comp, path, "'frames' must be an array of image names");
-                for (auto& f : o["frames"]) {
-                    if (!f.is_string()) fail(comp, path, "'frames' must be an array of image names");
-                    d.frames.push_back(f.get<std::string>());
-                    useImage(d.frames.back(), comp, path);
-                }
-            }
-            d.interval = optNum(o, "interval", comp, path);
-            if (d.interval && *d.interval <= 0) fail(comp, path, "'interval' must be above 0 seconds");
-            d.playing = optBool(o, "playing", comp, path);
-            d.loop = optBool(o, "loop", comp, path);
-        }
-        if (kind == "list") {
-            d.defaultItem = optStr(o, "defaultItem", comp, path);
-            d.lineGap = optNum(o, "lineGap", comp, path);
-            d.scroll = optBool(o, "scroll", comp, path);
-            if (o.contains("items")) {
-                if (!o["items"].is_array()) fail(comp, path, "'items' must be an array of instances");
-                int i = 0;
-                for (auto& item : o["items"]) {
-                    std::string ip = fmt::format("{}/#{}", path, i++);
-                    if (!item.is_object()) fail(comp, ip, "a list item must be an object");
-                    checkKeys(item, {"of", "url", "name", "text", "overrides", "visible"}, comp, ip,
-                              "a list item");
-                    NodeDef it;
-                    it.path = ip;
-                    it.name = str(item, "name", comp, ip);
-                    it.common.visible = optBool(item, "visible", comp, ip);
-                    readInstanceRef(item, it, comp);
-                    readOverrides(item, it, comp);
-                    d.items.push_back(std::move(it));
-                }
-            }
-        }
-        if (kind == "instance") {
-            readInstanceRef(o, d, comp);
-            readOverrides(o, d, comp);
-        }
-        if (o.contains("children")) {
-            if (!o["children"].is_array()) fail(comp, path, "'children' must be an array");
-            std::set<std::string> seen;
-            for (auto& c : o["children"]) {
-                NodeDef child = readNode(c, comp, path, false);
-                if (!child.name.empty() && !seen.insert(child.name).second)
-                    fail(comp, child.path, fmt::format("two children are named '{}'", child.name));
-                d.children.push_back(std::move(child));
-            }
-        }
+        const KindDef& def = kindDef(kind, top, comp, d.path);
+        d.kind = def.kind;
+        KeySet allowed = kCommonKeys;
+        allowed.insert(def.keys.begin(), def.keys.end());
+        if (top) allowed.insert({"id", "transitions"});
+        checkKeys(o, allowed, comp, d.path, top ? "a component" : fmt::format("a {}", kind));
+        readCommon(o, d.common, comp, d.path);
+        d.common.opaque = optBool(o, "opaque", comp, d.path);
+        if (def.read) (this->*def.read)(o, d, comp);
+        readChildren(o, d, comp);
         return d;
+    }
+
+    void readTextKind(const json& o, NodeDef& d, const std::string& comp) {
+        readText(o, d.text, comp, d.path);
+    }
+
+    void readInput(const json& o, NodeDef& d, const std::string& comp) {
+        readText(o, d.text, comp, d.path);
+        d.text.prompt = optStr(o, "prompt", comp, d.path);
+        auto n = optInt(o, "maxLength", comp, d.path);
+        if (n && *n < 0) fail(comp, d.path, "'maxLength' cannot be negative");
+        d.text.maxLength = n;
+    }
+
+    void readButton(const json& o, NodeDef& d, const std::string& comp) {
+        readText(o, d.text, comp, d.path);
+        d.title = optStr(o, "title", comp, d.path);
+        d.icon = optStr(o, "icon", comp, d.path);
+        if (d.icon) useImage(*d.icon, comp, d.path);
+    }
+
+    void readMovie(const json& o, NodeDef& d, const std::string& comp) {
+        const std::string& path = d.path;
+        if (o.contains("frames")) {
+            if (!o["frames"].is_array()) fail(comp, path, "'frames' must be an array of image names");
+            for (auto& f : o["frames"]) {
+                if (!f.is_string()) fail(comp, path, "'frames' must be an array of image names");
+                d.frames.push_back(f.get<std::string>());
+                useImage(d.frames.back(), comp, path);
+            }
+        }
+        d.interval = optNum(o, "interval", comp, path);
+        if (d.interval && *d.interval <= 0) fail(comp, path, "'interval' must be above 0 seconds");
+        d.playing = optBool(o, "playing", comp, path);
+        d.loop = optBool(o, "loop", comp, path);
+    }
+
+    void readList(const json& o, NodeDef& d, const std::string& comp) {
+        const std::string& path = d.path;
+        d.defaultItem = optStr(o, "defaultItem", comp, path);
+        d.lineGap = optNum(o, "lineGap", comp, path);
+        d.scroll = optBool(o, "scroll", comp, path);
+        if (!o.contains("items")) return;
+        if (!o["items"].is_array()) fail(comp, path, "'items' must be an array of instances");
+        int i = 0;
+        for (auto& item : o["items"]) {
+            std::string ip = fmt::format("{}/#{}", path, i++);
+            if (!item.is_object()) fail(comp, ip, "a list item must be an object");
+            checkKeys(item, {"of", "url", "name", "text", "overrides", "visible"}, comp, ip, "a list item");
+            NodeDef it;
+            it.path = ip;
+            it.name = str(item, "name", comp, ip);
+            it.common.visible = optBool(item, "visible", comp, ip);
+            readInstance(item, it, comp);
+            d.items.push_back(std::move(it));
+        }
+    }
+
+    void readInstance(const json& o, NodeDef& d, const std::string& comp) {
+        readInstanceRef(o, d, comp);
+        readOverrides(o, d, comp);
+    }
+
+    void readChildren(const json& o, NodeDef& d, const std::string& comp) {
+        if (!o.contains("children")) return;
+        if (!o["children"].is_array()) fail(comp, d.path, "'children' must be an array");
+        std::set<std::string> seen;
+        for (auto& c : o["children"]) {
+            NodeDef child = readNode(c, comp, d.path, false);
+            if (!child.name.empty() && !seen.insert(child.name).second)
+                fail(comp, child.path, fmt::format("two children are named '{}'", child.name));
+            d.children.push_back(std::move(child));
+        }
     }
 
     void readInstanceRef(const json& o, NodeDef& d, const std::string& comp) {
@@ -501,17 +536,17 @@ private:
         visit(comp.root);
     }
 
-    // Finds a child path in a definition, looking through instances.
+    // Finds a child path in a definition, looking through instances. Steps
+    // are split as the toolkit splits them at run time; only names are
+    // followed here.
     static const NodeDef* findPath(const NodeDef& from, std::string_view path) {
         const NodeDef* at = &from;
-        while (!path.empty()) {
-            size_t slash = path.find('/');
-            std::string_view step = path.substr(0, slash);
-            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        PathSteps steps(path);
+        while (std::optional<std::string_view> step = steps.next()) {
             const NodeDef* base = at->instanceOf ? &at->instanceOf->root : at;
             const NodeDef* next = nullptr;
             for (auto& c : base->children)
-                if (c.name == step) next = &c;
+                if (c.name == *step) next = &c;
             if (!next) return nullptr;
             at = next;
         }

@@ -1,12 +1,13 @@
 #include "platform/sdl/font_lookup.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
 #include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
+
+#include "platform/engine/number_text.h"
 
 namespace tv::sdl {
 namespace {
@@ -19,10 +20,15 @@ std::optional<FontFace> parseFaceText(std::string_view text) {
     if (text.empty()) return std::nullopt;
     FontFace face;
     auto colon = text.rfind(':');
+    // "file:N" names face N of a collection; when what follows the last colon
+    // is not a face number, the colon belongs to the file name.
+    std::optional<int32_t> index;
     if (colon != std::string_view::npos && colon + 1 < text.size() &&
-        text.substr(colon + 1).find_first_not_of("0123456789") == std::string_view::npos) {
+        text.substr(colon + 1).find_first_not_of("0123456789") == std::string_view::npos)
+        index = engine::tryParseInt32(text.substr(colon + 1));
+    if (index) {
         face.file = std::string(text.substr(0, colon));
-        face.index = std::atoi(std::string(text.substr(colon + 1)).c_str());
+        face.index = *index;
     } else {
         face.file = std::string(text);
     }

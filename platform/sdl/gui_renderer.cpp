@@ -44,7 +44,66 @@ void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, u
     SDL_RenderCopy(r, t.texture, nullptr, &dst);
 }
 
+// The runs a text field shows: its text's colour runs, or an empty input's
+// prompt, dimmed.
+std::vector<ColourRun> shownRuns(const gui::TextField& field, const gui::TextInput* input) {
+    std::vector<ColourRun> runs;
+    if (input && input->text().empty()) {
+        gui::Color dim = field.style().color;
+        dim.a = static_cast<uint8_t>(dim.a / 2);
+        if (!input->prompt().empty()) runs.push_back({input->prompt(), toSdl(dim)});
+    } else {
+        for (const auto& run : field.runs())
+            runs.push_back({run.text, toSdl(run.color)});
+    }
+    return runs;
+}
+
+// The field's text style in physical pixels under the quantised scale `q`.
+TextStyle rasterStyle(const gui::TextField& field, const Viewport& v, float q) {
+    const gui::TextStyle& ts = field.style();
+    TextStyle style;
+    style.font = field.fontName();
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(ts.fontSize * v.scale * q)));
+    style.wrapWidth =
+        ts.singleLine ? 0 : std::max(1, static_cast<int>(std::lround(field.width() * v.scale * q)));
+    style.align = ts.align == gui::HAlign::Left     ? TextAlign::Left
+                  : ts.align == gui::HAlign::Center ? TextAlign::Centre
+                                                    : TextAlign::Right;
+    style.lineGap = static_cast<int>(std::lround(ts.lineSpacing * v.scale * q));
+    style.bold = ts.bold;
+    return style;
+}
+
 }  // namespace
+
+// One item while it is painted: its box in output pixels, the size its
+// pictures are rasterised at, and what it has covered so far.
+struct GuiRenderer::ItemFrame {
+    const gui::DrawItem& item;
+    const Viewport& v;
+    Painted& out;
+    bool paint = false;
+    SDL_Rect clip{};
+    SDL_Rect box{};
+    // Pictures and shapes are rasterised at the node's size under the
+    // quantised tree scale and stretched to the box, so a pulsing node
+    // reuses a few textures instead of rasterising an SVG every frame.
+    float qx = 1, qy = 1;
+    int rasterW = 0, rasterH = 0;
+    uint8_t shade = 255;
+
+    // Everything the item covers, inside its clip: what must be repainted
+    // when it changes or goes.
+    void cover(const SDL_Rect& r) {
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&r, &clip, &in)) return;
+        if (SDL_RectEmpty(&out.rect))
+            out.rect = in;
+        else
+            SDL_UnionRect(&out.rect, &in, &out.rect);
+    }
+};
 
 GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::DrawItem& item,
                                             const Viewport& v, const SDL_Rect* damage, bool paint) {
@@ -55,118 +114,104 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
     out.scaleX = item.scaleX;
     out.scaleY = item.scaleY;
     out.alpha = item.alpha;
+    ItemFrame f{item, v, out, paint};
+    if (!placeItem(f, damage)) return out;
+    paintLook(f);
+    if (const gui::MovieClip* clip = node.asMovieClip())
+        paintMovieClip(f, *clip);
+    else if (const gui::TextField* field = node.asTextField())
+        paintText(f, root, *field);
+    return out;
+}
+
+bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
+    const gui::DrawItem& item = f.item;
+    const Viewport& v = f.v;
     const SDL_Rect area =
         toOutput(gui::Rect{0, 0, static_cast<float>(v.designWidth), static_cast<float>(v.designHeight)}, v);
-    SDL_Rect clip = area;
+    f.clip = area;
     if (item.clip) {
         SDL_Rect c = toOutput(*item.clip, v);
-        if (!SDL_IntersectRect(&area, &c, &clip)) return out;
+        if (!SDL_IntersectRect(&area, &c, &f.clip)) return false;
     }
-    out.clip = clip;
-    SDL_Rect paintClip = clip;
-    if (damage && !SDL_IntersectRect(&clip, damage, &paintClip)) paint = false;
-    if (paint) SDL_RenderSetClipRect(renderer_, &paintClip);
-    // Everything the item covers, inside its clip: what must be repainted
-    // when it changes or goes.
-    auto cover = [&](const SDL_Rect& r) {
-        SDL_Rect in{};
-        if (!SDL_IntersectRect(&r, &clip, &in)) return;
-        if (SDL_RectEmpty(&out.rect))
-            out.rect = in;
-        else
-            SDL_UnionRect(&out.rect, &in, &out.rect);
-    };
-    SDL_Rect box = toOutput(item.bounds(), v);
-    const float treeScale = std::abs(item.scaleY);
-    // Pictures and shapes are rasterised at the node's size under the
-    // quantised tree scale and stretched to the box, so a pulsing node
-    // reuses a few textures instead of rasterising an SVG every frame.
-    const float qx = quantiseScale(std::abs(item.scaleX)), qy = quantiseScale(treeScale);
-    const int restW = std::max(1, static_cast<int>(std::lround(node.width() * v.scale * qx)));
-    const int restH = std::max(1, static_cast<int>(std::lround(node.height() * v.scale * qy)));
-    const bool atRest = qx == 1.0f && qy == 1.0f;
-    const int rasterW = atRest ? box.w : restW, rasterH = atRest ? box.h : restH;
-    const gui::Look& look = node.look();
-    const gui::Button* button = node.asButton();
-    const uint8_t shade = button && button->pressed() ? 200 : 255;
-    out.shade = shade;
+    f.out.clip = f.clip;
+    SDL_Rect paintClip = f.clip;
+    if (damage && !SDL_IntersectRect(&f.clip, damage, &paintClip)) f.paint = false;
+    if (f.paint) SDL_RenderSetClipRect(renderer_, &paintClip);
+    f.box = toOutput(item.bounds(), v);
+    f.qx = quantiseScale(std::abs(item.scaleX));
+    f.qy = quantiseScale(std::abs(item.scaleY));
+    const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
+    const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
+    const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
+    f.rasterW = atRest ? f.box.w : restW;
+    f.rasterH = atRest ? f.box.h : restH;
+    const gui::Button* button = item.node->asButton();
+    f.shade = button && button->pressed() ? 200 : 255;
+    f.out.shade = f.shade;
+    return true;
+}
 
-    // The look: fill, picture, border.
-    bool rounded = look.cornerRadius > 0;
-    bool hasBorder = look.border && look.borderWidth > 0;
-    float radius = static_cast<float>(look.cornerRadius * v.scale * qy);
+// What every kind has: fill, picture, border.
+void GuiRenderer::paintLook(ItemFrame& f) {
+    const gui::Look& look = f.item.node->look();
+    const float alpha = f.item.alpha;
+    const bool rounded = look.cornerRadius > 0;
+    const float radius = static_cast<float>(look.cornerRadius * f.v.scale * f.qy);
     if (look.fill && look.fill->a > 0) {
-        cover(box);
+        f.cover(f.box);
         if (rounded) {
-            ShapeSpec s{rasterW, rasterH, radius, 0, toSdl(*look.fill), {}};
-            if (paint) copy(renderer_, textures_.shape(s), box, item.alpha, shade);
-        } else {
+            ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
+            if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, f.shade);
+        } else if (f.paint) {
             SDL_Color c = toSdl(*look.fill);
-            if (paint) {
-                SDL_SetRenderDrawColor(renderer_, c.r * shade / 255, c.g * shade / 255, c.b * shade / 255,
-                                       scaledAlpha(c.a, item.alpha));
-                SDL_RenderFillRect(renderer_, &box);
-            }
+            SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255,
+                                   scaledAlpha(c.a, alpha));
+            SDL_RenderFillRect(renderer_, &f.box);
         }
     }
     if (!look.imageFile.empty()) {
-        cover(box);
-        if (paint) copy(renderer_, textures_.image(look.imageFile, rasterW, rasterH), box, item.alpha, shade);
+        f.cover(f.box);
+        if (f.paint)
+            copy(renderer_, textures_.image(look.imageFile, f.rasterW, f.rasterH), f.box, alpha, f.shade);
     }
-    if (hasBorder) {
-        cover(box);
-        ShapeSpec s{rasterW,
-                    rasterH,
+    if (look.border && look.borderWidth > 0) {
+        f.cover(f.box);
+        ShapeSpec s{f.rasterW,
+                    f.rasterH,
                     radius,
-                    static_cast<float>(std::max(1.0, look.borderWidth * v.scale * qy)),
+                    static_cast<float>(std::max(1.0, look.borderWidth * f.v.scale * f.qy)),
                     SDL_Color{0, 0, 0, 0},
                     toSdl(*look.border)};
-        if (paint) copy(renderer_, textures_.shape(s), box, item.alpha, 255);
+        if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255);
     }
+}
 
-    // The kind's own content.
-    if (const gui::MovieClip* clip = node.asMovieClip()) {
-        auto file = clip->currentImageFile();
-        if (!file.empty()) cover(box);
-        if (!file.empty() && paint)
-            copy(renderer_, textures_.image(file, rasterW, rasterH), box, item.alpha, 255);
-        return out;
-    }
-    const gui::TextField* field = node.asTextField();
-    if (!field) return out;
-    const gui::TextStyle& ts = field->style();
-    std::vector<ColourRun> runs;
+void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
+    auto file = clip.currentImageFile();
+    if (file.empty()) return;
+    f.cover(f.box);
+    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH), f.box, f.item.alpha, 255);
+}
+
+// A text field's text, aligned in its box; an input's prompt and caret.
+void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::TextField& field) {
+    const gui::TextStyle& ts = field.style();
     const auto* input =
-        node.kind() == gui::Kind::TextInput ? static_cast<const gui::TextInput*>(field) : nullptr;
-    if (input && input->text().empty()) {
-        gui::Color dim = ts.color;
-        dim.a = static_cast<uint8_t>(dim.a / 2);
-        if (!input->prompt().empty()) runs.push_back({input->prompt(), toSdl(dim)});
-    } else {
-        for (const auto& run : field->runs())
-            runs.push_back({run.text, toSdl(run.color)});
-    }
-    const bool caret = input && root.focus() == &node;
-    out.caret = caret;
-    if (runs.empty() && !caret) return out;
-    const float q = qy;
-    TextStyle style;
-    style.font = field->fontName();
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(ts.fontSize * v.scale * q)));
-    style.wrapWidth =
-        ts.singleLine ? 0 : std::max(1, static_cast<int>(std::lround(node.width() * v.scale * q)));
-    style.align = ts.align == gui::HAlign::Left     ? TextAlign::Left
-                  : ts.align == gui::HAlign::Center ? TextAlign::Centre
-                                                    : TextAlign::Right;
-    style.lineGap = static_cast<int>(std::lround(ts.lineSpacing * v.scale * q));
-    style.bold = ts.bold;
-    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, style);
-    int w = static_cast<int>(std::lround(text.width * std::abs(item.scaleX) / q));
-    int h = static_cast<int>(std::lround(text.height * treeScale / q));
+        field.kind() == gui::Kind::TextInput ? static_cast<const gui::TextInput*>(&field) : nullptr;
+    const std::vector<ColourRun> runs = shownRuns(field, input);
+    const bool caret = input && root.focus() == &field;
+    f.out.caret = caret;
+    if (runs.empty() && !caret) return;
+    const float q = f.qy;
+    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, rasterStyle(field, f.v, q));
+    int w = static_cast<int>(std::lround(text.width * std::abs(f.item.scaleX) / q));
+    int h = static_cast<int>(std::lround(text.height * std::abs(f.item.scaleY) / q));
     if (!text.texture) {
         w = 0;
-        h = static_cast<int>(std::lround(ts.fontSize * v.scale * treeScale * 1.2));
+        h = static_cast<int>(std::lround(ts.fontSize * f.v.scale * std::abs(f.item.scaleY) * 1.2));
     }
+    const SDL_Rect& box = f.box;
     int x = ts.align == gui::HAlign::Left     ? box.x
             : ts.align == gui::HAlign::Center ? box.x + (box.w - w) / 2
                                               : box.x + box.w - w;
@@ -174,23 +219,24 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
             : ts.valign == gui::VAlign::Middle ? box.y + (box.h - h) / 2
                                                : box.y + box.h - h;
     if (text.texture) {
-        cover(SDL_Rect{x, y, w, h});
-        if (paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, item.alpha, 255);
+        f.cover(SDL_Rect{x, y, w, h});
+        if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255);
     }
     if (caret) {
         // A steady caret after the typed text (at the start while only the
         // prompt shows): it marks which field the keyboard writes into.
         bool typed = !input->text().empty();
         int cx = typed ? x + w + 1 : (ts.align == gui::HAlign::Left ? box.x : x);
-        SDL_Color c = toSdl(ts.color);
-        SDL_Rect bar{cx, y, std::max(1, static_cast<int>(std::lround(2 * v.scale))), h};
-        cover(bar);
-        if (paint) {
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, scaledAlpha(c.a, item.alpha));
-            SDL_RenderFillRect(renderer_, &bar);
-        }
+        paintCaret(f, SDL_Rect{cx, y, std::max(1, static_cast<int>(std::lround(2 * f.v.scale))), h},
+                   toSdl(ts.color));
     }
-    return out;
+}
+
+void GuiRenderer::paintCaret(ItemFrame& f, const SDL_Rect& bar, SDL_Color c) {
+    f.cover(bar);
+    if (!f.paint) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, scaledAlpha(c.a, f.item.alpha));
+    SDL_RenderFillRect(renderer_, &bar);
 }
 
 namespace {

@@ -53,6 +53,14 @@ private:
     // cover) and describes it.
     Painted paintItem(const gui::Root& root, const gui::DrawItem& item, const Viewport& v,
                       const SDL_Rect* damage, bool paint);
+    // The parts of paintItem, one per kind of content.
+    struct ItemFrame;
+    // Its clip, box and raster size; false when it lies wholly outside its clip.
+    bool placeItem(ItemFrame& f, const SDL_Rect* damage);
+    void paintLook(ItemFrame& f);
+    void paintMovieClip(ItemFrame& f, const gui::MovieClip& clip);
+    void paintText(ItemFrame& f, const gui::Root& root, const gui::TextField& field);
+    void paintCaret(ItemFrame& f, const SDL_Rect& bar, SDL_Color colour);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

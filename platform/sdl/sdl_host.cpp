@@ -72,6 +72,26 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     if (TTF_Init() != 0) throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
 
+    createWindow();
+    createRenderer();
+    textures_ = std::make_unique<TextureCache>(renderer_);
+    gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
+
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != static_cast<uint32_t>(-1)) {
+        uint32_t type = wakeEvent_;
+        loop_.setWakeHandler([type] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        });
+    }
+    // Desktop SDL starts with text input on; it belongs to a focused input only.
+    SDL_StopTextInput();
+    refreshViewport();
+}
+
+void SdlHost::createWindow() {
     int w = options_.windowWidth, h = options_.windowHeight;
     if (w <= 0 || h <= 0) {
         if (options_.headless) {
@@ -89,9 +109,12 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) sdlFailure("SDL_CreateWindow");
     SDL_SetWindowMinimumSize(window_, 160, 284);
-    // The software renderer in headless mode; a window takes what the system
-    // accelerates and falls back to software. Vsync is not asked for: the
-    // loop paces itself, since some renderers claim vsync and do not wait.
+}
+
+// The software renderer in headless mode; a window takes what the system
+// accelerates and falls back to software. Vsync is not asked for: the loop
+// paces itself, since some renderers claim vsync and do not wait.
+void SdlHost::createRenderer() {
     if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && isSoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // Without a graphics card OpenGL is emulated on the CPU (llvmpipe),
@@ -111,21 +134,6 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     if (!renderer_) sdlFailure("SDL_CreateRenderer");
     SDL_RendererInfo info{};
     keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    textures_ = std::make_unique<TextureCache>(renderer_);
-    gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
-
-    wakeEvent_ = SDL_RegisterEvents(1);
-    if (wakeEvent_ != static_cast<uint32_t>(-1)) {
-        uint32_t type = wakeEvent_;
-        loop_.setWakeHandler([type] {
-            SDL_Event e{};
-            e.type = type;
-            SDL_PushEvent(&e);
-        });
-    }
-    // Desktop SDL starts with text input on; it belongs to a focused input only.
-    SDL_StopTextInput();
-    refreshViewport();
 }
 
 SdlHost::~SdlHost() {
@@ -162,7 +170,6 @@ void SdlHost::touch(int kind, int id, double windowX, double windowY) {
 }
 
 void SdlHost::handleEvent(const SDL_Event& e) {
-    auto& root = gui::Root::inst();
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -179,47 +186,77 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             dirty_ = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    refreshViewport();
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (!minimised_) loop_.background();
-                    minimised_ = true;
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    minimised_ = false;
-                    dirty_ = true;
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    loop_.quit();
-                    break;
-                default:
-                    break;
-            }
+            handleWindowEvent(e.window);
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                loop_.keyDown(engine::kBackKey);
-            } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
-                engine::guardEvent("typing", [&] { root.typeBackspace(); });
-            }
-            break;
         case SDL_TEXTINPUT:
-            engine::guardEvent("typing", [&] { root.typeText(e.text.text); });
-            break;
         case SDL_TEXTEDITING:
-            // The input method shows its own candidate window next to the
-            // rectangle given in syncTextInput; the committed text arrives
-            // as SDL_TEXTINPUT.
+            handleKeyboard(e);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            handleMouse(e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e.tfinger);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            refreshViewport();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimised_) loop_.background();
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            loop_.quit();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::handleKeyboard(const SDL_Event& e) {
+    auto& root = gui::Root::inst();
+    if (e.type == SDL_KEYDOWN) {
+        if (e.key.repeat) return;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+            loop_.keyDown(engine::kBackKey);
+        } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
+            engine::guardEvent("typing", [&] { root.typeBackspace(); });
+        }
+    } else if (e.type == SDL_TEXTINPUT) {
+        engine::guardEvent("typing", [&] { root.typeText(e.text.text); });
+    }
+    // SDL_TEXTEDITING: the input method shows its own candidate window next
+    // to the rectangle given in syncTextInput; the committed text arrives as
+    // SDL_TEXTINPUT.
+}
+
+// The left button is touch 0; the wheel scrolls what lies under the pointer.
+// Mouse events SDL makes up from fingers are left to handleFinger.
+void SdlHost::handleMouse(const SDL_Event& e) {
+    switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             mouseDown_ = true;
@@ -242,26 +279,26 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             engine::guardEvent("wheel", [&] {
-                root.wheel(static_cast<float>(p.x), static_cast<float>(p.y), -notches * kWheelStep);
+                gui::Root::inst().wheel(static_cast<float>(p.x), static_cast<float>(p.y),
+                                        -notches * kWheelStep);
             });
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            auto [it, fresh] = fingers_.try_emplace(e.tfinger.fingerId, 0);
-            if (fresh) it->second = nextFinger_++;
-            int id = it->second;
-            int kind = e.type == SDL_FINGERDOWN ? Down : e.type == SDL_FINGERMOTION ? Move : Up;
-            if (e.type == SDL_FINGERUP) fingers_.erase(it);
-            touch(kind, id, e.tfinger.x * ww, e.tfinger.y * wh);
             break;
         }
         default:
             break;
     }
+}
+
+// Fingers get touch ids from 1 up (0 is the mouse) for as long as they touch.
+void SdlHost::handleFinger(const SDL_TouchFingerEvent& e) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto [it, fresh] = fingers_.try_emplace(e.fingerId, 0);
+    if (fresh) it->second = nextFinger_++;
+    int id = it->second;
+    int kind = e.type == SDL_FINGERDOWN ? Down : e.type == SDL_FINGERMOTION ? Move : Up;
+    if (e.type == SDL_FINGERUP) fingers_.erase(it);
+    touch(kind, id, e.x * ww, e.y * wh);
 }
 
 void SdlHost::pumpEvents() {

@@ -70,7 +70,13 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    void createWindow();
+    void createRenderer();
     void pumpEvents();
+    void handleWindowEvent(const SDL_WindowEvent& e);
+    void handleKeyboard(const SDL_Event& e);
+    void handleMouse(const SDL_Event& e);
+    void handleFinger(const SDL_TouchFingerEvent& e);
     void refreshViewport();
     void syncTextInput();
     bool needsDraw() const;

@@ -218,6 +218,27 @@ TEST_F(ConsoleTest, WaitRunsWholeFramesOnTheFixedGrid) {
     EXPECT_EQ(tv::engine::clock().nowMicros(), static_cast<int64_t>(run.frames * 1'000'000 / 60));
 }
 
+// The whole line for each way a path can fail to resolve: testers match on
+// these, so their wording is pinned.
+TEST_F(ConsoleTest, APathThatDoesNotResolveNamesTheStep) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"text FixturePanel/frame/nope/x",
+         "line 1: FixturePanel/frame/nope/x: FixturePanel/frame has no child \"nope\"\n"},
+        {"text FixturePanel/frame/count/x",
+         "line 1: FixturePanel/frame/count/x: FixturePanel/frame/count has no children\n"},
+        {"text FixturePanel/frame/list/#x",
+         "line 1: FixturePanel/frame/list/#x: \"#x\" is not an index like #0\n"},
+        {"text FixturePanel/frame/list/#7",
+         "line 1: FixturePanel/frame/list/#7: FixturePanel/frame/list has 5 children, no #7\n"},
+        {"text FixturePanel/", "line 1: FixturePanel/: FixturePanel has no child \"\"\n"},
+    };
+    for (const auto& [script, err] : cases) {
+        ScriptRun run = runScript(std::string(script) + "\n");
+        EXPECT_EQ(run.status, 1) << script;
+        EXPECT_EQ(run.err, err) << script;
+    }
+}
+
 TEST_F(ConsoleTest, AFailingCommandReportsItsLineAndStopsTheRun) {
     struct Case {
         const char* script;

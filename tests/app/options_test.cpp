@@ -26,6 +26,7 @@ TEST(Options, RejectsWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"},
         {"--seed", "x"},
+        {"--seed", "-1"},
         {"--date", "2026-12-22"},
         {"--date", "2026/13/1"},
         {"--date", "2026/01/05"},

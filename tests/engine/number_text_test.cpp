@@ -70,6 +70,12 @@ TEST(TryParse, AgreesWithTheThrowingReads) {
         } catch (const DataError&) {
         }
         EXPECT_EQ(tryParseInt32(text), asInt) << '"' << text << '"';
+        std::optional<int64_t> asInt64;
+        try {
+            asInt64 = parseInt64(text, "t");
+        } catch (const DataError&) {
+        }
+        EXPECT_EQ(tryParseInt64(text), asInt64) << '"' << text << '"';
         std::optional<double> asDouble;
         try {
             asDouble = parseDouble(text, "t");
@@ -78,7 +84,18 @@ TEST(TryParse, AgreesWithTheThrowingReads) {
         EXPECT_EQ(tryParseDouble(text), asDouble) << '"' << text << '"';
     }
     EXPECT_EQ(tryParseInt32("-2147483648"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(tryParseInt64("2147483648"), 2147483648);
     EXPECT_EQ(tryParseDouble("22.5"), 22.5);
+}
+
+// A seed is any 64-bit pattern: the unsigned read takes the whole range and
+// refuses every sign.
+TEST(TryParse, UnsignedTakesTheFullRangeAndNoSign) {
+    EXPECT_EQ(tryParseUint64("18446744073709551615"), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(tryParseUint64("0"), 0u);
+    for (const char* text : {"-1", "-0", "+1", "18446744073709551616", "", "1 ", "1.0"}) {
+        EXPECT_EQ(tryParseUint64(text), std::nullopt) << '"' << text << '"';
+    }
 }
 
 TEST(ShortestDecimal, WritesFixedNotationThatReadsBack) {

@@ -16,6 +16,7 @@
 #include "game/player/HeroEffect.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "platform/engine/number_text.h"
 
 namespace tv::checkdata {
 
@@ -40,7 +41,9 @@ Entries entries(const std::string& text) {
     if (text == "0" || text.empty()) return out;
     for (const std::string& e : CommonUtil::Split1(text)) {
         auto p = CommonUtil::Split2(e);
-        if (p.size() == 2) out.emplace_back(std::stoi(p[0]), std::stod(p[1]));
+        if (p.size() == 2)
+            out.emplace_back(tv::engine::parseInt32(p[0], fmt::format("balance: item id of entry \"{}\"", e)),
+                             tv::engine::parseDouble(p[1], fmt::format("balance: count of entry \"{}\"", e)));
     }
     return out;
 }
@@ -185,7 +188,8 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         settings.secondsPerCell));
     int64_t signIn = 0;
     for (const auto& [day, sign] : TolvaneSignUtils::Dict)
-        if (sign->item != "0") signIn += std::stoll(sign->item);
+        if (sign->item != "0")
+            signIn += tv::engine::parseInt64(sign->item, fmt::format("tolvane_sign {}: item", day));
     report.lines.push_back(
         fmt::format("  (on top: the 15 sign-in days give {} firewood in all, each rewarded video {})", signIn,
                     ConfigUtil::gold_shop));
@@ -208,7 +212,8 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
             auto counts = CommonUtil::Split2(l->eventCount);
             int32_t c[4] = {};
             for (size_t i = 0; i < 4 && i < counts.size(); ++i)
-                c[i] = std::stoi(counts[i]);
+                c[i] = tv::engine::parseInt32(
+                    counts[i], fmt::format("tolvane_city_lv {}-{}: eventCount", l->cityId, l->num));
 
             // The hardest monster of the level: the least of the hero's pool left.
             std::optional<double> worstLeft;
@@ -218,7 +223,9 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
             for (int32_t rank = 1; rank <= 3; ++rank) {
                 if (c[rank - 1] == 0) continue;
                 for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
-                    Monster m(std::stoi(idText), rank, l);
+                    Monster m(tv::engine::parseInt32(idText, fmt::format("tolvane_city_lv {}-{}: monster id",
+                                                                         l->cityId, l->num)),
+                              rank, l);
                     double mA = m.Attribute.Get(AttributeType::ATK_add);
                     double mPool =
                         m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
@@ -249,7 +256,10 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
 
             // Pay the level: every monster cell, every event cell, and the idle grants meanwhile.
             const double victories = c[0] + c[1] + c[2];
-            if (l->output_gold != "0") s.gold += victories * std::stod(l->output_gold);
+            if (l->output_gold != "0")
+                s.gold += victories * tv::engine::parseDouble(
+                                          l->output_gold, fmt::format("tolvane_city_lv {}-{}: output_gold",
+                                                                      l->cityId, l->num));
             addAverage(s, entries(l->output_item), victories);
             addAverage(s, entries(l->output_item_tt), victories);
             for (const auto& [item, count] : eventFind)

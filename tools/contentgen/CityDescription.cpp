@@ -71,24 +71,20 @@ int64_t Curve::at(int32_t num, int32_t count) const {
     return std::llround(start + (end - start) * std::pow(t, shape));
 }
 
-CityDescription readCityDescription(const std::filesystem::path& file) {
+namespace {
+
+json readDocument(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(fmt::format("{}: cannot open the city description", file.string()));
-    json doc;
     try {
-        doc = json::parse(in);
+        return json::parse(in);
     } catch (const json::parse_error& e) {
         throw std::runtime_error(fmt::format("{}: {}", file.string(), e.what()));
     }
+}
 
-    CityDescription d;
-    d.source = file;
-    d.cityId = readInt(file, doc, "cityId");
-    d.name = readText(file, doc, "name");
-    d.unlock = readText(file, doc, "unlock");
-    d.levelCount = readInt(file, doc, "levelCount");
-
-    const json& map = member(file, doc, "map");
+// The level map's picture and the grid the walk is laid on.
+void readMap(const std::filesystem::path& file, const json& map, CityDescription& d) {
     d.width = readInt(file, map, "width");
     d.height = readInt(file, map, "height");
     d.cols = readInt(file, map, "cols");
@@ -101,21 +97,22 @@ CityDescription readCityDescription(const std::filesystem::path& file) {
     d.startRow = readInt(file, map, "startRow", 0);
     if (d.originX + d.cols * d.cellWidth > d.width || d.originY + d.rows * d.cellHeight > d.height)
         fail(file, "map", "the grid does not fit inside the map");
+}
 
-    d.path = readText(file, doc, "path");
-    if (doc.contains("branches")) {
-        for (const json& b : member(file, doc, "branches")) {
-            Branch br;
-            std::vector<int32_t> from = readInts(file, b, "from");
-            if (from.size() != 2) fail(file, "branches.from", "expected [column, row]");
-            br.fromCol = from[0];
-            br.fromRow = from[1];
-            br.path = readText(file, b, "path");
-            d.branches.push_back(br);
-        }
+void readBranches(const std::filesystem::path& file, const json& doc, CityDescription& d) {
+    if (!doc.contains("branches")) return;
+    for (const json& b : member(file, doc, "branches")) {
+        Branch br;
+        std::vector<int32_t> from = readInts(file, b, "from");
+        if (from.size() != 2) fail(file, "branches.from", "expected [column, row]");
+        br.fromCol = from[0];
+        br.fromRow = from[1];
+        br.path = readText(file, b, "path");
+        d.branches.push_back(br);
     }
+}
 
-    const json& cells = member(file, doc, "cells");
+void readCells(const std::filesystem::path& file, const json& cells, CityDescription& d) {
     d.eliteEvery = readInt(file, cells, "eliteEvery");
     d.bossLevels = readInts(file, cells, "bossLevels");
     d.eventPercent = readInt(file, cells, "eventPercent");
@@ -123,14 +120,12 @@ CityDescription readCityDescription(const std::filesystem::path& file) {
     d.ordinaryMax = readInt(file, cells, "ordinaryMax");
     if (d.ordinaryMin < 1 || d.ordinaryMax < d.ordinaryMin || d.ordinaryMax > 5)
         fail(file, "cells", "ordinary counts must satisfy 1 <= ordinaryMin <= ordinaryMax <= 5");
+}
 
-    const json& curve = member(file, doc, "curve");
-    d.atk = readCurve(file, curve, "atk");
-    d.def = readCurve(file, curve, "def");
-    d.hp = readCurve(file, curve, "hp");
-    d.gold = readCurve(file, curve, "gold");
-
-    for (const json& b : member(file, doc, "bands")) {
+// The bands of levels that share a place, monsters and drops, in rising
+// order up to the last level.
+void readBands(const std::filesystem::path& file, const json& bands, CityDescription& d) {
+    for (const json& b : bands) {
         Band band;
         band.to = readInt(file, b, "to");
         band.place = readText(file, b, "place");
@@ -148,6 +143,28 @@ CityDescription readCityDescription(const std::filesystem::path& file) {
     }
     if (d.bands.empty() || d.bands.back().to != d.levelCount)
         fail(file, "bands", "the last band must end at levelCount");
+}
+
+}  // namespace
+
+CityDescription readCityDescription(const std::filesystem::path& file) {
+    const json doc = readDocument(file);
+    CityDescription d;
+    d.source = file;
+    d.cityId = readInt(file, doc, "cityId");
+    d.name = readText(file, doc, "name");
+    d.unlock = readText(file, doc, "unlock");
+    d.levelCount = readInt(file, doc, "levelCount");
+    readMap(file, member(file, doc, "map"), d);
+    d.path = readText(file, doc, "path");
+    readBranches(file, doc, d);
+    readCells(file, member(file, doc, "cells"), d);
+    const json& curve = member(file, doc, "curve");
+    d.atk = readCurve(file, curve, "atk");
+    d.def = readCurve(file, curve, "def");
+    d.hp = readCurve(file, curve, "hp");
+    d.gold = readCurve(file, curve, "gold");
+    readBands(file, member(file, doc, "bands"), d);
     return d;
 }
 

@@ -40,7 +40,10 @@ LevelKind levelKind(const CityDescription& city, const LevelNode& node) {
     return LevelKind::Ordinary;
 }
 
-std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayout& layout) {
+namespace {
+
+// Bosses stand on the main path, before the last level.
+void checkBossLevels(const CityDescription& city, const CityLayout& layout) {
     for (int32_t boss : city.bossLevels) {
         if (boss < 1 || boss >= city.levelCount)
             throw std::runtime_error(
@@ -50,63 +53,87 @@ std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayou
                 fmt::format("{}: boss level {} lies on a side branch; milestones belong on the main path",
                             city.source.string(), boss));
     }
+}
+
+// What a level is generated with: its cells by kind (ordinary, elite, boss,
+// event), its board picture and its special drop.
+struct LevelCells {
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    int32_t mapNum = 0;
+    std::string special;
+};
+
+// `nookCount` counts the nooks met so far: they alternate two pictures.
+LevelCells cellsFor(const CityDescription& city, const LevelNode& node, const Band& band,
+                    int32_t& nookCount) {
+    uint64_t h = mix(uint64_t(city.cityId) * 100003u + uint64_t(node.num));
+    LevelCells cells;
+    cells.mapNum = band.maps[((node.num - 1) / 3) % band.maps.size()];
+    cells.special = band.special;
+    auto& [a, b, c, d, mapNum, special] = cells;
+    switch (levelKind(city, node)) {
+        case LevelKind::Entrance:
+            a = 1, d = 1, mapNum = 0;
+            break;
+        case LevelKind::Final:
+            // The first cell resolved on the last level clears the city, so the
+            // last level holds its boss alone: nothing else can end the visit.
+            c = 1, mapNum = 3, special = band.bossSpecial;
+            break;
+        case LevelKind::Boss:
+            a = city.ordinaryMin, c = 1, mapNum = 3, special = band.bossSpecial;
+            break;
+        case LevelKind::Nook:
+            b = 1, d = 1 + int32_t(h % 2), special = band.bossSpecial;
+            mapNum = (nookCount++ % 2) ? 9 : 6;
+            break;
+        case LevelKind::EliteMilestone:
+        case LevelKind::Ordinary:
+            a = city.ordinaryMin + int32_t(h % uint64_t(city.ordinaryMax - city.ordinaryMin + 1));
+            b = levelKind(city, node) == LevelKind::EliteMilestone ? 1 : 0;
+            d = int32_t((h >> 16) % 100) < city.eventPercent ? 1 : 0;
+            break;
+    }
+    if (a + b + c + d < 1 || a + b + c + d > 8)
+        throw std::runtime_error(
+            fmt::format("{}: level {} would have {} cells", city.source.string(), node.num, a + b + c + d));
+    return cells;
+}
+
+LevelRow rowFor(const CityDescription& city, const LevelNode& node, const Band& band,
+                const LevelCells& cells) {
+    // A nook plays like the level it hangs off, so its figures follow that level.
+    int32_t figureNum = node.nook ? node.parent : node.num;
+    LevelRow r;
+    r.id = city.cityId * 1000 + node.num;
+    r.cityId = city.cityId;
+    r.name = fmt::format("{}·第{}层", band.place, node.num);
+    r.num = node.num;
+    for (const Exit& e : node.exits)
+        r.mapBtn += fmt::format("{}{},{}", r.mapBtn.empty() ? "" : "|", e.dir, e.to);
+    r.monster_group = band.monsters;
+    r.elite_group = band.elites;
+    r.boss_group = band.bosses;
+    r.mapNum = cells.mapNum;
+    r.eventCount = fmt::format("{},{},{},{}", cells.a, cells.b, cells.c, cells.d);
+    r.atk = flat(city.atk.at(figureNum, city.levelCount));
+    r.def = flat(city.def.at(figureNum, city.levelCount));
+    r.hp = flat(city.hp.at(figureNum, city.levelCount));
+    r.output_item = band.drops;
+    r.output_item_tt = cells.special;
+    r.output_gold = fmt::format("{}", city.gold.at(figureNum, city.levelCount));
+    return r;
+}
+
+}  // namespace
+
+std::vector<LevelRow> makeLevelRows(const CityDescription& city, const CityLayout& layout) {
+    checkBossLevels(city, layout);
     std::vector<LevelRow> rows;
     int32_t nookCount = 0;
     for (const LevelNode& node : layout.levels) {
         const Band& band = bandFor(city, node.num);
-        // A nook plays like the level it hangs off, so its figures follow that level.
-        int32_t figureNum = node.nook ? node.parent : node.num;
-        uint64_t h = mix(uint64_t(city.cityId) * 100003u + uint64_t(node.num));
-
-        int32_t a = 0, b = 0, c = 0, d = 0;
-        int32_t mapNum = band.maps[((node.num - 1) / 3) % band.maps.size()];
-        std::string special = band.special;
-        switch (levelKind(city, node)) {
-            case LevelKind::Entrance:
-                a = 1, d = 1, mapNum = 0;
-                break;
-            case LevelKind::Final:
-                // The first cell resolved on the last level clears the city, so the
-                // last level holds its boss alone: nothing else can end the visit.
-                c = 1, mapNum = 3, special = band.bossSpecial;
-                break;
-            case LevelKind::Boss:
-                a = city.ordinaryMin, c = 1, mapNum = 3, special = band.bossSpecial;
-                break;
-            case LevelKind::Nook:
-                b = 1, d = 1 + int32_t(h % 2), special = band.bossSpecial;
-                mapNum = (nookCount++ % 2) ? 9 : 6;
-                break;
-            case LevelKind::EliteMilestone:
-            case LevelKind::Ordinary:
-                a = city.ordinaryMin + int32_t(h % uint64_t(city.ordinaryMax - city.ordinaryMin + 1));
-                b = levelKind(city, node) == LevelKind::EliteMilestone ? 1 : 0;
-                d = int32_t((h >> 16) % 100) < city.eventPercent ? 1 : 0;
-                break;
-        }
-        if (a + b + c + d < 1 || a + b + c + d > 8)
-            throw std::runtime_error(fmt::format("{}: level {} would have {} cells", city.source.string(),
-                                                 node.num, a + b + c + d));
-
-        LevelRow r;
-        r.id = city.cityId * 1000 + node.num;
-        r.cityId = city.cityId;
-        r.name = fmt::format("{}·第{}层", band.place, node.num);
-        r.num = node.num;
-        for (const Exit& e : node.exits)
-            r.mapBtn += fmt::format("{}{},{}", r.mapBtn.empty() ? "" : "|", e.dir, e.to);
-        r.monster_group = band.monsters;
-        r.elite_group = band.elites;
-        r.boss_group = band.bosses;
-        r.mapNum = mapNum;
-        r.eventCount = fmt::format("{},{},{},{}", a, b, c, d);
-        r.atk = flat(city.atk.at(figureNum, city.levelCount));
-        r.def = flat(city.def.at(figureNum, city.levelCount));
-        r.hp = flat(city.hp.at(figureNum, city.levelCount));
-        r.output_item = band.drops;
-        r.output_item_tt = special;
-        r.output_gold = fmt::format("{}", city.gold.at(figureNum, city.levelCount));
-        rows.push_back(r);
+        rows.push_back(rowFor(city, node, band, cellsFor(city, node, band, nookCount)));
     }
     return rows;
 }
