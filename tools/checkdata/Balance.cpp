@@ -1,6 +1,7 @@
 #include "tools/checkdata/Balance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -175,6 +176,116 @@ const char* rankSuffix(int32_t rank) {
     return rank == 3 ? "-毁灭" : rank == 2 ? "-精英" : "";
 }
 
+std::string levelName(const TolvaneCityLv& l, const char* column) {
+    return fmt::format("tolvane_city_lv {}-{}: {}", l.cityId, l.num, column);
+}
+
+// The level's cells by kind: normal, elite and boss monsters, then events.
+using CellCounts = std::array<int32_t, 4>;
+
+CellCounts cellCounts(const TolvaneCityLv& l) {
+    auto counts = CommonUtil::Split2(l.eventCount);
+    CellCounts c = {};
+    for (size_t i = 0; i < c.size() && i < counts.size(); ++i)
+        c[i] = tv::engine::parseInt32(counts[i], levelName(l, "eventCount"));
+    return c;
+}
+
+int64_t signInFirewood() {
+    int64_t total = 0;
+    for (const auto& [day, sign] : TolvaneSignUtils::Dict)
+        if (sign->item != "0")
+            total += tv::engine::parseInt64(sign->item, fmt::format("tolvane_sign {}: item", day));
+    return total;
+}
+
+// The hardest monster of a level for the hero as equipped: the one that leaves
+// the least of the hero's pool (a lost fight leaves -1).
+struct Hardest {
+    std::optional<double> left;
+    std::string name;
+    bool wall = false;  // some monster of the level beats the hero
+    int32_t fights = 0;
+};
+
+Hardest hardestMonster(const TolvaneCityLv& l, const CellCounts& c, const Figures& hero) {
+    Hardest hardest;
+    const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};
+    for (int32_t rank = 1; rank <= 3; ++rank) {
+        if (c[rank - 1] == 0) continue;
+        for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
+            Monster m(tv::engine::parseInt32(idText, levelName(l, "monster id")), rank, &l);
+            double mA = m.Attribute.Get(AttributeType::ATK_add);
+            double mPool = m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
+            FightReport f = Combat::Settle(hero.atk, hero.pool(), mA, mPool);
+            ++hardest.fights;
+            bool won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
+            double left = won ? std::max(0.0, f.heroPool) / hero.pool() : -1;
+            if (!hardest.left || left < *hardest.left) {
+                hardest.left = left;
+                hardest.name = fmt::format("{}{} atk {:.0f} pool {:.0f}", m.tolvaneMonster->name,
+                                           rankSuffix(rank), mA, mPool);
+            }
+            hardest.wall = hardest.wall || !won;
+        }
+    }
+    return hardest;
+}
+
+// Pays the level into the state: every monster cell, every event cell, and the
+// idle grants that arrive meanwhile.
+void payLevel(State& s, const TolvaneCityLv& l, const CellCounts& c, const Entries& eventFind,
+              double secondsPerCell) {
+    const double victories = c[0] + c[1] + c[2];
+    if (l.output_gold != "0")
+        s.gold += victories * tv::engine::parseDouble(l.output_gold, levelName(l, "output_gold"));
+    addAverage(s, entries(l.output_item), victories);
+    addAverage(s, entries(l.output_item_tt), victories);
+    for (const auto& [item, count] : eventFind)
+        s.inv[item] += c[3] * count;
+    s.seconds += (victories + c[3]) * secondsPerCell;
+    for (int64_t due = int64_t(s.seconds / 20); s.grants < due; ++s.grants)
+        for (const auto& [id, res] : TolvaneResourceUtils::Dict)
+            for (const auto& [item, count] : entries(res->itemId))
+                s.inv[item] += count;
+}
+
+// One level met on the road: upgrade first, face its hardest monster, then
+// take what it pays.
+void walkLevel(const TolvaneCityLv& l, State& s, BalanceCity& result, std::vector<std::string>& lines,
+               const Entries& eventFind, const BalanceSettings& settings) {
+    for (auto& line : upgrade(s, l.num))
+        lines.push_back(line);
+    const Figures hero = heroFigures(s);
+    const CellCounts c = cellCounts(l);
+    const Hardest hardest = hardestMonster(l, c, hero);
+    result.fights += hardest.fights;
+    const bool milestone = c[2] > 0 || l.num % 10 == 0 || l.num == 1;
+    if (hardest.left && (milestone || hardest.wall)) {
+        lines.push_back(
+            fmt::format("  lv {:>3}  {:<28} | hero atk {:.0f} pool {:.0f} [{}] | {}", l.num, hardest.name,
+                        hero.atk, hero.pool(), gearText(s),
+                        hardest.wall ? "WALL: lost" : fmt::format("won, {:.0f}% left", *hardest.left * 100)));
+    }
+    if (hardest.wall) ++result.walls;
+    if (hardest.left && *hardest.left >= 0 && *hardest.left < result.tightestLeft) {
+        result.tightestLeft = *hardest.left;
+        result.tightest = fmt::format("lv {} {}", l.num, hardest.name);
+    }
+    payLevel(s, l, c, eventFind, settings.secondsPerCell);
+}
+
+// The materials (items of type 4) the state still holds, for the city's summary.
+std::string materialsLeft(const State& s) {
+    std::string stock;
+    for (const auto& [item, count] : s.inv) {
+        const TolvaneItem* row = nullptr;
+        if (count >= 0.5 && TolvaneItemUtils::getItem(item, row) && row->type == 4)
+            stock += fmt::format("{}{} {:.0f}", stock.empty() ? "" : ", ", row->name, count);
+    }
+    return stock;
+}
+
 }  // namespace
 
 BalanceReport RunBalance(const BalanceSettings& settings) {
@@ -186,13 +297,9 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         "finds taken, "
         "no sign-in or videos; hardest monster of each shown level against the hero as equipped then",
         settings.secondsPerCell));
-    int64_t signIn = 0;
-    for (const auto& [day, sign] : TolvaneSignUtils::Dict)
-        if (sign->item != "0")
-            signIn += tv::engine::parseInt64(sign->item, fmt::format("tolvane_sign {}: item", day));
     report.lines.push_back(
-        fmt::format("  (on top: the 15 sign-in days give {} firewood in all, each rewarded video {})", signIn,
-                    ConfigUtil::gold_shop));
+        fmt::format("  (on top: the 15 sign-in days give {} firewood in all, each rewarded video {})",
+                    signInFirewood(), ConfigUtil::gold_shop));
 
     for (const auto& [cityId, city] : TolvaneCityUtils::Dict) {
         const std::vector<const TolvaneCityLv*>* levels = nullptr;
@@ -204,84 +311,14 @@ BalanceReport RunBalance(const BalanceSettings& settings) {
         result.levels = static_cast<int32_t>(order.size());
         const double startSeconds = s.seconds;
         report.lines.push_back(fmt::format("city {} {} ({} levels)", cityId, city->name, order.size()));
-
-        for (const TolvaneCityLv* l : order) {
-            for (auto& line : upgrade(s, l->num))
-                report.lines.push_back(line);
-            Figures hero = heroFigures(s);
-            auto counts = CommonUtil::Split2(l->eventCount);
-            int32_t c[4] = {};
-            for (size_t i = 0; i < 4 && i < counts.size(); ++i)
-                c[i] = tv::engine::parseInt32(
-                    counts[i], fmt::format("tolvane_city_lv {}-{}: eventCount", l->cityId, l->num));
-
-            // The hardest monster of the level: the least of the hero's pool left.
-            std::optional<double> worstLeft;
-            std::string worst;
-            bool wall = false;
-            const std::string* groups[] = {&l->monster_group, &l->elite_group, &l->boss_group};
-            for (int32_t rank = 1; rank <= 3; ++rank) {
-                if (c[rank - 1] == 0) continue;
-                for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
-                    Monster m(tv::engine::parseInt32(idText, fmt::format("tolvane_city_lv {}-{}: monster id",
-                                                                         l->cityId, l->num)),
-                              rank, l);
-                    double mA = m.Attribute.Get(AttributeType::ATK_add);
-                    double mPool =
-                        m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
-                    FightReport f = Combat::Settle(hero.atk, hero.pool(), mA, mPool);
-                    ++result.fights;
-                    bool won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
-                    double left = won ? std::max(0.0, f.heroPool) / hero.pool() : -1;
-                    if (!worstLeft || left < *worstLeft) {
-                        worstLeft = left;
-                        worst = fmt::format("{}{} atk {:.0f} pool {:.0f}", m.tolvaneMonster->name,
-                                            rankSuffix(rank), mA, mPool);
-                    }
-                    wall = wall || !won;
-                }
-            }
-            const bool milestone = c[2] > 0 || l->num % 10 == 0 || l->num == 1;
-            if (worstLeft && (milestone || wall)) {
-                report.lines.push_back(
-                    fmt::format("  lv {:>3}  {:<28} | hero atk {:.0f} pool {:.0f} [{}] | {}", l->num, worst,
-                                hero.atk, hero.pool(), gearText(s),
-                                wall ? "WALL: lost" : fmt::format("won, {:.0f}% left", *worstLeft * 100)));
-            }
-            if (wall) ++result.walls;
-            if (worstLeft && *worstLeft >= 0 && *worstLeft < result.tightestLeft) {
-                result.tightestLeft = *worstLeft;
-                result.tightest = fmt::format("lv {} {}", l->num, worst);
-            }
-
-            // Pay the level: every monster cell, every event cell, and the idle grants meanwhile.
-            const double victories = c[0] + c[1] + c[2];
-            if (l->output_gold != "0")
-                s.gold += victories * tv::engine::parseDouble(
-                                          l->output_gold, fmt::format("tolvane_city_lv {}-{}: output_gold",
-                                                                      l->cityId, l->num));
-            addAverage(s, entries(l->output_item), victories);
-            addAverage(s, entries(l->output_item_tt), victories);
-            for (const auto& [item, count] : eventFind)
-                s.inv[item] += c[3] * count;
-            s.seconds += (victories + c[3]) * settings.secondsPerCell;
-            for (int64_t due = int64_t(s.seconds / 20); s.grants < due; ++s.grants)
-                for (const auto& [id, res] : TolvaneResourceUtils::Dict)
-                    for (const auto& [item, count] : entries(res->itemId))
-                        s.inv[item] += count;
-        }
+        for (const TolvaneCityLv* l : order)
+            walkLevel(*l, s, result, report.lines, eventFind, settings);
         result.minutes = (s.seconds - startSeconds) / 60;
         report.walls += result.walls;
         report.lines.push_back(fmt::format(
             "  => {} walls, tightest {} ({:.0f}% left), ~{:.0f} min, firewood {:.0f}, gear [{}]",
             result.walls, result.tightest, result.tightestLeft * 100, result.minutes, s.gold, gearText(s)));
-        std::string stock;
-        for (const auto& [item, count] : s.inv) {
-            const TolvaneItem* row = nullptr;
-            if (count >= 0.5 && TolvaneItemUtils::getItem(item, row) && row->type == 4)
-                stock += fmt::format("{}{} {:.0f}", stock.empty() ? "" : ", ", row->name, count);
-        }
-        report.lines.push_back(fmt::format("     materials left: {}", stock));
+        report.lines.push_back(fmt::format("     materials left: {}", materialsLeft(s)));
         report.cities.push_back(result);
     }
     return report;
