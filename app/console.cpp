@@ -194,8 +194,18 @@ void Console::expectVisible(const ConsoleCommand& c) const {
     }
 }
 
+bool Console::reportStartupFailure() const {
+    const auto& error = loop_.errorScreen();
+    if (!error) return false;
+    err_ << "tolvane: " << error->title << " " << error->detail << std::endl;
+    return true;
+}
+
 int Console::run(std::istream& script) {
     runStartup();
+    // The script still runs on the error screen, so it can be inspected and
+    // captured; the run fails at its end all the same.
+    const bool startupFailed = reportStartupFailure();
     std::string line;
     int number = 0;
     int status = 0;
@@ -221,7 +231,7 @@ int Console::run(std::istream& script) {
     }
     loop_.quit();
     loop_.shutdown();
-    return status;
+    return startupFailed ? 1 : status;
 }
 
 }  // namespace tv::app

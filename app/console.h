@@ -18,7 +18,8 @@ namespace tv::app {
 // floor(k * 1,000,000 / 60) us, so 60 frames are exactly one second and
 // `wait 60` runs 3,600 frames. Output of text, visible, player and store goes
 // to `out`; a failing command prints "line N: reason" to `err` and ends the
-// run with exit code 1.
+// run with exit code 1. A start-up that failed fails the run too, but only
+// after the script: its lines still see (and can capture) the error screen.
 class Console {
 public:
     Console(sdl::SdlHost& host, engine::AppLoop& loop, engine::VirtualClock& clock, std::ostream& out,
@@ -26,13 +27,17 @@ public:
 
     // Runs the start-up frames (until the game scene is up, the start-up
     // failed or the game quit), then the script; quits the game at the end if
-    // the script did not. Returns the exit code.
+    // the script did not. Returns the exit code: 1 when a line failed or the
+    // start-up did.
     int run(std::istream& script);
 
     // The start-up frames alone: until the scene is the game scene with no
     // work pending, an error screen shows, or the game quits (at most ten
     // seconds of frames).
     void runStartup();
+    // When the start-up ended on the error screen, prints its title and
+    // detail to `err` and returns true.
+    bool reportStartupFailure() const;
     // One frame of the fixed grid.
     void runFrame();
     // Runs one parsed command; throws ConsoleError.

@@ -112,8 +112,6 @@ int64_t parseSeconds(std::string_view text) {
         if (!read || *read < 0) throw bad();
         seconds = *read;
     }
-    if (seconds > 1'000'000'000)
-        throw std::invalid_argument(fmt::format("\"{}\" seconds is too long a wait", text));
     int64_t micros = 0;
     for (size_t i = 0; i < 6; ++i) {
         micros *= 10;
@@ -122,6 +120,8 @@ int64_t parseSeconds(std::string_view text) {
             micros += frac[i] - '0';
         }
     }
+    if (seconds > kMaxWaitSeconds || (seconds == kMaxWaitSeconds && micros > 0))
+        throw std::invalid_argument(fmt::format("at most {} seconds, not \"{}\"", kMaxWaitSeconds, text));
     return seconds * 1'000'000 + micros;
 }
 
@@ -213,9 +213,15 @@ void readArguments(ConsoleCommand& cmd, Arguments& args) {
             cmd.path = args.required("a PATH and an INDEX");
             cmd.index = parseIndex(args.required("an INDEX"));
             break;
-        case K::Wait:
-            cmd.micros = parseSeconds(args.required("SECONDS"));
+        case K::Wait: {
+            const std::string seconds = args.required("SECONDS");
+            try {
+                cmd.micros = parseSeconds(seconds);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(fmt::format("wait: {}", e.what()));
+            }
             break;
+        }
         case K::Expect:
             cmd.path = args.required("a PATH and a TEXT");
             cmd.text = args.restAsText();

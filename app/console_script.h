@@ -53,8 +53,14 @@ private:
 // character '#'). Throws ConsoleError.
 std::optional<ConsoleCommand> parseConsoleLine(std::string_view line, int lineNumber);
 
+// The longest wait a script may ask for (about 116 days of game time, 600
+// million frames): anything longer is a typo, not a test, and would keep the
+// run busy for hours.
+inline constexpr int64_t kMaxWaitSeconds = 10'000'000;
+
 // Seconds with up to six decimals, read exactly into microseconds ("0.5",
-// "60", "1.000001"); throws std::invalid_argument for anything else.
+// "60", "1.000001"), at most kMaxWaitSeconds; throws std::invalid_argument
+// for anything else.
 int64_t parseSeconds(std::string_view text);
 
 // Reads a double-quoted text starting at text[pos] == '"', with \" \\ and \n

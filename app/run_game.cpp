@@ -51,11 +51,10 @@ int drawEmptyFrame(sdl::SdlHost& host) {
 
 // Headless without a script: the start-up frames and one drawn frame; a
 // start-up that ended on the error screen fails the run.
-int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host, std::ostream& err) {
+int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host) {
     console.runStartup();
     host.draw();
-    bool failed = loop.errorScreen().has_value();
-    if (failed) err << "tolvane: " << loop.errorScreen()->title << " " << loop.errorScreen()->detail << '\n';
+    const bool failed = console.reportStartupFailure();
     loop.quit();
     loop.shutdown();
     return failed ? 1 : 0;
@@ -109,7 +108,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
-    if (!o.script) return startHeadless(console, loop, *host, err);
+    if (!o.script) return startHeadless(console, loop, *host);
     return runScript(console, *o.script, in, err);
 }
 

@@ -11,7 +11,9 @@ namespace tv::sdl {
 // and before presenting it: after a present the back buffer is undefined.
 SurfacePtr readRendererPixels(SDL_Renderer* renderer);
 
-// Writes a surface as PNG; throws std::runtime_error naming the file.
+// Writes a surface as PNG, creating the folders, all or nothing (see
+// engine::writeFileAtomically); throws std::runtime_error naming the file and
+// the system's reason.
 void savePng(SDL_Surface* surface, const std::filesystem::path& file);
 
 }  // namespace tv::sdl
