@@ -84,6 +84,9 @@ TEST(ConsoleScript, ErrorsNameTheLineAndTheReason) {
         "wait -1",                 // negative
         "wait 0.0000001",          // finer than a microsecond
         "wait soon",               // not a number
+        "wait 10000001",           // longer than the longest wait
+        "wait 10000000.000001",
+        "wait 9223372036854775807",  // would overflow in microseconds
         "expect-visible P maybe",  // not a boolean
         "expect P \"unclosed",     // no closing quote
         "expect P \"a\" tail",     // text after the quote
@@ -112,6 +115,17 @@ TEST(ConsoleScript, SecondsAreReadExactlyIntoMicroseconds) {
     EXPECT_EQ(parseSeconds("0.1") * 3, parseSeconds("0.3"));
     for (const char* bad : {"", ".", "1e3", "1.2.3", "+1", "0x10"}) {
         EXPECT_THROW(parseSeconds(bad), std::invalid_argument) << bad;
+    }
+}
+
+TEST(ConsoleScript, AWaitIsAtMostTenMillionSeconds) {
+    EXPECT_EQ(parseConsoleLine("wait 10000000", 1)->micros, 10'000'000'000'000);
+    EXPECT_EQ(parseConsoleLine("wait 9999999.999999", 1)->micros, 9'999'999'999'999);
+    try {
+        parseConsoleLine("wait 10000001", 3);
+        ADD_FAILURE() << "a wait of 10000001 seconds was accepted";
+    } catch (const ConsoleError& e) {
+        EXPECT_STREQ(e.what(), "line 3: wait: at most 10000000 seconds, not \"10000001\"");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <SDL2/SDL_image.h>
@@ -239,6 +240,31 @@ TEST_F(ConsoleTest, APathThatDoesNotResolveNamesTheStep) {
     }
 }
 
+// A screenshot that cannot be written fails its line with the reason, and
+// the run stops there. /dev/full must be refused, not replaced: the tests may
+// run as root, who could rename a file over it.
+TEST_F(ConsoleTest, AScreenshotThatCannotBeWrittenFailsItsLine) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "tolvane_console_unwritable";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "afile") << "not a folder";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/full", "line 2: cannot write /dev/full: not a regular file\n"},
+        {(dir / "afile/sub/x.png").string(), "line 2: cannot write " + (dir / "afile/sub/x.png").string() +
+                                                 ": cannot create the folder " + (dir / "afile/sub").string() +
+                                                 ": Not a directory\n"},
+    };
+    for (const auto& [target, err] : cases) {
+        ScriptRun run = runScript("click FixturePanel/frame/btn\nscreenshot " + target + "\nstore clicks\n");
+        EXPECT_EQ(run.status, 1) << target;
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.out, "") << "nothing after the failing line runs: " << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "afile"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(ConsoleTest, AFailingCommandReportsItsLineAndStopsTheRun) {
     struct Case {
         const char* script;
@@ -260,6 +286,7 @@ TEST_F(ConsoleTest, AFailingCommandReportsItsLineAndStopsTheRun) {
         {"text FixturePanel/frame/list\n", 1, "has no text"},
         {"text FixturePanel/frame/list/#7\n", 1, "no #7"},
         {"wait 1\nfly away\n", 2, "unknown command"},
+        {"wait 1\nwait 10000001\n", 2, "wait: at most 10000000 seconds"},
     };
     for (const auto& c : cases) {
         ScriptRun run = runScript(c.script);

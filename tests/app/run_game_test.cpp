@@ -1,0 +1,109 @@
+#include "app/run_game.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <SDL2/SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/core/GameNetwork.h"
+#include "game/data/TolvaneTables.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/resources.h"
+#include "platform/sdk/verification.h"
+#include "support/log_capture.h"
+#include "support/screens_reset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Exit {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+// The headless run as the command line starts it, with the script on
+// standard input, against the real game scenes.
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResetScreens();
+        ClearStaticTables();
+        GameNetwork::Reset();
+        tv::sdk::verificationSettings() = {};
+        tv::engine::clearLifecycleListeners();
+        tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+        tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
+    }
+
+    static Exit run(const fs::path& resources, std::optional<std::string> script) {
+        tv::app::Options options;
+        options.headless = true;
+        options.seed = 1;
+        options.resources = resources.string();
+        if (script) options.script = "-";
+        std::istringstream in(script.value_or(""));
+        std::ostringstream out, err;
+        Exit exit;
+        exit.code = tv::app::runGame(options, in, out, err);
+        exit.out = out.str();
+        exit.err = err.str();
+        ResetScreens();
+        ClearStaticTables();
+        GameNetwork::Reset();
+        tv::engine::clearLifecycleListeners();
+        return exit;
+    }
+
+    static fs::path brokenTables() { return fs::path(TV_FIXTURES) / "app/broken"; }
+
+    LogCapture log;
+};
+
+// A start-up that fails (a table that does not read) fails the run with or
+// without a script; with one, every line still runs first.
+TEST_F(HeadlessRunTest, AFailedStartUpFailsTheRunAfterTheScript) {
+    const std::string failure = "tolvane: 游戏启动失败，请重新启动游戏。 TolvaneMain.start: data/tolvane_city";
+    Exit alone = run(brokenTables(), std::nullopt);
+    EXPECT_EQ(alone.code, 1);
+    EXPECT_THAT(alone.err, HasSubstr(failure));
+
+    const fs::path shot = fs::path(::testing::TempDir()) / "tolvane_startup_failure.png";
+    fs::remove(shot);
+    Exit scripted = run(brokenTables(), "player\nscreenshot " + shot.string() + "\n");
+    EXPECT_EQ(scripted.code, 1);
+    EXPECT_EQ(scripted.out, "null\n");
+    EXPECT_THAT(scripted.err, HasSubstr(failure));
+    // The screenshot shows the error screen: its dark background fills the corner.
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(argb, nullptr) << SDL_GetError();
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(argb->pixels)[0], argb->format, &r, &g, &b);
+    EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(28, 22, 20));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    fs::remove(shot);
+
+    // A line that fails after it is reported as well.
+    Exit failing = run(brokenTables(), "text MainPanel/n84\nplayer\n");
+    EXPECT_EQ(failing.code, 1);
+    EXPECT_THAT(failing.err, HasSubstr(failure));
+    EXPECT_THAT(failing.err, HasSubstr("line 1: MainPanel/n84: no registered panel \"MainPanel\""));
+    EXPECT_EQ(failing.out, "");
+}
+
+TEST_F(HeadlessRunTest, AStartUpThatSucceedsRunsTheScriptToExitZero) {
+    Exit ok = run(TOLVANE_RESOURCE_DIR, "expect MainPanel/n84 HP:100\nquit\n");
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
+}
+
+}  // namespace
