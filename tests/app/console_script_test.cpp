@@ -86,7 +86,8 @@ TEST(ConsoleScript, ErrorsNameTheLineAndTheReason) {
         "wait soon",               // not a number
         "wait 10000001",           // longer than the longest wait
         "wait 10000000.000001",
-        "wait 9223372036854775807",  // would overflow in microseconds
+        // Would overflow in microseconds.
+        "wait 9223372036854775807",
         "expect-visible P maybe",  // not a boolean
         "expect P \"unclosed",     // no closing quote
         "expect P \"a\" tail",     // text after the quote

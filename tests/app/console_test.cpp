@@ -251,8 +251,8 @@ TEST_F(ConsoleTest, AScreenshotThatCannotBeWrittenFailsItsLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"/dev/full", "line 2: cannot write /dev/full: not a regular file\n"},
         {(dir / "afile/sub/x.png").string(), "line 2: cannot write " + (dir / "afile/sub/x.png").string() +
-                                                 ": cannot create the folder " + (dir / "afile/sub").string() +
-                                                 ": Not a directory\n"},
+                                                 ": cannot create the folder " +
+                                                 (dir / "afile/sub").string() + ": Not a directory\n"},
     };
     for (const auto& [target, err] : cases) {
         ScriptRun run = runScript("click FixturePanel/frame/btn\nscreenshot " + target + "\nstore clicks\n");

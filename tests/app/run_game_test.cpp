@@ -69,7 +69,8 @@ protected:
 // A start-up that fails (a table that does not read) fails the run with or
 // without a script; with one, every line still runs first.
 TEST_F(HeadlessRunTest, AFailedStartUpFailsTheRunAfterTheScript) {
-    const std::string failure = "tolvane: 游戏启动失败，请重新启动游戏。 TolvaneMain.start: data/tolvane_city";
+    const std::string failure =
+        "tolvane: 游戏启动失败，请重新启动游戏。 TolvaneMain.start: data/tolvane_city";
     Exit alone = run(brokenTables(), std::nullopt);
     EXPECT_EQ(alone.code, 1);
     EXPECT_THAT(alone.err, HasSubstr(failure));

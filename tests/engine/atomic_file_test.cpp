@@ -26,7 +26,8 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("tolvane_atomic_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tolvane_atomic_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
