@@ -115,8 +115,9 @@ public:
     void storedUnder(int32_t id, std::string_view what) {
         auto [earlier, first] = seen_.try_emplace(id, entry_);
         if (first) return;
-        dropped_.push_back({std::string(key_), earlier->second,
-                            fmt::format("{} {} is listed again later, and only the last entry is kept", what, id)});
+        dropped_.push_back(
+            {std::string(key_), earlier->second,
+             fmt::format("{} {} is listed again later, and only the last entry is kept", what, id)});
         earlier->second = entry_;
     }
 
@@ -133,7 +134,6 @@ private:
     std::string entry_;
     std::unordered_map<int32_t, std::string> seen_;
 };
-
 
 std::string formatItem(const ItemEffect& item) {
     return fmt::format("{},{}", item.itemId, item.count);
@@ -220,8 +220,9 @@ void readRecord(::Player& p, const std::string& text, SaveDrops& dropped) {
     p.hp = i32(19, "hp");
     if (f.size() > 20) {
         std::vector<std::string> rest(f.begin() + 20, f.end());
-        dropped.push_back({std::string(DBUtils::playerMemory), text,
-                           fmt::format("the fields past the twenty the game reads: \"{}\"", fmt::join(rest, ","))});
+        dropped.push_back(
+            {std::string(DBUtils::playerMemory), text,
+             fmt::format("the fields past the twenty the game reads: \"{}\"", fmt::join(rest, ","))});
     }
 }
 
@@ -296,7 +297,8 @@ void readOpened(::Player& p, const std::string& text, SaveDrops& dropped) {
             p.fightMapCityMemory.Add(cityId, level);
         }
         if (!again.empty()) {
-            reader.drop(fmt::format("levels {} of city {} are listed already", fmt::join(again, ","), cityId));
+            reader.drop(
+                fmt::format("levels {} of city {} are listed already", fmt::join(again, ","), cityId));
         }
     });
 }
@@ -349,7 +351,7 @@ void makeCurrent(std::shared_ptr<::Player> player) {
 
 bool saveHeld() {
     if (DBUtils::WritesHeld()) {
-        tv::engine::logLine("save skipped: the stored save failed to load and has no backup yet");
+        tv::engine::logLine("save skipped: the stored save has no backup yet");
     }
     return DBUtils::WritesHeld();
 }
@@ -488,7 +490,7 @@ void DBUtils::DeleteaLL() {
         store.deleteAll();
         return;
     }
-    // A damaged save without a backup is the only copy there is: the wipe
+    // A stored save without a backup is the only copy there is: the wipe
     // leaves the seven player keys as they are.
     store.batch([&] {
         std::vector<std::pair<std::string_view, std::string>> kept;
@@ -499,5 +501,5 @@ void DBUtils::DeleteaLL() {
         for (const auto& [key, value] : kept)
             store.set(key, value);
     });
-    tv::engine::logLine("store wiped except the damaged save's keys, which have no backup yet");
+    tv::engine::logLine("store wiped except the player keys, whose stored save has no backup yet");
 }

@@ -114,10 +114,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     // Every key of the store (backups are not keys), except the player keys while
-    // writes are held: a damaged save that has no backup is never wiped.
+    // writes are held: a stored save that has no backup is never wiped.
     static void DeleteaLL();
 
-    // Writing is held back while a save that failed to load has no backup yet.
+    // Writing is held back while a stored save that the game would lose (one
+    // that failed to load, or that left entries out) has no backup yet.
     static void HoldWrites(bool hold) { writesHeld_ = hold; }
     static bool WritesHeld() { return writesHeld_; }
 

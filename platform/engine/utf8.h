@@ -18,8 +18,8 @@ inline bool isValidUtf8(std::string_view text) {
     return !firstInvalidUtf8(text).has_value();
 }
 
-// The text with every invalid sequence replaced by U+FFFD; valid text is
-// returned unchanged.
+// The text with every byte that does not begin a whole, valid sequence
+// replaced by U+FFFD; valid text is returned unchanged.
 std::string toValidUtf8(std::string_view text);
 
 }  // namespace tv::engine

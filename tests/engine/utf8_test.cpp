@@ -27,7 +27,7 @@ TEST(Utf8, AcceptsEveryLengthOfSequenceAndRefusesWhatTheStrictRulesRule) {
         {"\xED\xA0\x80", 0},                             // a surrogate half
         {"\xF4\x90\x80\x80", 0},                         // past U+10FFFF
         {"明\xE6\x98", 3},                               // cut off at the end
-        {"\xE6\x98" "a", 0},                             // cut off before a letter
+        {"\xE6\x98!", 0},                                // cut off before the next character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(firstInvalidUtf8(c.text), c.invalidAt) << testing::PrintToString(c.text);
@@ -37,7 +37,7 @@ TEST(Utf8, AcceptsEveryLengthOfSequenceAndRefusesWhatTheStrictRulesRule) {
 
 TEST(Utf8, ReplacingKeepsValidTextAndPutsOneReplacementPerBadByte) {
     EXPECT_EQ(toValidUtf8("小明,1"), "小明,1");
-    EXPECT_EQ(toValidUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(toValidUtf8("a\xFF!"), "a\xEF\xBF\xBD!");
     EXPECT_EQ(toValidUtf8("\xE6\x98"), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_TRUE(isValidUtf8(toValidUtf8("\xC0\xAF\xED\xA0\x80明")));
 }

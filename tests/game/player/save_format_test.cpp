@@ -209,7 +209,7 @@ TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
         {DBUtils::playerMemory, std::nullopt},
         {DBUtils::signMemory, std::nullopt},
         {DBUtils::playerMemory, "1,0,\xE5\xB0,0,350,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0"},  // cut-off 小
-        {DBUtils::playerMemory, "1,0,,0,350,0,20,0,3,0,1,1,0,0,0,101,\xC0\xAF,12,0,0"},  // overlong
+        {DBUtils::playerMemory, "1,0,,0,350,0,20,0,3,0,1,1,0,0,0,101,\xC0\xAF,12,0,0"},   // overlong
         {DBUtils::signMemory, "1,1,2026/12/\xFF"},
         {DBUtils::playerMemory, "1,0,,0,350"},                                    // short record
         {DBUtils::playerMemory, ""},                                              // empty record
