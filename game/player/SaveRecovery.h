@@ -27,7 +27,7 @@ public:
     static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏";
     static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
     static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档";
-    static constexpr std::string_view DroppedNotKeptNotice = "存档有无法识别的内容且无法备份，进度不会保存";
+    static constexpr std::string_view DroppedNotKeptNotice = "存档有未识别内容且无法备份，进度不会保存";
 
     // True when the stored values are safely in a backup (writes are allowed
     // again); false when the backup failed (writes stay held for this run).
