@@ -107,6 +107,18 @@ public:
         });
     }
 
+    // Entries that `make` builds whole from their parts, each added to
+    // `collection`, which keeps it under its `id`.
+    template <typename Collection, typename Record, typename Make>
+    void records(const std::string& text, std::string_view separators, size_t parts, Collection& collection,
+                 int32_t Record::*id, std::string_view what, Make make) {
+        each(text, separators, parts, [&](const Parts& entry) {
+            std::shared_ptr<Record> record = make(entry);
+            storedUnder((*record).*id, what);
+            collection.Add(std::move(record));
+        });
+    }
+
     // The entry being read is left out of the player.
     void drop(std::string why) { dropped_.push_back({std::string(key_), entry_, std::move(why)}); }
 
@@ -247,39 +259,27 @@ void readItems(::Player& p, const std::string& text, SaveDrops& dropped) {
 // The heroes are read before the effects, so their values leave the effects out
 // until the start request recomputes the hero in play.
 void readHeroes(::Player& p, const std::string& text, SaveDrops& dropped) {
-    EntryReader reader(DBUtils::fightHeroMemory, dropped);
-    reader.each(text, "|", 2, [&](const Parts& parts) {
-        auto hero = std::make_shared<Hero>(parts, p);
-        reader.storedUnder(hero->id, "hero");
-        p.fightHeroMemory.Add(std::move(hero));
-    });
+    EntryReader(DBUtils::fightHeroMemory, dropped)
+        .records(text, "|", 2, p.fightHeroMemory, &Hero::id, "hero",
+                 [&](const Parts& parts) { return std::make_shared<Hero>(parts, p); });
 }
 
 void readEffects(::Player& p, const std::string& text, SaveDrops& dropped) {
-    EntryReader reader(DBUtils::cityEffectMemory, dropped);
-    reader.each(text, "$|", 2, [&](const Parts& parts) {
-        auto effect = std::make_shared<HeroEffect>(parts);
-        reader.storedUnder(effect->heroId, "effect slot");
-        p.cityEffectMemory.Add(std::move(effect));
-    });
+    EntryReader(DBUtils::cityEffectMemory, dropped)
+        .records(text, "$|", 2, p.cityEffectMemory, &HeroEffect::heroId, "effect slot",
+                 [](const Parts& parts) { return std::make_shared<HeroEffect>(parts); });
 }
 
 void readSigns(::Player& p, const std::string& text, SaveDrops& dropped) {
-    EntryReader reader(DBUtils::signMemory, dropped);
-    reader.each(text, "|", 3, [&](const Parts& parts) {
-        auto sign = std::make_shared<::Sign>(parts);
-        reader.storedUnder(sign->id, "signed day");
-        p.signMemory.Add(std::move(sign));
-    });
+    EntryReader(DBUtils::signMemory, dropped)
+        .records(text, "|", 3, p.signMemory, &::Sign::id, "signed day",
+                 [](const Parts& parts) { return std::make_shared<::Sign>(parts); });
 }
 
 void readCities(::Player& p, const std::string& text, SaveDrops& dropped) {
-    EntryReader reader(DBUtils::cityMemory, dropped);
-    reader.each(text, "|", 1, [&](const Parts& parts) {
-        auto city = std::make_shared<City>(parts);
-        reader.storedUnder(city->id, "city");
-        p.cityMemory.Add(std::move(city));
-    });
+    EntryReader(DBUtils::cityMemory, dropped)
+        .records(text, "|", 1, p.cityMemory, &City::id, "city",
+                 [](const Parts& parts) { return std::make_shared<City>(parts); });
 }
 
 // "cityId,level,level,...": the city id, then every opened level of that city.
