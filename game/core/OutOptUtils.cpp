@@ -28,12 +28,13 @@ void StartNewPlayer() {
 }  // namespace
 
 void OutOptUtils::HandleGameStart() {
-    if (!DBUtils::HasKey(DBUtils::playerMemory)) {
+    if (!DBUtils::HasSave()) {
         StartNewPlayer();
         return;
     }
+    SaveDrops dropped;
     try {
-        DBUtils::init();
+        dropped = DBUtils::init();
     } catch (const std::exception& error) {
         // Nothing of the damaged save is played on: its values are kept aside
         // first, then a new game starts and the player is told.
@@ -43,8 +44,15 @@ void OutOptUtils::HandleGameStart() {
         ScreenHooks::Notice(std::string(kept ? SaveRecovery::KeptNotice : SaveRecovery::NotKeptNotice));
         return;
     }
+    // The loaded player plays on without what the loader left out, so the
+    // stored values are kept aside before any save can write it away.
+    bool kept = dropped.empty() || SaveRecovery::KeepDroppedEntries(dropped);
     // Outside the try: a screen that fails to open is not a damaged save.
     HandleGetPlayer();
+    if (!dropped.empty()) {
+        ScreenHooks::Notice(
+            std::string(kept ? SaveRecovery::DroppedKeptNotice : SaveRecovery::DroppedNotKeptNotice));
+    }
 }
 
 void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name) {

@@ -10,7 +10,8 @@ class Player;
 //
 // A save that fails to load is never played on or written over: the stored
 // values are copied to a backup first, then a new game starts and a notice says
-// so (SaveRecovery).
+// so (SaveRecovery). A save that loads but leaves entries out is backed up the
+// same way before the loaded player plays on, and a notice says so too.
 class OutOptUtils {
 public:
     static void HandleGameStart();

@@ -1,8 +1,11 @@
 #include "game/player/DBUtils.h"
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +18,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 #include "platform/engine/prefs_store.h"
+#include "platform/engine/utf8.h"
 
 namespace {
 
@@ -73,21 +77,75 @@ void readKey(std::string_view key, Body body) {
     }
 }
 
-// Every entry of a collection value ("0": none), split by `separators`, with at
-// least `parts` "," parts, handed to `add`.
-template <typename Add>
-void readEntries(std::string_view key, const std::string& text, std::string_view separators, size_t parts,
-                 Add add) {
-    if (text == "0") return;
-    readKey(key, [&] {
-        for (const auto& entry : entries(text, separators)) {
-            needParts(entry, parts);
-            add(entry);
-        }
-    });
-}
-
 using Parts = std::vector<std::string>;
+
+// An entry of any length: the city id, then every opened level of that city.
+constexpr size_t kEveryPart = SIZE_MAX;
+
+// Reads the entries of one collection value and records whatever of them the
+// player will not hold afterwards, since the next save would not write it
+// again: parts past those the game reads, the earlier of two entries under one
+// collection key, and what the key's own reader leaves out (drop()).
+class EntryReader {
+public:
+    EntryReader(std::string_view key, SaveDrops& dropped) : key_(key), dropped_(dropped) {}
+
+    // Every entry of `text` ("0": none), split by `separators` in turn, with
+    // at least `parts` "," parts and cut to that many, handed to `read`.
+    template <typename Read>
+    void each(const std::string& text, std::string_view separators, size_t parts, Read read) {
+        if (text == "0") return;
+        readKey(key_, [&] {
+            for (auto& entry : entries(text, separators)) {
+                entry_ = fmt::format("{}", fmt::join(entry, ","));
+                if (parts != kEveryPart) {
+                    needParts(entry, parts);
+                    cut(entry, parts);
+                }
+                read(entry);
+            }
+        });
+    }
+
+    // Entries that `make` builds whole from their parts, each added to
+    // `collection`, which keeps it under its `id`.
+    template <typename Collection, typename Record, typename Make>
+    void records(const std::string& text, std::string_view separators, size_t parts, Collection& collection,
+                 int32_t Record::*id, std::string_view what, Make make) {
+        each(text, separators, parts, [&](const Parts& entry) {
+            std::shared_ptr<Record> record = make(entry);
+            storedUnder((*record).*id, what);
+            collection.Add(std::move(record));
+        });
+    }
+
+    // The entry being read is left out of the player.
+    void drop(std::string why) { dropped_.push_back({std::string(key_), entry_, std::move(why)}); }
+
+    // The entry being read is stored under `id`, replacing any earlier entry
+    // of this value under the same id: that one is left out.
+    void storedUnder(int32_t id, std::string_view what) {
+        auto [earlier, first] = seen_.try_emplace(id, entry_);
+        if (first) return;
+        dropped_.push_back(
+            {std::string(key_), earlier->second,
+             fmt::format("{} {} is listed again later, and only the last entry is kept", what, id)});
+        earlier->second = entry_;
+    }
+
+private:
+    void cut(Parts& entry, size_t parts) {
+        if (entry.size() <= parts) return;
+        std::vector<std::string> rest(entry.begin() + static_cast<std::ptrdiff_t>(parts), entry.end());
+        drop(fmt::format("the parts past the first {} are not read: \"{}\"", parts, fmt::join(rest, ",")));
+        entry.resize(parts);
+    }
+
+    std::string_view key_;
+    SaveDrops& dropped_;
+    std::string entry_;
+    std::unordered_map<int32_t, std::string> seen_;
+};
 
 std::string formatItem(const ItemEffect& item) {
     return fmt::format("{},{}", item.itemId, item.count);
@@ -137,7 +195,7 @@ std::string openedText(const ::Player& p) {
     return text.empty() ? "0" : text;
 }
 
-void readRecord(::Player& p, const std::string& text) {
+void readRecord(::Player& p, const std::string& text, SaveDrops& dropped) {
     std::vector<std::string> f = CommonUtil::Split(text, DBUtils::opt2);
     if (f.size() < 20) {
         throw DataError(fmt::format("save {}: the player record has {} of 20 fields: \"{}\"",
@@ -172,14 +230,26 @@ void readRecord(::Player& p, const std::string& text) {
     p.zhandou = i32(17, "zhandou");
     p.fangyu = i32(18, "fangyu");
     p.hp = i32(19, "hp");
+    if (f.size() > 20) {
+        std::vector<std::string> rest(f.begin() + 20, f.end());
+        dropped.push_back(
+            {std::string(DBUtils::playerMemory), text,
+             fmt::format("the fields past the twenty the game reads: \"{}\"", fmt::join(rest, ","))});
+    }
 }
 
-void readItems(::Player& p, const std::string& text) {
-    readEntries(DBUtils::cityItemEffectMemory, text, "$|", 2, [&](const Parts& parts) {
+void readItems(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader reader(DBUtils::cityItemEffectMemory, dropped);
+    reader.each(text, "$|", 2, [&](const Parts& parts) {
         int32_t itemId = tv::engine::parseInt32(parts[0], "item id");
         int32_t count = tv::engine::parseInt32(parts[1], "item count");
         const TolvaneItem* row = nullptr;
-        if (!TolvaneItemUtils::getItem(itemId, row)) return;  // items the table no longer has
+        // Content changes between versions: an item the table no longer has
+        // cannot be held.
+        if (!TolvaneItemUtils::getItem(itemId, row)) {
+            return reader.drop(fmt::format("the item table has no item {}", itemId));
+        }
+        reader.storedUnder(itemId, "item");
         auto item = std::make_shared<ItemEffect>(*row);
         item->count = count;
         p.cityItemEffectMemory.Add(std::move(item));
@@ -188,32 +258,48 @@ void readItems(::Player& p, const std::string& text) {
 
 // The heroes are read before the effects, so their values leave the effects out
 // until the start request recomputes the hero in play.
-void readHeroes(::Player& p, const std::string& text) {
-    readEntries(DBUtils::fightHeroMemory, text, "|", 2,
-                [&](const Parts& parts) { p.fightHeroMemory.Add(std::make_shared<Hero>(parts, p)); });
+void readHeroes(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader(DBUtils::fightHeroMemory, dropped)
+        .records(text, "|", 2, p.fightHeroMemory, &Hero::id, "hero",
+                 [&](const Parts& parts) { return std::make_shared<Hero>(parts, p); });
 }
 
-void readEffects(::Player& p, const std::string& text) {
-    readEntries(DBUtils::cityEffectMemory, text, "$|", 2,
-                [&](const Parts& parts) { p.cityEffectMemory.Add(std::make_shared<HeroEffect>(parts)); });
+void readEffects(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader(DBUtils::cityEffectMemory, dropped)
+        .records(text, "$|", 2, p.cityEffectMemory, &HeroEffect::heroId, "effect slot",
+                 [](const Parts& parts) { return std::make_shared<HeroEffect>(parts); });
 }
 
-void readSigns(::Player& p, const std::string& text) {
-    readEntries(DBUtils::signMemory, text, "|", 3,
-                [&](const Parts& parts) { p.signMemory.Add(std::make_shared<::Sign>(parts)); });
+void readSigns(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader(DBUtils::signMemory, dropped)
+        .records(text, "|", 3, p.signMemory, &::Sign::id, "signed day",
+                 [](const Parts& parts) { return std::make_shared<::Sign>(parts); });
 }
 
-void readCities(::Player& p, const std::string& text) {
-    readEntries(DBUtils::cityMemory, text, "|", 1,
-                [&](const Parts& parts) { p.cityMemory.Add(std::make_shared<City>(parts)); });
+void readCities(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader(DBUtils::cityMemory, dropped)
+        .records(text, "|", 1, p.cityMemory, &City::id, "city",
+                 [](const Parts& parts) { return std::make_shared<City>(parts); });
 }
 
 // "cityId,level,level,...": the city id, then every opened level of that city.
-void readOpened(::Player& p, const std::string& text) {
-    readEntries(DBUtils::fightcityMemory, text, "|", 1, [&](const Parts& parts) {
+// A city listed twice has its levels merged in order, which loses nothing; a
+// level listed twice for one city is kept once.
+void readOpened(::Player& p, const std::string& text, SaveDrops& dropped) {
+    EntryReader reader(DBUtils::fightcityMemory, dropped);
+    reader.each(text, "|", kEveryPart, [&](const Parts& parts) {
         int32_t cityId = tv::engine::parseInt32(parts[0], "opened levels: city id");
-        for (size_t i = 1; i < parts.size(); ++i)
-            p.fightMapCityMemory.Add(cityId, tv::engine::parseInt32(parts[i], "opened levels: level"));
+        if (parts.size() == 1) return reader.drop(fmt::format("city {} lists no opened level", cityId));
+        std::vector<std::string> again;
+        for (size_t i = 1; i < parts.size(); ++i) {
+            int32_t level = tv::engine::parseInt32(parts[i], "opened levels: level");
+            if (p.fightMapCityMemory.IsMap(cityId, level)) again.push_back(parts[i]);
+            p.fightMapCityMemory.Add(cityId, level);
+        }
+        if (!again.empty()) {
+            reader.drop(
+                fmt::format("levels {} of city {} are listed already", fmt::join(again, ","), cityId));
+        }
     });
 }
 
@@ -222,7 +308,7 @@ void readOpened(::Player& p, const std::string& text) {
 struct SavedKey {
     std::string_view key;
     std::string (*write)(const ::Player&);
-    void (*read)(::Player&, const std::string&);
+    void (*read)(::Player&, const std::string&, SaveDrops&);
 };
 
 constexpr SavedKey kSavedKeys[] = {
@@ -265,7 +351,7 @@ void makeCurrent(std::shared_ptr<::Player> player) {
 
 bool saveHeld() {
     if (DBUtils::WritesHeld()) {
-        tv::engine::logLine("save skipped: the stored save failed to load and has no backup yet");
+        tv::engine::logLine("save skipped: the stored save has no backup yet");
     }
     return DBUtils::WritesHeld();
 }
@@ -287,9 +373,27 @@ void DBUtils::cd() {
     cd(*GameNetwork::Player);
 }
 
-void DBUtils::init(::Player& player) {
-    for (const SavedKey& saved : kSavedKeys)
-        saved.read(player, Get(saved.key));
+SaveDrops DBUtils::init(::Player& player) {
+    // The game writes the seven keys in one transaction, so a store that holds
+    // some of them and not the others did not come from the game: reading the
+    // absent ones as empty would play on, and then save, a player without them.
+    std::vector<std::string> values;
+    std::vector<std::string_view> missing;
+    for (const SavedKey& saved : kSavedKeys) {
+        std::optional<std::string> value = tv::engine::prefs().get(saved.key);
+        if (!value) missing.push_back(saved.key);
+        values.push_back(value.value_or("0"));
+    }
+    if (!missing.empty()) {
+        throw DataError(fmt::format("save: {} of the seven keys missing ({}); the game writes them together",
+                                    missing.size(), fmt::join(missing, ", ")));
+    }
+    SaveDrops dropped;
+    for (size_t i = 0; i < std::size(kSavedKeys); ++i) {
+        SaveDrops more = ReadKey(player, kSavedKeys[i].key, values[i]);
+        dropped.insert(dropped.end(), more.begin(), more.end());
+    }
+    return dropped;
 }
 
 std::shared_ptr<::Player> DBUtils::LoadPlayer() {
@@ -298,9 +402,12 @@ std::shared_ptr<::Player> DBUtils::LoadPlayer() {
     return player;
 }
 
-void DBUtils::init() {
+SaveDrops DBUtils::init() {
     try {
-        makeCurrent(LoadPlayer());
+        auto player = std::make_shared<::Player>("", 0, "");
+        SaveDrops dropped = init(*player);
+        makeCurrent(std::move(player));
+        return dropped;
     } catch (...) {
         // A damaged save leaves no current player, so the tick has nothing to
         // write over it.
@@ -309,12 +416,27 @@ void DBUtils::init() {
     }
 }
 
+bool DBUtils::HasSave() {
+    for (std::string_view key : PlayerKeys) {
+        if (HasKey(key)) return true;
+    }
+    return false;
+}
+
 std::string DBUtils::WriteKey(const ::Player& player, std::string_view key) {
     return writeSaved(player, savedKey(key));
 }
 
-void DBUtils::ReadKey(::Player& player, std::string_view key, const std::string& text) {
-    savedKey(key).read(player, text);
+SaveDrops DBUtils::ReadKey(::Player& player, std::string_view key, const std::string& text) {
+    const SavedKey& saved = savedKey(key);
+    // Stored texts become the player's own (its name, the dates) and go out
+    // again as JSON and on screen, which take only valid text.
+    if (auto at = tv::engine::firstInvalidUtf8(text)) {
+        throw DataError(fmt::format("save {}: not valid UTF-8 text at byte {}", key, *at));
+    }
+    SaveDrops dropped;
+    saved.read(player, text, dropped);
+    return dropped;
 }
 
 std::string DBUtils::writeCurrent(std::string_view key) {
@@ -323,7 +445,8 @@ std::string DBUtils::writeCurrent(std::string_view key) {
 
 void DBUtils::readCurrent(std::string_view key, const std::string& text) {
     if (text == "0") return;
-    ReadKey(current(key), key, text);
+    for (const SaveDrop& drop : ReadKey(current(key), key, text))
+        tv::engine::logLine(Describe(drop));
 }
 
 std::string DBUtils::PlayerMemoryAdd(const std::string& Id, int32_t type, const std::string& name,
@@ -339,7 +462,8 @@ std::string DBUtils::PlayerMemoryAdd(const std::string& Id, int32_t type, const 
 
 void DBUtils::InitplayerMemory(const std::string& text) {
     auto player = std::make_shared<::Player>("", 0, "");
-    ReadKey(*player, playerMemory, text);
+    for (const SaveDrop& drop : ReadKey(*player, playerMemory, text))
+        tv::engine::logLine(Describe(drop));
     makeCurrent(std::move(player));
 }
 
@@ -366,7 +490,7 @@ void DBUtils::DeleteaLL() {
         store.deleteAll();
         return;
     }
-    // A damaged save without a backup is the only copy there is: the wipe
+    // A stored save without a backup is the only copy there is: the wipe
     // leaves the seven player keys as they are.
     store.batch([&] {
         std::vector<std::pair<std::string_view, std::string>> kept;
@@ -377,5 +501,5 @@ void DBUtils::DeleteaLL() {
         for (const auto& [key, value] : kept)
             store.set(key, value);
     });
-    tv::engine::logLine("store wiped except the damaged save's keys, which have no backup yet");
+    tv::engine::logLine("store wiped except the player keys, whose stored save has no backup yet");
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/player/SaveDrop.h"
+
 class Player;
 
 // Writes a player into the preference store and reads it back: seven text
@@ -13,12 +15,19 @@ class Player;
 //
 // cd writes all seven keys in one transaction of the store, so a crash at any
 // moment leaves either the previous save or the new one, never a mix. init reads
-// them back with every number checked at its field's width; a damaged value (a
-// short record, a bad number, a malformed entry) throws, and init() then leaves
-// no current player behind, so nothing half-loaded can ever be saved over the
-// damaged keys. While a damaged save has not been copied to a backup, cd and the
-// CD... writers leave the player keys alone (they still build and return the
-// texts).
+// them back with every number checked at its field's width; a damaged save (some
+// of the seven keys missing, text that is not valid UTF-8, a short record, a bad
+// number, a malformed entry) throws, and init() then leaves no current player
+// behind, so nothing half-loaded can ever be saved over the damaged keys. While
+// a damaged save has not been copied to a backup, cd and the CD... writers leave
+// the player keys alone (they still build and return the texts).
+//
+// What loads but cannot be held (an item the table no longer has, the earlier of
+// two entries under one key, parts past those the game reads) is left out of the
+// player and returned as SaveDrops, so the caller can keep the stored values
+// before the next save writes the player without it. Heroes, effects, signed
+// days and cities whose ids the tables lack are held without their record and
+// written back as they were.
 //
 // Every operation has a form over a given player; the forms without one work on
 // the current player of GameNetwork, and init() makes the loaded player current.
@@ -54,22 +63,30 @@ public:
     // all while there is none).
     static void cd(const Player& player);
     static void cd();
-    // Loads the save as the current player (and its id as GameNetwork::pid).
-    static void init();
-    // Fills `player`, its id, type and name included, from the seven keys. On a
-    // damaged value it throws with `player` partly filled.
-    static void init(Player& player);
-    // A new player from the save, not made current.
+    // Loads the save as the current player (and its id as GameNetwork::pid),
+    // returning what it left out.
+    static SaveDrops init();
+    // Fills `player`, its id, type and name included, from the seven keys, and
+    // returns what it left out. On a damaged save it throws with `player`
+    // partly filled.
+    static SaveDrops init(Player& player);
+    // A new player from the save, not made current; what it leaves out is not
+    // reported.
     static std::shared_ptr<Player> LoadPlayer();
+    // Whether any of the seven keys is stored: without one, there is no save;
+    // with some but not all, init finds it damaged.
+    static bool HasSave();
 
     // One of the seven keys: its value for `player`, stored unless writes are
-    // held, and returned; and the part of `player` rebuilt from a value.
+    // held, and returned; and the part of `player` rebuilt from a value, with
+    // what that left out.
     static std::string WriteKey(const Player& player, std::string_view key);
-    static void ReadKey(Player& player, std::string_view key, const std::string& text);
+    static SaveDrops ReadKey(Player& player, std::string_view key, const std::string& text);
 
     // The writers and readers of the current player, one per key. Without a
     // current player a writer, and a reader given anything but "0", throw a
-    // data error; InitplayerMemory makes a new current player instead.
+    // data error; InitplayerMemory makes a new current player instead. The
+    // readers log what they leave out.
     static std::string CDplayerMemory() { return writeCurrent(playerMemory); }
     static std::string PlayerMemoryAdd(const std::string& Id, int32_t type, const std::string& name,
                                        int64_t baozhu, int64_t gold, int64_t rmb, int32_t freeHeroCount,
@@ -97,10 +114,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     // Every key of the store (backups are not keys), except the player keys while
-    // writes are held: a damaged save that has no backup is never wiped.
+    // writes are held: a stored save that has no backup is never wiped.
     static void DeleteaLL();
 
-    // Writing is held back while a save that failed to load has no backup yet.
+    // Writing is held back while a stored save that the game would lose (one
+    // that failed to load, or that left entries out) has no backup yet.
     static void HoldWrites(bool hold) { writesHeld_ = hold; }
     static bool WritesHeld() { return writesHeld_; }
 

@@ -1,28 +1,42 @@
 #include "game/player/PlayerJson.h"
 
+#include <string>
+
 #include "game/core/GameNetwork.h"
 #include "game/player/Player.h"
+#include "platform/engine/utf8.h"
+
+namespace {
+
+// JSON holds only valid text, and dump() throws on anything else. The loader
+// refuses stored texts that are not UTF-8, but a text can reach the player by
+// other ways, and the console must print the player whatever it holds.
+std::string text(const std::string& value) {
+    return tv::engine::toValidUtf8(value);
+}
+
+}  // namespace
 
 nlohmann::ordered_json PlayerJson::Of(const Player& p) {
     const BaseInfo& b = p.baseInfo;
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["Id"] = p.Id;
+    j["Id"] = text(p.Id);
     j["type"] = p.type;
-    j["name"] = p.Name;
+    j["name"] = text(p.Name);
     j["baozhu"] = b.BaoZhu;
     j["gold"] = b.Gold;
     j["rmb"] = b.ZuanShi;
     j["freeHeroCount"] = b.ZhaoMuNeedCount;
     j["recruitTime"] = b.ZhaoMuRemainTime;
     j["signId"] = b.signId;
-    j["signTime"] = b.signTime;
+    j["signTime"] = text(b.signTime);
     j["taskId"] = p.taskId;
     j["guide"] = b.guide;
     j["taskStatus"] = p.taskStatus;
     j["taskParam"] = p.taskParam;
     j["baoshi"] = b.BaoShi;
     j["heroId"] = b.heroId;
-    j["rukouTime"] = b.rukouTime;
+    j["rukouTime"] = text(b.rukouTime);
     j["zhandou"] = p.zhandou;
     j["fangyu"] = p.fangyu;
     j["hp"] = p.hp;
@@ -46,7 +60,7 @@ nlohmann::ordered_json PlayerJson::Of(const Player& p) {
 
     nlohmann::ordered_json signs = nlohmann::ordered_json::array();
     for (const auto& [day, sign] : p.signMemory.Signs) {
-        signs.push_back({{"id", sign->id}, {"status", sign->status}, {"time", sign->time}});
+        signs.push_back({{"id", sign->id}, {"status", sign->status}, {"time", text(sign->time)}});
     }
     j["signMemory"] = std::move(signs);
 

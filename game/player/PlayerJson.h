@@ -21,7 +21,9 @@ class Player;
 //   "fightcityMemory":      [{"cityId": int, "levels": [int, ...]}, ...]
 //
 // Members keep the order above (ordered_json). Integers are exact (firewood is
-// 64-bit).
+// 64-bit). Texts are valid UTF-8 whatever the player holds (bytes that are not
+// become U+FFFD), so dump() never fails on them; control characters come out
+// escaped.
 class PlayerJson {
 public:
     static nlohmann::ordered_json Of(const Player& player);

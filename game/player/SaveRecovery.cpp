@@ -11,6 +11,19 @@
 #include "platform/engine/prefs_store.h"
 
 bool SaveRecovery::KeepDamagedSave(std::string_view reason) {
+    return keepStoredValues("korvu-damaged", reason, "the damaged save");
+}
+
+bool SaveRecovery::KeepDroppedEntries(const SaveDrops& dropped) {
+    std::string reason = "before dropping unknown entries:";
+    for (const SaveDrop& drop : dropped) {
+        tv::engine::logLine(Describe(drop));
+        reason += "\n" + Describe(drop);
+    }
+    return keepStoredValues("korvu-dropped", reason, "the save that leaves entries out");
+}
+
+bool SaveRecovery::keepStoredValues(std::string_view prefix, std::string_view reason, std::string_view what) {
     DBUtils::HoldWrites(true);
     lastBackup_.clear();
     try {
@@ -18,9 +31,9 @@ bool SaveRecovery::KeepDamagedSave(std::string_view reason) {
         auto millis =
             std::chrono::duration_cast<std::chrono::milliseconds>(tv::engine::utcNow().time_since_epoch())
                 .count();
-        std::string name = fmt::format("korvu-damaged-{}", millis);
+        std::string name = fmt::format("{}-{}", prefix, millis);
         for (int n = 2; store.backup(name + "/reason"); ++n)
-            name = fmt::format("korvu-damaged-{}-{}", millis, n);
+            name = fmt::format("{}-{}-{}", prefix, millis, n);
         store.batch([&] {
             for (std::string_view key : DBUtils::PlayerKeys) {
                 if (auto value = store.get(key)) store.saveBackup(fmt::format("{}/{}", name, key), *value);
@@ -30,10 +43,10 @@ bool SaveRecovery::KeepDamagedSave(std::string_view reason) {
         store.flush();
         lastBackup_ = name;
     } catch (const std::exception& error) {
-        tv::engine::logf("the damaged save could not be backed up, saving stays off: {}", error.what());
+        tv::engine::logf("{} could not be backed up, saving stays off: {}", what, error.what());
         return false;
     }
-    tv::engine::logf("the damaged save was copied to backup {}", lastBackup_);
+    tv::engine::logf("{} was copied to backup {}", what, lastBackup_);
     DBUtils::HoldWrites(false);
     return true;
 }

@@ -101,6 +101,8 @@ TEST_F(Requests, FirstStartCreatesANewPlayerWithItsStartingValues) {
 }
 
 TEST_F(Requests, ALoadedPlayerPlaysHero101WithItsEffects) {
+    for (std::string_view key : DBUtils::PlayerKeys)
+        DBUtils::Save(key, "0");
     DBUtils::Save(DBUtils::playerMemory, "9,0,,0,350,0,20,0,3,0,1,1,0,0,0,205,0,12,0,0");
     DBUtils::Save(DBUtils::fightHeroMemory, "101,101|102,102");
     DBUtils::Save(DBUtils::cityEffectMemory, "1,7");

@@ -71,4 +71,24 @@ TEST(PlayerJson, ListsEverySavedFieldAndTheCollectionsInMapOrder) {
     EXPECT_EQ(j["fightcityMemory"].dump(), R"([{"cityId":2,"levels":[3,1]},{"cityId":1,"levels":[2]}])");
 }
 
+// The console prints `PlayerJson::Current().dump()`: whatever the texts hold,
+// that is one line of valid JSON that reads back as the texts (invalid bytes as
+// U+FFFD).
+TEST(PlayerJson, AnyTextPrintsAsOneLineOfValidJson) {
+    TestTables tables;
+    Player& p = PlayerBuilder("id\x7f", 0, "小\"明\\\x01\n\t").sign(1, "2026/12/\xff").makeCurrent();
+    p.baseInfo.signTime = "\xe5\xb0";
+    p.baseInfo.rukouTime = "2026/12/22";
+
+    std::string line;
+    ASSERT_NO_THROW(line = PlayerJson::Current().dump());
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    auto back = nlohmann::json::parse(line);
+    EXPECT_EQ(back["Id"], "id\x7f");
+    EXPECT_EQ(back["name"], "小\"明\\\x01\n\t");
+    EXPECT_EQ(back["signTime"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(back["rukouTime"], "2026/12/22");
+    EXPECT_EQ(back["signMemory"][0]["time"], "2026/12/\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
@@ -139,24 +143,42 @@ TEST_F(SaveFormat, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(hero->Attribute.Get(AttributeType::ATK_add), 10);  // effects load after heroes
 }
 
-TEST_F(SaveFormat, ReadsOpenedLevelsAndDropsItemsTheTableLacks) {
+TEST_F(SaveFormat, ReadsOpenedLevelsAndReportsWhatItLeavesOut) {
     fresh();
-    DBUtils::Save(DBUtils::playerMemory, DBUtils::CDplayerMemory());
-    DBUtils::Save(DBUtils::fightcityMemory, "1,2,3|5");
-    DBUtils::Save(DBUtils::cityItemEffectMemory, "999,4$31,2|12,1");
+    DBUtils::cd();
+    DBUtils::Save(DBUtils::fightcityMemory, "1,2,3|5|1,3,4");
+    DBUtils::Save(DBUtils::cityItemEffectMemory, "999,4$31,2|12,1$31,5,8");
     DBUtils::Save(DBUtils::cityEffectMemory, "1,7$2,404");
-    DBUtils::init();
+    const SaveDrops dropped = DBUtils::init();
     const Player& p = *GameNetwork::Player;
     EXPECT_EQ(p.fightMapCityMemory.GetKeys(), std::vector<int32_t>{1});
-    EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, 2));
-    EXPECT_TRUE(p.fightMapCityMemory.IsMap(1, 3));
-    std::vector<int32_t> ids;
+    const std::vector<int32_t>* levels = nullptr;
+    ASSERT_TRUE(p.fightMapCityMemory.GetList(1, levels));
+    EXPECT_EQ(*levels, (std::vector<int32_t>{2, 3, 4}));  // a city listed twice is merged
+    std::vector<std::pair<int32_t, int32_t>> items;
     for (const auto& item : p.cityItemEffectMemory.GetAll())
-        ids.push_back(item->itemId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{31, 12}));
+        items.emplace_back(item->itemId, item->count);
+    EXPECT_EQ(items, (std::vector<std::pair<int32_t, int32_t>>{{31, 5}, {12, 1}}));  // the last entry of 31
     std::shared_ptr<HeroEffect> unknown;
-    ASSERT_TRUE(p.cityEffectMemory.Get(2, unknown));
+    ASSERT_TRUE(p.cityEffectMemory.Get(2, unknown));  // an unknown effect is held, without its record
     EXPECT_EQ(unknown->harnelEffect, nullptr);
+
+    // Everything the next save would not write again, each under its key, as
+    // stored, in reading order.
+    std::vector<std::pair<std::string, std::string>> left;
+    for (const SaveDrop& drop : dropped) {
+        left.emplace_back(drop.key, drop.entry);
+        EXPECT_FALSE(drop.why.empty());
+    }
+    const std::string inventory = std::string(DBUtils::cityItemEffectMemory);
+    const std::string opened = std::string(DBUtils::fightcityMemory);
+    EXPECT_EQ(left, (std::vector<std::pair<std::string, std::string>>{{inventory, "999,4"},
+                                                                      {inventory, "31,5,8"},
+                                                                      {inventory, "31,2"},
+                                                                      {opened, "5"},
+                                                                      {opened, "1,3,4"}}));
+    EXPECT_NE(dropped[1].why.find("\"8\""), std::string::npos) << dropped[1].why;
+    EXPECT_NE(dropped[4].why.find("levels 3 of city 1"), std::string::npos) << dropped[4].why;
 }
 
 TEST_F(SaveFormat, StoreWrappers) {
@@ -180,10 +202,15 @@ TEST_F(SaveFormat, StoreWrappers) {
 TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
     struct Case {
         std::string_view key;
-        std::string value;
+        std::optional<std::string> value;  // none: the key is missing
     };
     const std::string good = "1,0,,0,350,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0";
     const Case cases[] = {
+        {DBUtils::playerMemory, std::nullopt},
+        {DBUtils::signMemory, std::nullopt},
+        {DBUtils::playerMemory, "1,0,\xE5\xB0,0,350,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0"},  // cut-off 小
+        {DBUtils::playerMemory, "1,0,,0,350,0,20,0,3,0,1,1,0,0,0,101,\xC0\xAF,12,0,0"},   // overlong
+        {DBUtils::signMemory, "1,1,2026/12/\xFF"},
         {DBUtils::playerMemory, "1,0,,0,350"},                                    // short record
         {DBUtils::playerMemory, ""},                                              // empty record
         {DBUtils::playerMemory, "1,0,,0,35x,0,20,0,3,0,1,1,0,0,0,101,0,12,0,0"},  // bad 64-bit number
@@ -201,21 +228,28 @@ TEST_F(SaveFormat, DamagedValuesAreErrorsAndLeaveNoPlayer) {
         {DBUtils::fightcityMemory, ""},
     };
     for (const Case& c : cases) {
+        const std::string shown = testing::PrintToString(c.value);
         tv::engine::prefs().deleteAll();
+        for (std::string_view key : DBUtils::PlayerKeys)
+            DBUtils::Save(key, "0");
         DBUtils::Save(DBUtils::playerMemory, good);
-        DBUtils::Save(c.key, c.value);
+        if (c.value) {
+            DBUtils::Save(c.key, *c.value);
+        } else {
+            DBUtils::DeleteKey(c.key);
+        }
         // Loading a player of one's own leaves the current one alone...
         const Player& before = fresh();
-        EXPECT_THROW(DBUtils::LoadPlayer(), tv::engine::DataError) << c.key << " = " << c.value;
+        EXPECT_THROW(DBUtils::LoadPlayer(), tv::engine::DataError) << c.key << " = " << shown;
         EXPECT_EQ(GameNetwork::Player.get(), &before);
         // ...loading the current player leaves none.
         try {
             DBUtils::init();
-            ADD_FAILURE() << c.key << " = \"" << c.value << "\" loaded";
+            ADD_FAILURE() << c.key << " = " << shown << " loaded";
         } catch (const tv::engine::DataError& error) {
             EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
         }
-        EXPECT_EQ(GameNetwork::Player, nullptr) << c.key << " = " << c.value;
+        EXPECT_EQ(GameNetwork::Player, nullptr) << c.key << " = " << shown;
     }
 }
 
