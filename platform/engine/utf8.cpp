@@ -36,6 +36,20 @@ size_t sequenceAt(std::string_view text, size_t at) {
 
 }  // namespace
 
+char32_t decodeUtf8(std::string_view text, size_t& at) {
+    const size_t length = sequenceAt(text, at);
+    if (length == 0) {
+        ++at;
+        return 0xFFFD;
+    }
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    char32_t cp = length == 1 ? byte(0) : byte(0) & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    at += length;
+    return cp;
+}
+
 std::optional<size_t> firstInvalidUtf8(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         const size_t length = sequenceAt(text, at);

@@ -18,6 +18,11 @@ inline bool isValidUtf8(std::string_view text) {
     return !firstInvalidUtf8(text).has_value();
 }
 
+// Decodes the code point at text[at] and moves `at` past it. A byte that does
+// not begin a whole, valid sequence counts as one code point, U+FFFD, so a
+// damaged text still draws (as the replacement mark) and never stalls a loop.
+char32_t decodeUtf8(std::string_view text, size_t& at);
+
 // The text with every byte that does not begin a whole, valid sequence
 // replaced by U+FFFD; valid text is returned unchanged.
 std::string toValidUtf8(std::string_view text);

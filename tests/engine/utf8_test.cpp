@@ -42,5 +42,15 @@ TEST(Utf8, ReplacingKeepsValidTextAndPutsOneReplacementPerBadByte) {
     EXPECT_TRUE(isValidUtf8(toValidUtf8("\xC0\xAF\xED\xA0\x80明")));
 }
 
+TEST(Utf8, DecodingGivesEachCodePointAndOneReplacementPerBadByte) {
+    // a, 明 (3 bytes), an emoji (4), a stray continuation byte, an overlong
+    // "/", and a sequence cut off at the end.
+    std::string text = "a\xE6\x98\x8E\xF0\x9F\x94\xA5\x80\xC0\xAF\xE6\x98";
+    std::u32string decoded;
+    for (size_t at = 0; at < text.size();)
+        decoded += decodeUtf8(text, at);
+    EXPECT_EQ(decoded, U"a\u660E\U0001F525\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+}
+
 }  // namespace
 }  // namespace tv::engine
