@@ -61,16 +61,26 @@ bool isPictureName(const std::string& name) {
     return true;
 }
 
+// The role rows as written, since the monster map keeps no picture name. A
+// table that cannot be read is the load's to report.
+void checkPictures(Sink& sink) {
+    std::optional<std::vector<TolvaneHero>> rows;
+    try {
+        rows = StaticDataReader::LoadJsonFromFile<TolvaneHero>("tolvane_role");
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!rows) return;
+    for (const TolvaneHero& role : *rows)
+        if (!isPictureName(role.pic))
+            sink.error("tolvane_role", std::to_string(role.id), "pic",
+                       fmt::format("\"{}\" is not a picture name (letters, digits, _ and - only)", role.pic));
+}
+
 }  // namespace
 
 void checkRoles(Sink& sink) {
-    // The rows as written: the monster map keeps no picture name.
-    if (auto rows = StaticDataReader::LoadJsonFromFile<TolvaneHero>("tolvane_role"))
-        for (const TolvaneHero& role : *rows)
-            if (!isPictureName(role.pic))
-                sink.error("tolvane_role", std::to_string(role.id), "pic",
-                           fmt::format("\"{}\" is not a picture name (letters, digits, _ and - only)", role.pic));
-
+    checkPictures(sink);
     const TolvaneHero* hero = nullptr;
     if (!TolvaneHeroUtils::Get(kHeroInPlay, hero)) {
         sink.error("tolvane_role", "-", "id",

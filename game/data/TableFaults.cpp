@@ -99,8 +99,8 @@ std::vector<TableFault> FindTableFaults(std::string_view table, const std::optio
             if (!key.field) continue;
             const auto [at, fresh] = seen.try_emplace({key.kind, key.scope, key.value}, i);
             if (!fresh)
-                faults.push_back({std::string(table), i, row.id, rowName(row), key.field,
-                                  repeatReason(key, at->second)});
+                faults.push_back(
+                    {std::string(table), i, row.id, rowName(row), key.field, repeatReason(key, at->second)});
         }
     }
     return faults;
@@ -110,8 +110,9 @@ std::string LevelRowName(const TolvaneCityLv& level) {
     return fmt::format("{} (city {}, level {})", level.id, level.cityId, level.num);
 }
 
-#define TV_TABLE_FAULTS(T) \
-    template std::vector<TableFault> FindTableFaults<T>(std::string_view, const std::optional<std::vector<T>>&);
+#define TV_TABLE_FAULTS(T)                                                \
+    template std::vector<TableFault> FindTableFaults<T>(std::string_view, \
+                                                        const std::optional<std::vector<T>>&);
 TV_TABLE_FAULTS(TolvaneItem)
 TV_TABLE_FAULTS(TolvaneCity)
 TV_TABLE_FAULTS(TolvaneCityLv)

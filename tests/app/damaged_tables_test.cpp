@@ -56,11 +56,16 @@ struct Shipped {
     int first, second;
 };
 constexpr Shipped kTables[] = {
-    {"tolvane_item", 1001, 1002},      {"tolvane_city", 1, 2},       {"tolvane_city_lv", 1001, 1002},
-    {"tolvane_sign", 1, 2},            {"tolvane_role", 200, 201},   {"tolvane_playername", 1, 2},
-    {"tolvane_effect", 1, 2},          {"tolvane_eventlist", 1, 2},  {"tolvane_event", 101, 102},
-    {"tolvane_ronglianhuoguo", 1, 2},  {"tolvane_resuorce", 1, 2},
+    {"tolvane_item", 1001, 1002},     {"tolvane_city", 1, 2},      {"tolvane_city_lv", 1001, 1002},
+    {"tolvane_sign", 1, 2},           {"tolvane_role", 200, 201},  {"tolvane_playername", 1, 2},
+    {"tolvane_effect", 1, 2},         {"tolvane_eventlist", 1, 2}, {"tolvane_event", 101, 102},
+    {"tolvane_ronglianhuoguo", 1, 2}, {"tolvane_resuorce", 1, 2},
 };
+
+// The FixtureTables edit that sets one field of the row with this id.
+nlohmann::json setField(int id, const char* field, const nlohmann::json& value) {
+    return {{"where", {{"id", id}}}, {"set", {{field, value}}}};
+}
 
 std::vector<Damage> damages() {
     std::vector<Damage> out;
@@ -68,42 +73,50 @@ std::vector<Damage> damages() {
         const std::string empty = fmt::format("data/{}: RECORDS: the table has no rows", t.table);
         const std::string emptyLine = fmt::format("{}, row -, RECORDS: the table has no rows", t.table);
         out.push_back({fmt::format("{}_empty_file", t.table), t.table, {{"text", ""}}, empty, emptyLine});
-        out.push_back({fmt::format("{}_no_records", t.table), t.table, {{"records", nlohmann::json::array()}},
-                       empty, emptyLine});
+        out.push_back({fmt::format("{}_no_records", t.table),
+                       t.table,
+                       {{"records", nlohmann::json::array()}},
+                       empty,
+                       emptyLine});
         if (std::string(t.table) == "tolvane_role" || std::string(t.table) == "tolvane_city_lv") continue;
         out.push_back(
-            {fmt::format("{}_id_twice", t.table), t.table,
-             {{"where", {{"id", t.second}}}, {"set", {{"id", t.first}}}},
-             fmt::format("data/{}: RECORDS[1] (id {}): field \"id\": id {} appears twice (first at RECORDS[0])",
-                         t.table, t.first, t.first),
+            {fmt::format("{}_id_twice", t.table), t.table, setField(t.second, "id", t.first),
+             fmt::format(
+                 "data/{}: RECORDS[1] (id {}): field \"id\": id {} appears twice (first at RECORDS[0])",
+                 t.table, t.first, t.first),
              fmt::format("{}, row {}, id: id {} appears twice", t.table, t.first, t.first)});
     }
     const nlohmann::json hero = {{"id", 101}, {"name", "守火人"}, {"roleType", 1}, {"pic", "hero_101"},
-                                 {"hp", 1},   {"atk", 1},          {"def", 1}};
+                                 {"hp", 1},   {"atk", 1},         {"def", 1}};
     const Damage special[] = {
         // The role table's heroes and monsters are told apart: only two of a kind clash.
-        {"tolvane_role_monster_id_twice", "tolvane_role", {{"where", {{"id", 201}}}, {"set", {{"id", 200}}}},
-         "data/tolvane_role: RECORDS[2] (id 200): field \"id\": monster id 200 appears twice (first at RECORDS[1])",
+        {"tolvane_role_monster_id_twice", "tolvane_role", setField(201, "id", 200),
+         "data/tolvane_role: RECORDS[2] (id 200): field \"id\": monster id 200 appears twice (first at "
+         "RECORDS[1])",
          "tolvane_role, row 200, id: monster id 200 appears twice"},
-        {"tolvane_role_hero_id_twice", "tolvane_role", {{"append", hero}},
-         "data/tolvane_role: RECORDS[17] (id 101): field \"id\": hero id 101 appears twice (first at RECORDS[0])",
+        {"tolvane_role_hero_id_twice",
+         "tolvane_role",
+         {{"append", hero}},
+         "data/tolvane_role: RECORDS[17] (id 101): field \"id\": hero id 101 appears twice (first at "
+         "RECORDS[0])",
          "tolvane_role, row 101, id: hero id 101 appears twice"},
         // A level is its row id, and its number within its city.
-        {"tolvane_city_lv_id_twice", "tolvane_city_lv", {{"where", {{"id", 1002}}}, {"set", {{"id", 1001}}}},
-         "data/tolvane_city_lv: RECORDS[1] (id 1001): field \"id\": id 1001 appears twice (first at RECORDS[0])",
+        {"tolvane_city_lv_id_twice", "tolvane_city_lv", setField(1002, "id", 1001),
+         "data/tolvane_city_lv: RECORDS[1] (id 1001): field \"id\": id 1001 appears twice (first at "
+         "RECORDS[0])",
          "tolvane_city_lv, row 1001 (city 1, level 2), id: id 1001 appears twice"},
-        {"tolvane_city_lv_level_twice", "tolvane_city_lv", {{"where", {{"id", 1002}}}, {"set", {{"num", 1}}}},
+        {"tolvane_city_lv_level_twice", "tolvane_city_lv", setField(1002, "num", 1),
          "data/tolvane_city_lv: RECORDS[1] (id 1002): field \"num\": city 1 has level 1 twice (first at "
          "RECORDS[0])",
          "tolvane_city_lv, row 1002 (city 1, level 1), num: city 1 has level 1 twice"},
         // Fields the game never reads: the checker's to report, the game starts.
-        {"sign_itemId_junk", "tolvane_sign", {{"where", {{"id", 1}}}, {"set", {{"itemId", "x,y|"}}}}, "",
+        {"sign_itemId_junk", "tolvane_sign", setField(1, "itemId", "x,y|"), "",
          "tolvane_sign, row 1, itemId: entry \"x,y\" must be two integers itemId,count"},
-        {"sign_itemId_unknown_item", "tolvane_sign", {{"where", {{"id", 2}}}, {"set", {{"itemId", "9999,1"}}}},
-         "", "tolvane_sign, row 2, itemId: item 9999 is not in tolvane_item"},
-        {"role_pic_junk", "tolvane_role", {{"where", {{"id", 200}}}, {"set", {{"pic", "x,y|"}}}}, "",
+        {"sign_itemId_unknown_item", "tolvane_sign", setField(2, "itemId", "9999,1"), "",
+         "tolvane_sign, row 2, itemId: item 9999 is not in tolvane_item"},
+        {"role_pic_junk", "tolvane_role", setField(200, "pic", "x,y|"), "",
          "tolvane_role, row 200, pic: \"x,y|\" is not a picture name"},
-        {"city_output_gold_junk", "tolvane_city", {{"where", {{"id", 1}}}, {"set", {{"output_gold", "x,y|"}}}}, "",
+        {"city_output_gold_junk", "tolvane_city", setField(1, "output_gold", "x,y|"), "",
          "tolvane_city, row 1, output_gold: \"x,y|\" must be \"0\" or a non-negative integer"},
     };
     out.insert(out.end(), std::begin(special), std::end(special));
@@ -133,7 +146,7 @@ struct HeadlessRun {
 };
 
 HeadlessRun runHeadless(const std::filesystem::path& resources, const std::filesystem::path& store,
-                const std::string& script = "") {
+                        const std::string& script = "") {
     tv::app::Options o;
     o.headless = true;
     o.resources = resources.string();

@@ -96,8 +96,8 @@ TEST(TablesErrors, RepeatedKeysOfTheGroupedTables) {
         for (const auto& row : c.rows)
             rows += (rows.empty() ? "" : ",") + row;
         resources.Write(c.table, "{\"RECORDS\":[" + rows + "]}");
-        const std::string message = messageOf(std::string(c.table) == "tolvane_event" ? &TolvaneEventUtils::Load
-                                                                                     : &TolvaneCityLvUtils::Load);
+        const std::string message = messageOf(
+            std::string(c.table) == "tolvane_event" ? &TolvaneEventUtils::Load : &TolvaneCityLvUtils::Load);
         if (*c.fault)
             EXPECT_THAT(message, HasSubstr(std::string("data/") + c.table + ": " + c.fault)) << rows;
         else
@@ -109,8 +109,8 @@ TEST(TablesErrors, RepeatedKeysOfTheGroupedTables) {
 // shows the first and counts the rest.
 TEST(TablesErrors, ATableErrorCarriesEveryFault) {
     auto resources = TableResources::Temp();
-    resources.Write("tolvane_item", "{\"RECORDS\":[" + itemRow(1) + "," + itemRow(1) + "," + itemRow(2) + "," +
-                                        itemRow(2) + "," + itemRow(1) + "]}");
+    resources.Write("tolvane_item", "{\"RECORDS\":[" + itemRow(1) + "," + itemRow(1) + "," + itemRow(2) +
+                                        "," + itemRow(2) + "," + itemRow(1) + "]}");
     try {
         TolvaneItemUtils::Load();
         FAIL() << "no error";
@@ -118,7 +118,8 @@ TEST(TablesErrors, ATableErrorCarriesEveryFault) {
         std::vector<std::string> rows;
         for (const TableFault& f : e.Faults())
             rows.push_back(fmt::format("{} {} {}", f.table, f.row, f.field));
-        EXPECT_THAT(rows, testing::ElementsAre("tolvane_item 1 id", "tolvane_item 2 id", "tolvane_item 1 id"));
+        EXPECT_THAT(rows,
+                    testing::ElementsAre("tolvane_item 1 id", "tolvane_item 2 id", "tolvane_item 1 id"));
         EXPECT_THAT(e.what(), HasSubstr("RECORDS[1] (id 1)"));
         EXPECT_THAT(e.what(), HasSubstr("and 2 more faults in this table"));
     }
@@ -145,7 +146,8 @@ TEST(TablesErrors, RepeatedHeroOrMonsterIdIsAnErrorButAHeroMayShareAMonstersId) 
 
     resources.Write("tolvane_role", "{\"RECORDS\":[" + hero + "," + hero + "]}");
     TolvaneMonsterUtils::Init();
-    EXPECT_THAT(messageOf(&TolvaneHeroUtils::Load), HasSubstr("RECORDS[1] (id 7): field \"id\": hero id 7 appears twice"));
+    EXPECT_THAT(messageOf(&TolvaneHeroUtils::Load),
+                HasSubstr("RECORDS[1] (id 7): field \"id\": hero id 7 appears twice"));
 }
 
 // What a broken table says: resource, record index, id and field.
