@@ -14,7 +14,7 @@ int GameNetwork::fightStatus = 0;
 int GameNetwork::btnFightStatus = 0;
 
 void GameNetwork::OnDongFu(const std::any&) {
-    if (!Player) return;
+    if (!Player || savesHeld_) return;
     try {
         OutOptUtils::HandleResoureCreanted();
     } catch (const std::exception& error) {
@@ -28,7 +28,19 @@ void GameNetwork::OnDongFu(const std::any&) {
 
 void GameNetwork::SaveNow() {
     if (!Player) return;
+    if (savesHeld_) {
+        tv::engine::logLine("save skipped: the start-up did not finish");
+        return;
+    }
     DBUtils::cd();
+}
+
+void GameNetwork::StartUpBegins() {
+    savesHeld_ = true;
+}
+
+void GameNetwork::StartUpFinished() {
+    savesHeld_ = false;
 }
 
 void GameNetwork::Reset() {
@@ -42,4 +54,5 @@ void GameNetwork::Reset() {
     IsConnected = false;
     fightStatus = 0;
     btnFightStatus = 0;
+    savesHeld_ = false;
 }

@@ -36,7 +36,18 @@ public:
     // row) is logged and the save still runs.
     static void OnDongFu(const std::any& object);
     // The tick's save on its own: the whole player in one transaction.
+    // Nothing while saves are held (below).
     static void SaveNow();
+
+    // Saves are held from the moment a start-up begins until it has finished,
+    // and for good when it fails: the tables may then be partial (an empty
+    // item table would save a player without his items) and a player in
+    // memory may be half-made, and a save would write either over the stored
+    // one. The entry behaviour's start-up calls these; a rule or test that
+    // never starts the game saves as usual.
+    static void StartUpBegins();
+    static void StartUpFinished();
+    static bool SavesHeld() { return savesHeld_; }
 
     // Back to the initial values, the tick and the lifecycle listener removed,
     // for tests.
@@ -45,4 +56,5 @@ public:
 private:
     // Undoes RegisterTick; empty while no tick is registered.
     static inline std::function<void()> unregisterTick_;
+    static inline bool savesHeld_ = false;
 };

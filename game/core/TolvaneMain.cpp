@@ -23,6 +23,9 @@ void TolvaneMain::onEnable() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
 void TolvaneMain::start() {
+    // An error anywhere below leaves saves held for the rest of the process:
+    // the tick and quitting then never write a half-loaded game over the save.
+    GameNetwork::StartUpBegins();
     auto& root = tv::gui::Root::inst();
     root.setContentScaleFactor(ManualWidth, ManualHeight, tv::gui::ScreenMatch::MatchWidthOrHeight);
     root.setDefaultFont(DefaultFont);
@@ -30,6 +33,7 @@ void TolvaneMain::start() {
     GameNetwork::ClientGuId = "1";
     GameNetwork::IsConnected = true;
     InOptUtils::SendStart();
+    GameNetwork::StartUpFinished();
 }
 #pragma GCC diagnostic pop
 

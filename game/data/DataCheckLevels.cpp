@@ -123,7 +123,6 @@ struct CityLevels {
 // What every level's fights may draw on, the same for every city.
 struct FightSources {
     std::map<int32_t, const TolvaneEvent*> eventRanks;
-    bool eventsExist = false;
 };
 
 void checkCityKnown(Sink& sink, const CityLevels& city) {
@@ -133,18 +132,11 @@ void checkCityKnown(Sink& sink, const CityLevels& city) {
                    fmt::format("city {} is not in tolvane_city", city.cityId));
 }
 
-// Row ids are unique over all cities (`ids` collects them); level numbers are
-// unique within the city and run 1 to its number of levels.
-void checkNumbering(Sink& sink, CityLevels& city, std::map<int32_t, const TolvaneCityLv*>& ids) {
-    for (const TolvaneCityLv* l : city.levels) {
-        if (!ids.emplace(l->id, l).second)
-            sink.error(kLevels, levelRow(*l), "id",
-                       fmt::format("row id {} appears twice; ids must be unique", l->id));
-        if (!city.byNum.emplace(l->num, l).second)
-            sink.error(kLevels, levelRow(*l), "num",
-                       fmt::format("city {} has level {} twice; the game only ever finds the first",
-                                   city.cityId, l->num));
-    }
+// Level numbers run 1 to the city's number of levels. That no number (and no
+// row id) is used twice, the loader has made sure already (TableFaults.h).
+void checkNumbering(Sink& sink, CityLevels& city) {
+    for (const TolvaneCityLv* l : city.levels)
+        city.byNum.emplace(l->num, l);
     for (const auto& [num, l] : city.byNum)
         if (num < 1 || num > city.count)
             sink.error(kLevels, levelRow(*l), "num",
@@ -183,8 +175,6 @@ void checkCellsAndGroups(Sink& sink, const TolvaneCityLv& l, const CityLevels& c
                                   "the other {} never need playing",
                                   cells, cells - 1));
     }
-    if (hasEvents && !fights.eventsExist)
-        sink.error(kLevels, levelRow(l), "eventCount", "has event cells but tolvane_eventlist is empty");
 
     const char* groupFields[] = {"monster_group", "elite_group", "boss_group"};
     const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};
@@ -213,12 +203,7 @@ void checkFiguresAndDrops(Sink& sink, const TolvaneCityLv& l) {
     checkModifier(sink, l, "def", l.def);
     checkModifier(sink, l, "hp", l.hp);
 
-    if (l.output_gold != "0") {
-        auto gold = tv::engine::tryParseInt32(l.output_gold);
-        if (!gold || *gold < 0)
-            sink.error(kLevels, levelRow(l), "output_gold",
-                       fmt::format("\"{}\" must be \"0\" or a non-negative integer", l.output_gold));
-    }
+    checkAmount(sink, kLevels, levelRow(l), "output_gold", l.output_gold);
     checkItemList(sink, kLevels, levelRow(l), "output_item", l.output_item, true);
     checkItemList(sink, kLevels, levelRow(l), "output_item_tt", l.output_item_tt, true);
 }
@@ -326,6 +311,7 @@ void checkCities(Sink& sink, const DataCheckOptions&) {
                 }
             }
         }
+        checkAmount(sink, kCities, row, "output_gold", city->output_gold);
         const std::vector<const TolvaneCityLv*>* levels = nullptr;
         if (!TolvaneCityLvUtils::getCityLvList(id, levels))
             sink.warn(kCities, row, "id", "the city has no levels, so the city list leaves it out");
@@ -356,12 +342,11 @@ void checkCities(Sink& sink, const DataCheckOptions&) {
 }
 
 void checkLevels(Sink& sink, const DataCheckOptions& options) {
-    const FightSources fights{ranksEventsFight(), !TolvaneEventlistUtils::Dict.empty()};
-    std::map<int32_t, const TolvaneCityLv*> ids;
+    const FightSources fights{ranksEventsFight()};
     for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict) {
         CityLevels city{cityId, levels, static_cast<int32_t>(levels.size()), {}, nullptr};
         checkCityKnown(sink, city);
-        checkNumbering(sink, city, ids);
+        checkNumbering(sink, city);
         checkLevelMap(sink, city, options);
         std::map<int32_t, std::vector<int32_t>> arrows;
         for (const TolvaneCityLv* l : levels) {

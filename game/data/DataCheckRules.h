@@ -25,6 +25,10 @@ private:
 // "1005 (city 1, level 5)"
 std::string levelRow(const TolvaneCityLv& level);
 
+// An amount (firewood): "0" or a non-negative integer.
+void checkAmount(Sink& sink, const char* table, const std::string& row, const char* field,
+                 const std::string& text);
+
 // Checks an item list of entries itemId,count joined by "|" ("0" for none when
 // noneAllowed): every entry has two fields, an item of the item table and a
 // count of at least 1. Returns the entries that were sound.

@@ -1,6 +1,7 @@
 // Rules over the tables that are not levels: roles, items and their effects,
 // events and their options, recipes, sign-in days, idle resources, and the
 // icons the UI package must hold.
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -8,6 +9,7 @@
 
 #include "game/data/CommonUtil.h"
 #include "game/data/DataCheckRules.h"
+#include "game/data/StaticDataReader.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/number_text.h"
 
@@ -50,9 +52,35 @@ int checkEffectText(Sink& sink, const TolvaneEffect& e, const char* field, const
     return read;
 }
 
+// A picture name: letters, digits, "_" and "-". The game reads no role's
+// picture, but a separator or a blank there is a slip of the pen (a list
+// pasted into the wrong column) that a later reader would trip on.
+bool isPictureName(const std::string& name) {
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The role rows as written, since the monster map keeps no picture name. A
+// table that cannot be read is the load's to report.
+void checkPictures(Sink& sink) {
+    std::optional<std::vector<TolvaneHero>> rows;
+    try {
+        rows = StaticDataReader::LoadJsonFromFile<TolvaneHero>("tolvane_role");
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!rows) return;
+    for (const TolvaneHero& role : *rows)
+        if (!isPictureName(role.pic))
+            sink.error("tolvane_role", std::to_string(role.id), "pic",
+                       fmt::format("\"{}\" is not a picture name (letters, digits, _ and - only)", role.pic));
+}
+
 }  // namespace
 
 void checkRoles(Sink& sink) {
+    checkPictures(sink);
     const TolvaneHero* hero = nullptr;
     if (!TolvaneHeroUtils::Get(kHeroInPlay, hero)) {
         sink.error("tolvane_role", "-", "id",
@@ -120,14 +148,10 @@ void checkItemsAndEffects(Sink& sink) {
 }
 
 void checkEvents(Sink& sink) {
-    std::set<int32_t> optionIds;
     for (const auto& [eventId, options] : TolvaneEventUtils::Dict) {
         const TolvaneEventlist* event = nullptr;
         for (const TolvaneEvent* o : options) {
             const std::string row = std::to_string(o->id);
-            if (!optionIds.insert(o->id).second)
-                sink.error("tolvane_event", row, "id",
-                           fmt::format("row id {} appears twice; ids must be unique", o->id));
             if (!TolvaneEventlistUtils::Get(eventId, event))
                 sink.error("tolvane_event", row, "eventId",
                            fmt::format("event {} is not in tolvane_eventlist", eventId));
@@ -192,6 +216,9 @@ void checkSignAndResources(Sink& sink) {
                        fmt::format("day {} is missing; the days are exactly 1 to {}", day, kSignDays));
     }
     for (const auto& [id, sign] : TolvaneSignUtils::Dict) {
+        // The game reads only the firewood; an item reward is still written as
+        // an item list, so a later reader finds sound rows.
+        checkItemList(sink, "tolvane_sign", std::to_string(id), "itemId", sign->itemId, true);
         if (id < 1 || id > kSignDays)
             sink.error(
                 "tolvane_sign", std::to_string(id), "id",

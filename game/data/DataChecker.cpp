@@ -9,6 +9,7 @@
 
 #include "game/data/CommonUtil.h"
 #include "game/data/DataCheckRules.h"
+#include "game/data/TableFaults.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/number_text.h"
 
@@ -45,6 +46,11 @@ std::vector<DataProblem> DataChecker::LoadAndCheck(const DataCheckOptions& optio
     for (const auto& [table, load] : steps) {
         try {
             load();
+        } catch (const TableError& e) {
+            // Empty tables and repeated keys: the game's own rule, every fault on its line.
+            for (const TableFault& f : e.Faults())
+                problems.push_back({f.table, f.row, f.field, f.reason, false});
+            loaded = false;
         } catch (const std::exception& e) {
             // The loader names the record as "RECORDS[i] (id n)"; use the id as the row.
             std::cmatch m;
@@ -89,7 +95,15 @@ void Sink::warn(std::string table, std::string row, std::string field, std::stri
 }
 
 std::string levelRow(const TolvaneCityLv& level) {
-    return fmt::format("{} (city {}, level {})", level.id, level.cityId, level.num);
+    return LevelRowName(level);
+}
+
+void checkAmount(Sink& sink, const char* table, const std::string& row, const char* field,
+                 const std::string& text) {
+    if (text == "0") return;
+    auto amount = tv::engine::tryParseInt32(text);
+    if (!amount || *amount < 0)
+        sink.error(table, row, field, fmt::format("\"{}\" must be \"0\" or a non-negative integer", text));
 }
 
 std::vector<std::pair<int32_t, int32_t>> checkItemList(Sink& sink, const char* table, const std::string& row,

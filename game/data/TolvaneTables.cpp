@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game/data/StaticDataReader.h"
+#include "game/data/TableFaults.h"
 #include "platform/engine/number_text.h"
 
 namespace {
@@ -23,39 +24,40 @@ const T* keep(T&& record) {
     return &store<T>().emplace_back(std::move(record));
 }
 
-[[noreturn]] void repeatedId(const char* fileName, size_t index, int32_t id, const char* what) {
-    throw tv::engine::DataError(fmt::format("{}: {} id {} appears twice; ids must be unique",
-                                            StaticDataReader::RecordContext(fileName, index, id), what, id));
+// Inserts the rows that were read, in table order, as far as the table is
+// whole: one that is not keeps the rows before its first fault and throws, so
+// start-up ends there. The caller has replaced its map already.
+template <typename T, typename Insert>
+void insertWhole(const char* fileName, std::optional<std::vector<T>>& list, Insert insert) {
+    std::vector<TableFault> faults = FindTableFaults(fileName, list);
+    const size_t whole = faults.empty() ? list->size() : faults.front().index.value_or(0);
+    for (size_t i = 0; i < whole; ++i) {
+        insert(std::move((*list)[i]));
+    }
+    if (!faults.empty()) {
+        throw TableError(std::move(faults));
+    }
 }
 
 template <typename T>
 void fillById(TableDict<T>& dict, const char* fileName) {
     auto list = StaticDataReader::LoadJsonFromFile<T>(fileName);
     dict = TableDict<T>();
-    if (!list) {
-        return;
-    }
-    dict.reserve(list->size());
-    for (size_t i = 0; i < list->size(); ++i) {
-        const int32_t id = (*list)[i].id;
-        if (dict.contains(id)) {
-            repeatedId(fileName, i, id, "record");
-        }
-        dict.emplace(id, keep(std::move((*list)[i])));
-    }
+    if (list) dict.reserve(list->size());
+    insertWhole(fileName, list, [&](T&& record) {
+        const int32_t id = record.id;
+        dict.emplace(id, keep(std::move(record)));
+    });
 }
 
 template <typename T, typename Key>
 void fillGrouped(GroupDict<T>& dict, const char* fileName, Key key) {
     auto list = StaticDataReader::LoadJsonFromFile<T>(fileName);
     dict = GroupDict<T>();
-    if (!list) {
-        return;
-    }
-    for (auto& record : *list) {
+    insertWhole(fileName, list, [&](T&& record) {
         const T* kept = keep(std::move(record));
         dict[kept->*key].push_back(kept);
-    }
+    });
 }
 
 template <typename T>
@@ -192,29 +194,19 @@ void TolvaneHeroUtils::Load() {
     constexpr const char* fileName = "tolvane_role";
     auto list = StaticDataReader::LoadJsonFromFile<TolvaneHero>(fileName);
     Dict = TableDict<TolvaneHero>();
-    if (!list) {
-        return;
-    }
-    for (size_t i = 0; i < list->size(); ++i) {
-        TolvaneHero& role = (*list)[i];
+    insertWhole(fileName, list, [](TolvaneHero&& role) {
         switch (role.roleType) {
             case 1:
-                if (Dict.contains(role.id)) {
-                    repeatedId(fileName, i, role.id, "hero");
-                }
                 Dict.emplace(role.id, keep(std::move(role)));
                 break;
             case 2:
             case 3:
-                if (TolvaneMonsterUtils::Dict.contains(role.id)) {
-                    repeatedId(fileName, i, role.id, "monster");
-                }
                 TolvaneMonsterUtils::Add(role);
                 break;
             default:
                 break;  // not a role the game knows; skipped
         }
-    }
+    });
 }
 
 bool TolvaneHeroUtils::Get(int32_t id, const TolvaneHero*& out) {

@@ -114,6 +114,9 @@ public:
 // Runs the twelve load steps in their fixed order (items, monsters, cities,
 // levels, sign-in days, roles, names, effects, events, event options, recipes,
 // resources). An error stops at the table that failed; earlier tables stay.
+// Besides a resource that cannot be read, a table that is not whole (empty,
+// or two rows under one key: TableFaults.h) is an error, a TableError naming
+// every fault.
 void LoadStaticTables();
 // Empties every table, for tests that load fixtures of their own.
 void ClearStaticTables();

@@ -23,6 +23,10 @@ FixtureTables::~FixtureTables() {
 
 void FixtureTables::apply(const std::string& file, const nlohmann::json& edit) {
     const auto path = root_ / file;
+    if (edit.contains("text")) {
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << edit.at("text").get<std::string>();
+        return;
+    }
     if (edit.contains("json")) {
         std::ofstream(path, std::ios::trunc) << edit.at("json").dump();
         return;

@@ -19,8 +19,9 @@ public:
     // One edit of a table file (relative to the root), as written in the case
     // table: {"where": {field: value}, "set": {...}} changes the matching
     // records, {"where": ..., "drop": true} removes them, {"append": record}
-    // adds one, {"records": [...]} replaces them all, and {"json": ...}
-    // replaces the whole file (for files that are not tables).
+    // adds one, {"records": [...]} replaces them all, {"json": ...}
+    // replaces the whole file (for files that are not tables), and
+    // {"text": "..."} writes the file's bytes as given (an empty file, say).
     void apply(const std::string& file, const nlohmann::json& edit);
 
 private:

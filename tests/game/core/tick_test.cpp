@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
+#include "game/core/TolvaneMain.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "platform/engine/lifecycle.h"
+#include "platform/engine/resources.h"
 #include "platform/gui/timers.h"
 #include "support/player_builder.h"
 #include "support/test_tables.h"
@@ -107,6 +110,26 @@ TEST_F(Tick, QuittingOrGoingToTheBackgroundSavesAtOnce) {
     tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Quit);
     EXPECT_EQ(DBUtils::Get(DBUtils::playerMemory).substr(0, 10), "1,0,,0,78,");
     EXPECT_EQ(held(), 0);  // saving on the way out grants nothing
+}
+
+// A start-up that fails holds saves for the rest of the process: neither the
+// tick nor quitting writes the player an earlier start left in memory over
+// the stored save, while the tables lie half-loaded.
+TEST_F(Tick, NothingIsSavedAfterAFailedStartUp) {
+    GameNetwork::RegisterTick();
+    newPlayer();
+    tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/broken");
+    TolvaneMain entry;
+    EXPECT_THROW(entry.start(), std::exception);
+    tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+    EXPECT_TRUE(GameNetwork::SavesHeld());
+
+    runSeconds(40);
+    GameNetwork::OnDongFu({});
+    tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Background);
+    tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Quit);
+    for (std::string_view key : DBUtils::PlayerKeys)
+        EXPECT_FALSE(DBUtils::HasKey(key)) << key;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "game/data/StaticDataReader.h"
+#include "game/data/TableFaults.h"
 #include "game/data/TolvaneTables.h"
 #include "table_resources.h"
 
@@ -26,21 +29,22 @@ std::string messageOf(void (*load)()) {
     return "<no error>";
 }
 
-TEST(TablesErrors, EmptyTextsGiveEmptyTables) {
+// The reader finds no rows in all three; the holder refuses an empty table
+// and is left empty, not holding the rows of an earlier load.
+TEST(TablesErrors, EmptyTablesAreErrors) {
     for (const char* text : {"", R"({"RECORDS":[]})", "{}"}) {
         auto resources = TableResources::Temp();
         resources.Write("tolvane_item", "{\"RECORDS\":[" + itemRow(1) + "]}");
         TolvaneItemUtils::Load();
         ASSERT_EQ(TolvaneItemUtils::Dict.size(), 1u);
         resources.Write("tolvane_item", text);
-        TolvaneItemUtils::Load();  // replaces the table as a whole
+        const auto rows = StaticDataReader::LoadJsonFromFile<TolvaneItem>("tolvane_item");
+        EXPECT_TRUE(!rows || rows->empty());
+        EXPECT_THAT(messageOf(&TolvaneItemUtils::Load),
+                    HasSubstr("data/tolvane_item: RECORDS: the table has no rows"))
+            << '"' << text << '"';
         EXPECT_TRUE(TolvaneItemUtils::Dict.empty()) << '"' << text << '"';
-        const TolvaneItem* item = nullptr;
-        EXPECT_FALSE(TolvaneItemUtils::getItem(1, item));
     }
-    auto resources = TableResources::Temp();
-    resources.Write("tolvane_item", "");
-    EXPECT_EQ(StaticDataReader::LoadJsonFromFile<TolvaneItem>("tolvane_item"), std::nullopt);
 }
 
 TEST(TablesErrors, RepeatedItemIdStopsAtTheSecondAndKeepsTheFirst) {
@@ -48,10 +52,78 @@ TEST(TablesErrors, RepeatedItemIdStopsAtTheSecondAndKeepsTheFirst) {
     resources.Write("tolvane_item", "{\"RECORDS\":[" + itemRow(4) + "," + itemRow(5, "first") + "," +
                                         itemRow(5, "second") + "," + itemRow(6) + "]}");
     EXPECT_EQ(messageOf(&TolvaneItemUtils::Load),
-              "data/tolvane_item: RECORDS[2] (id 5): record id 5 appears twice; ids must be unique");
+              "data/tolvane_item: RECORDS[2] (id 5): field \"id\": id 5 appears twice (first at RECORDS[1]); "
+              "ids must be unique");
     ASSERT_EQ(TolvaneItemUtils::Dict.size(), 2u);
     EXPECT_EQ(TolvaneItemUtils::Dict.at(5)->name, "first");
     EXPECT_FALSE(TolvaneItemUtils::Dict.contains(6));
+}
+
+// What counts as one row twice in the grouped tables: a level is its city and
+// number (and its row id), an event option its row id over the whole table.
+TEST(TablesErrors, RepeatedKeysOfTheGroupedTables) {
+    auto level = [](int id, int city, int num) {
+        return fmt::format(
+            R"({{"id":{},"cityId":{},"name":"","num":{},"mapBtn":"0","monster_group":"","elite_group":"",)"
+            R"("boss_group":"","mapNum":0,"eventCount":"1,0,0,0","atk":"0","def":"0","hp":"0",)"
+            R"("output_item":"0","output_item_tt":"0","output_gold":"0"}})",
+            id, city, num);
+    };
+    auto option = [](int id, int event, int number) {
+        return fmt::format(R"({{"id":{},"eventId":{},"option":{},"info":"","eventOpt":"3"}})", id, event,
+                           number);
+    };
+    struct Case {
+        const char* table;
+        std::vector<std::string> rows;
+        const char* fault;  // empty: the table is whole
+    } cases[] = {
+        {"tolvane_city_lv", {level(1, 1, 1), level(2, 2, 1), level(3, 1, 2)}, ""},
+        {"tolvane_city_lv",
+         {level(1, 1, 1), level(2, 2, 1), level(3, 1, 1)},
+         "RECORDS[2] (id 3): field \"num\": city 1 has level 1 twice (first at RECORDS[0])"},
+        {"tolvane_city_lv",
+         {level(1, 1, 1), level(1, 1, 2)},
+         "RECORDS[1] (id 1): field \"id\": id 1 appears twice (first at RECORDS[0])"},
+        {"tolvane_event", {option(1, 1, 1), option(2, 1, 1), option(3, 2, 1)}, ""},
+        {"tolvane_event",
+         {option(1, 1, 1), option(2, 2, 1), option(1, 2, 2)},
+         "RECORDS[2] (id 1): field \"id\": id 1 appears twice (first at RECORDS[0])"},
+    };
+    for (const auto& c : cases) {
+        auto resources = TableResources::Temp();
+        std::string rows;
+        for (const auto& row : c.rows)
+            rows += (rows.empty() ? "" : ",") + row;
+        resources.Write(c.table, "{\"RECORDS\":[" + rows + "]}");
+        const std::string message = messageOf(
+            std::string(c.table) == "tolvane_event" ? &TolvaneEventUtils::Load : &TolvaneCityLvUtils::Load);
+        if (*c.fault)
+            EXPECT_THAT(message, HasSubstr(std::string("data/") + c.table + ": " + c.fault)) << rows;
+        else
+            EXPECT_EQ(message, "<no error>") << rows;
+    }
+}
+
+// The error carries every fault, so the checker lists them all; the message
+// shows the first and counts the rest.
+TEST(TablesErrors, ATableErrorCarriesEveryFault) {
+    auto resources = TableResources::Temp();
+    resources.Write("tolvane_item", "{\"RECORDS\":[" + itemRow(1) + "," + itemRow(1) + "," + itemRow(2) +
+                                        "," + itemRow(2) + "," + itemRow(1) + "]}");
+    try {
+        TolvaneItemUtils::Load();
+        FAIL() << "no error";
+    } catch (const TableError& e) {
+        std::vector<std::string> rows;
+        for (const TableFault& f : e.Faults())
+            rows.push_back(fmt::format("{} {} {}", f.table, f.row, f.field));
+        EXPECT_THAT(rows,
+                    testing::ElementsAre("tolvane_item 1 id", "tolvane_item 2 id", "tolvane_item 1 id"));
+        EXPECT_THAT(e.what(), HasSubstr("RECORDS[1] (id 1)"));
+        EXPECT_THAT(e.what(), HasSubstr("and 2 more faults in this table"));
+    }
+    EXPECT_EQ(TolvaneItemUtils::Dict.size(), 1u);  // the rows before the first fault
 }
 
 TEST(TablesErrors, RepeatedHeroOrMonsterIdIsAnErrorButAHeroMayShareAMonstersId) {
@@ -69,11 +141,13 @@ TEST(TablesErrors, RepeatedHeroOrMonsterIdIsAnErrorButAHeroMayShareAMonstersId) 
     resources.Write("tolvane_role", "{\"RECORDS\":[" + monster + "," + boss + "]}");
     TolvaneMonsterUtils::Init();
     EXPECT_EQ(messageOf(&TolvaneHeroUtils::Load),
-              "data/tolvane_role: RECORDS[1] (id 7): monster id 7 appears twice; ids must be unique");
+              "data/tolvane_role: RECORDS[1] (id 7): field \"id\": monster id 7 appears twice (first at "
+              "RECORDS[0]); monster ids must be unique");
 
     resources.Write("tolvane_role", "{\"RECORDS\":[" + hero + "," + hero + "]}");
     TolvaneMonsterUtils::Init();
-    EXPECT_THAT(messageOf(&TolvaneHeroUtils::Load), HasSubstr("RECORDS[1] (id 7): hero id 7 appears twice"));
+    EXPECT_THAT(messageOf(&TolvaneHeroUtils::Load),
+                HasSubstr("RECORDS[1] (id 7): field \"id\": hero id 7 appears twice"));
 }
 
 // What a broken table says: resource, record index, id and field.

@@ -99,7 +99,7 @@ TEST_F(TablesLoad, RecordsCarryEveryField) {
 TEST_F(TablesLoad, GetCityLvMissesGiveABlankRecordNeverNull) {
     struct Case {
         int32_t cityId, num;
-    } misses[] = {{9, 1}, {1, 3}, {1, 0}, {2, 2}};
+    } misses[] = {{9, 1}, {1, 4}, {1, 0}, {2, 2}};
     for (const auto& c : misses) {
         const TolvaneCityLv* level = nullptr;
         EXPECT_FALSE(TolvaneCityLvUtils::getCityLv(c.cityId, c.num, level)) << c.cityId << "/" << c.num;
@@ -112,10 +112,20 @@ TEST_F(TablesLoad, GetCityLvMissesGiveABlankRecordNeverNull) {
     }
 }
 
+// The loader refuses a city with one level number twice (TablesErrors); the
+// lookup itself still takes the first, for a table filled by other means.
 TEST_F(TablesLoad, GetCityLvTakesTheFirstOfTwoLevelsWithOneNumber) {
+    TolvaneCityLv first{};
+    first.id = 901;
+    first.cityId = 9;
+    first.num = 2;
+    TolvaneCityLv second = first;
+    second.id = 902;
+    TolvaneCityLvUtils::Dict[9] = {&first, &second};
     const TolvaneCityLv* level = nullptr;
-    ASSERT_TRUE(TolvaneCityLvUtils::getCityLv(1, 2, level));
-    EXPECT_EQ(level->id, 102);
+    ASSERT_TRUE(TolvaneCityLvUtils::getCityLv(9, 2, level));
+    EXPECT_EQ(level->id, 901);
+    TolvaneCityLvUtils::Dict.erase(9);
 }
 
 TEST_F(TablesLoad, GetListIsAFreshCopy) {
