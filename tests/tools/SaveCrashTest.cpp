@@ -118,7 +118,8 @@ TEST_F(SaveCrash, AKeyOfTheDayBeforeIsATear) {
         if (k == 0) {
             EXPECT_THAT(verdict.what, HasSubstr("the record says day 4"));
         } else {
-            EXPECT_THAT(verdict.what, HasSubstr(std::string(DBUtils::PlayerKeys[k]) + " holds the text of day 4"));
+            EXPECT_THAT(verdict.what,
+                        HasSubstr(std::string(DBUtils::PlayerKeys[k]) + " holds the text of day 4"));
         }
         storeValue(DBUtils::PlayerKeys[k], day5[k]);
     }

@@ -105,7 +105,9 @@ void printFigures(std::ostream& out, const CrashOptions& options, const Figures&
     const int64_t midSave = f.killedRolledBack + f.killedCommitted;
     fmt::print(out, "savecrash: seed {}, store {}\n", options.seed, file.string());
     if (options.earlyEvery > 0) {
-        fmt::print(out, "kill moments:        0-{} us after the saving loop began; 1 round in {} at 0-{} us after the fork\n",
+        fmt::print(out,
+                   "kill moments:        0-{} us after the saving loop began; 1 round in {} at 0-{} us after "
+                   "the fork\n",
                    options.maxDelayUs, options.earlyEvery, options.earlyDelayUs);
     } else {
         fmt::print(out, "kill moments:        0-{} us after the saving loop began\n", options.maxDelayUs);
@@ -116,12 +118,12 @@ void printFigures(std::ostream& out, const CrashOptions& options, const Figures&
     fmt::print(out, "  between saves:     {}\n", f.killedBetweenSaves);
     fmt::print(out, "  inside a save:     {} ({:.1f}%): {} before the commit took, {} after\n", midSave,
                percent(midSave, f.kills), f.killedRolledBack, f.killedCommitted);
-    fmt::print(out, "saves completed:     {} (mean {:.3f} ms each; {:.1f}% of the saving loop's time)\n", f.saves,
-               f.saves > 0 ? f.saveNanos / 1e6 / f.saves : 0.0, percent(f.saveNanos, f.loopNanos));
+    fmt::print(out, "saves completed:     {} (mean {:.3f} ms each; {:.1f}% of the saving loop's time)\n",
+               f.saves, f.saves > 0 ? f.saveNanos / 1e6 / f.saves : 0.0, percent(f.saveNanos, f.loopNanos));
     fmt::print(out, "start-up:            mean {:.3f} ms from the fork to the first day\n",
                f.startups > 0 ? f.startupNanos / 1e6 / f.startups : 0.0);
-    fmt::print(out, "days in the store:   {} (replayed and compared key by key; {} fights won)\n", replay.day(),
-               replay.fightsWon());
+    fmt::print(out, "days in the store:   {} (replayed and compared key by key; {} fights won)\n",
+               replay.day(), replay.fightsWon());
     fmt::print(out, "torn stores:         {}\n", f.faults[static_cast<int>(Fault::Torn)]);
     fmt::print(out, "load failures:       {}\n", f.faults[static_cast<int>(Fault::Unloadable)]);
     fmt::print(out, "lost saves:          {}\n", f.faults[static_cast<int>(Fault::LostSave)]);
@@ -146,8 +148,9 @@ bool waitUntilReady(pid_t child, const Progress& progress) {
 int RunSaveCrash(const CrashOptions& options, std::ostream& out, std::ostream& err) {
     const auto started = Clock::now();
     const bool temporary = options.storeDir.empty();
-    const fs::path dir =
-        temporary ? fs::temp_directory_path() / fmt::format("tolvane-savecrash-{}", ::getpid()) : options.storeDir;
+    const fs::path dir = temporary
+                             ? fs::temp_directory_path() / fmt::format("tolvane-savecrash-{}", ::getpid())
+                             : options.storeDir;
     const fs::path file = dir / "prefs.db";
     fs::create_directories(dir);
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -158,7 +161,8 @@ int RunSaveCrash(const CrashOptions& options, std::ostream& out, std::ostream& e
     const DayContent content = DayContent::FromTables();
     Replay replay(content);
 
-    void* shared = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) throw std::runtime_error("savecrash: cannot map the shared progress");
     std::mt19937_64 random(options.seed);
     auto uniform = [&](int64_t max) { return std::uniform_int_distribution<int64_t>(0, max)(random); };
@@ -191,8 +195,8 @@ int RunSaveCrash(const CrashOptions& options, std::ostream& out, std::ostream& e
         ::waitpid(child, &status, 0);
         ++f.rounds;
         if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
-            verdict = {Fault::Harness,
-                       fmt::format("the saving process ended by itself (status {})", status), replay.day()};
+            verdict = {Fault::Harness, fmt::format("the saving process ended by itself (status {})", status),
+                       replay.day()};
             faultRound = round;
             break;
         }

@@ -103,11 +103,14 @@ Replay::Replay(const DayContent& content) : content_(content) {
 }
 
 Verdict Replay::Check(const StoreContents& store, int64_t savedAtLeast, int64_t startedAtMost) {
-    auto fault = [](Fault kind, std::string what, int64_t day = 0) { return Verdict{kind, std::move(what), day}; };
+    auto fault = [](Fault kind, std::string what, int64_t day = 0) {
+        return Verdict{kind, std::move(what), day};
+    };
     if (store.integrity != "ok") return fault(Fault::Corrupt, store.integrity);
     if (store.backups != 0) {
-        return fault(Fault::Unloadable,
-                     fmt::format("a start found the save damaged: the store keeps {} backup(s)", store.backups));
+        return fault(
+            Fault::Unloadable,
+            fmt::format("a start found the save damaged: the store keeps {} backup(s)", store.backups));
     }
     if (store.keysPresent == 0) {
         if (day_ == 0 && savedAtLeast == 0) return {};
@@ -121,17 +124,20 @@ Verdict Replay::Check(const StoreContents& store, int64_t savedAtLeast, int64_t 
 
     const int64_t day = DayOf(*store.player);
     if (day < day_) {
-        return fault(Fault::LostSave, fmt::format("the store went back from day {} to day {}", day_, day), day);
+        return fault(Fault::LostSave, fmt::format("the store went back from day {} to day {}", day_, day),
+                     day);
     }
     if (day < savedAtLeast) {
-        return fault(Fault::LostSave,
-                     fmt::format("the save of day {} had returned, but the store holds day {}", savedAtLeast, day),
-                     day);
+        return fault(
+            Fault::LostSave,
+            fmt::format("the save of day {} had returned, but the store holds day {}", savedAtLeast, day),
+            day);
     }
     if (day > startedAtMost) {
-        return fault(Fault::Torn,
-                     fmt::format("the record says day {}, but no save after day {} had begun", day, startedAtMost),
-                     day);
+        return fault(
+            Fault::Torn,
+            fmt::format("the record says day {}, but no save after day {} had begun", day, startedAtMost),
+            day);
     }
 
     // Every day from the last one checked to the store's, each changing all

@@ -17,8 +17,8 @@ struct StoreContents {
     SaveTexts texts;                 // as stored; "0" for an absent key
     std::shared_ptr<Player> player;  // from the game's loader; null when it threw
     std::string loadError;
-    std::string integrity;           // PRAGMA integrity_check: "ok", or what it found
-    int64_t backups = -1;            // damaged-save copies kept in the store
+    std::string integrity;  // PRAGMA integrity_check: "ok", or what it found
+    int64_t backups = -1;   // damaged-save copies kept in the store
 };
 
 // Opens the file through the engine's store, reads it and closes it again: an

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                 throw std::invalid_argument("unknown flag " + flag);
             }
         }
-        if (options.rounds < 1 || options.maxDelayUs < 0) throw std::invalid_argument("rounds and delays must be positive");
+        if (options.rounds < 1 || options.maxDelayUs < 0)
+            throw std::invalid_argument("rounds and delays must be positive");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tolvane-savecrash: %s\n%s", error.what(), kUsage);
         return 2;
