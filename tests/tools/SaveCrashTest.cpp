@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -32,7 +33,7 @@ using testing::HasSubstr;
 using tv::engine::PrefsStore;
 using namespace tv::savecrash;
 
-class SaveCrash : public testing::Test {
+class SaveCrashRun : public testing::Test {
 protected:
     void SetUp() override {
         tv::engine::setLogSink([](std::string_view) {});
@@ -87,7 +88,7 @@ protected:
 // Two laps of the shipped levels and more: past the point where every level is
 // open and every city cleared, each day must still change all seven keys, and
 // the replay must agree with what was saved, text for text.
-TEST_F(SaveCrash, DaysOfPlaySavedByTheTickPassKeyByKey) {
+TEST_F(SaveCrashRun, DaysOfPlaySavedByTheTickPassKeyByKey) {
     const int64_t days = 2 * static_cast<int64_t>(content_.levels.size()) + 5;
     playUntil(days);
     Verdict verdict = judge(days, days);
@@ -104,7 +105,7 @@ TEST_F(SaveCrash, DaysOfPlaySavedByTheTickPassKeyByKey) {
 
 // A store whose seven keys are of two days, for each key in turn: day 5 saved,
 // then one key put back to its day-4 text.
-TEST_F(SaveCrash, AKeyOfTheDayBeforeIsATear) {
+TEST_F(SaveCrashRun, AKeyOfTheDayBeforeIsATear) {
     playUntil(4);
     const SaveTexts day4 = ReadStore(file_).texts;
     playUntil(5);
@@ -126,60 +127,55 @@ TEST_F(SaveCrash, AKeyOfTheDayBeforeIsATear) {
     EXPECT_EQ(judge(4, 5).fault, Fault::None) << "the store put back together";
 }
 
-TEST_F(SaveCrash, AMissingKeyIsATear) {
-    playUntil(3);
-    PrefsStore::openFile(file_)->deleteKey(DBUtils::signMemory);
-    Verdict verdict = judge(3, 3);
-    EXPECT_EQ(verdict.fault, Fault::Torn);
-    EXPECT_THAT(verdict.what, HasSubstr("6 of the seven keys"));
-}
-
-TEST_F(SaveCrash, ARecordTheLoaderRefusesIsUnloadable) {
-    playUntil(3);
-    storeValue(DBUtils::playerMemory, "1,0,,0,12");
-    Verdict verdict = judge(3, 3);
-    EXPECT_EQ(verdict.fault, Fault::Unloadable);
-    EXPECT_THAT(verdict.what, HasSubstr("the loader failed"));
-}
-
-TEST_F(SaveCrash, ASaveThatHadReturnedMustBeThere) {
-    playUntil(5);
-    Verdict verdict = judge(6, 6);
-    EXPECT_EQ(verdict.fault, Fault::LostSave);
-    EXPECT_THAT(verdict.what, HasSubstr("the save of day 6 had returned, but the store holds day 5"));
-
-    fs::remove(file_);
-    verdict = judge(2, 2);
-    EXPECT_EQ(verdict.fault, Fault::LostSave);
-    EXPECT_THAT(verdict.what, HasSubstr("no save"));
-}
-
-TEST_F(SaveCrash, ADayLaterThanAnySaveBegunIsATear) {
-    playUntil(5);
-    Verdict verdict = judge(3, 4);
-    EXPECT_EQ(verdict.fault, Fault::Torn);
-    EXPECT_THAT(verdict.what, HasSubstr("no save after day 4 had begun"));
-}
-
-// A page of the table that holds the keys overwritten: SQLite's own check, or
-// the read itself, must say so.
-TEST_F(SaveCrash, ADamagedFileIsCorrupt) {
-    playUntil(3);  // closing the last connection folds the log into the file
-    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
-    {
-        std::fstream db(file_, std::ios::in | std::ios::out | std::ios::binary);
-        db.seekp(4096);
-        const std::string garbage(4096, '\x5a');
-        db.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+// Each way a store can be wrong after a crash, made on a store of real play,
+// and the fault it must be judged.
+TEST_F(SaveCrashRun, EachKindOfBadStoreIsNamed) {
+    struct Case {
+        const char* what;
+        int64_t days;  // played and saved before the damage
+        std::function<void()> damage;
+        int64_t savedAtLeast, startedAtMost;
+        Fault fault;
+        const char* message;
+    };
+    auto none = [] {};
+    const Case cases[] = {
+        {"a key missing", 3, [&] { PrefsStore::openFile(file_)->deleteKey(DBUtils::signMemory); }, 3, 3,
+         Fault::Torn, "6 of the seven keys"},
+        {"a record the loader refuses", 3, [&] { storeValue(DBUtils::playerMemory, "1,0,,0,12"); }, 3, 3,
+         Fault::Unloadable, "the loader failed"},
+        {"a returned save not there", 5, none, 6, 6, Fault::LostSave,
+         "the save of day 6 had returned, but the store holds day 5"},
+        {"no save at all after one returned", 0, none, 2, 2, Fault::LostSave,
+         "the store holds no save, yet day 2 had been saved"},
+        {"a day later than any save begun", 5, none, 3, 4, Fault::Torn, "no save after day 4 had begun"},
+        // Closing the last connection folds the log into the file, so the
+        // overwritten page is the one the reads use.
+        {"a page of the key table overwritten", 3,
+         [&] {
+             std::fstream db(file_, std::ios::in | std::ios::out | std::ios::binary);
+             db.seekp(4096);
+             const std::string garbage(4096, '\x5a');
+             db.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+         },
+         3, 3, Fault::Corrupt, "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        playUntil(c.days);
+        ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
+        c.damage();
+        Verdict verdict = judge(c.savedAtLeast, c.startedAtMost);
+        EXPECT_EQ(verdict.fault, c.fault) << verdict.what;
+        EXPECT_THAT(verdict.what, HasSubstr(c.message));
     }
-    Verdict verdict = judge(3, 3);
-    EXPECT_EQ(verdict.fault, Fault::Corrupt) << verdict.what;
 }
 
 // The run itself, with the seven keys saved one commit each instead of in one
 // transaction: a kill inside a save leaves keys of two days, and the run must
 // stop on the first such store and fail.
-TEST_F(SaveCrash, TheRunSeesTearsWhenTheSaveIsNotOneTransaction) {
+TEST_F(SaveCrashRun, TheRunSeesTearsWhenTheSaveIsNotOneTransaction) {
     CrashOptions options;
     options.rounds = 40;
     options.storeDir = dir_;

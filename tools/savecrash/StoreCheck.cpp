@@ -55,21 +55,10 @@ std::string excerpt(const std::string& text) {
 }  // namespace
 
 const char* FaultName(Fault fault) {
-    switch (fault) {
-        case Fault::None:
-            return "none";
-        case Fault::Torn:
-            return "torn store";
-        case Fault::Unloadable:
-            return "unloadable store";
-        case Fault::LostSave:
-            return "lost save";
-        case Fault::Corrupt:
-            return "corrupt file";
-        case Fault::Harness:
-            return "play unfit to show a tear";
-    }
-    return "?";
+    // In the order of the enum.
+    static constexpr const char* kNames[] = {"none",      "torn store",   "unloadable store",
+                                             "lost save", "corrupt file", "play unfit to show a tear"};
+    return kNames[static_cast<size_t>(fault)];
 }
 
 StoreContents ReadStore(const std::filesystem::path& file) {
