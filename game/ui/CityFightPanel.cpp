@@ -1,0 +1,399 @@
+#include "game/ui/CityFightPanel.h"
+
+#include <fmt/format.h>
+
+#include "game/adventure/Combat.h"
+#include "game/adventure/EventRules.h"
+#include "game/adventure/FightInfoUtils.h"
+#include "game/adventure/FightRewards.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/data/CommonUtil.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/CityFight.h"
+#include "game/player/Hero.h"
+#include "game/player/Monster.h"
+#include "game/player/Player.h"
+#include "game/ui/EventListPanel.h"
+#include "game/ui/PanelArgs.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/package.h"
+#include "platform/gui/text_field.h"
+
+namespace {
+
+using Listener = MsgListenerMgr::MsgListener;
+
+// The board's four bus handlers, in the order they are registered.
+struct BusHandler {
+    MsgType type;
+    Listener (*make)(CityFightPanel*);
+};
+constexpr BusHandler kBusHandlers[] = {
+    {MsgType::FIGHT_GOLD_ZUANSHI, [](CityFightPanel* p) { return Listener::Of<&CityFightPanel::OnGoldZuanShiClick>(p); }},
+    {MsgType::MONSTER_SHOW, [](CityFightPanel* p) { return Listener::Of<&CityFightPanel::OnMonsterShow>(p); }},
+    {MsgType::EVENT_SHOW, [](CityFightPanel* p) { return Listener::Of<&CityFightPanel::OnEventShow>(p); }},
+    {MsgType::MESSAGE_SYSTEM_FIGHT, [](CityFightPanel* p) { return Listener::Of<&CityFightPanel::OnMessageShow>(p); }},
+};
+
+// The names of the pictures in a slot's icon set: one per event-list id and
+// per monster id the tables use.
+const std::vector<std::string>& iconNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (int id = 1; id <= 12; ++id)
+            out.push_back(std::to_string(id));
+        for (int id = 200; id <= 215; ++id)
+            out.push_back(std::to_string(id));
+        return out;
+    }();
+    return names;
+}
+
+// Shows the icon of row `id` in a slot's icon set, every other one hidden. A
+// package without that icon keeps the slot blank and says which one is missing.
+void showIcon(tv::gui::Button* slot, int32_t id) {
+    auto* icons = slot->require<tv::gui::Component>("n15");
+    for (const std::string& name : iconNames())
+        if (tv::gui::Node* icon = icons->getChild(name)) icon->setVisible(false);
+    if (tv::gui::Node* icon = icons->getChild(std::to_string(id))) {
+        icon->setVisible(true);
+    } else {
+        tv::engine::logf("CityFightPanel: slot {} has no icon '{}'", slot->debugPath(), id);
+    }
+}
+
+constexpr const char* kMonsterValues[] = {"n16", "n17", "n18", "n19", "n20", "n21"};
+
+std::string figure(double value) {
+    return tv::engine::shortestDecimal(value);
+}
+
+}  // namespace
+
+tv::gui::Component* CityFightPanel::CreateView() {
+    return tv::gui::Package::createObjectChecked("Main", "panel_main_1");
+}
+
+void CityFightPanel::Init() {
+    BasePopupPanel::Init();
+    frame = view->require<tv::gui::Component>("frame");
+    btnClose = frame->require<tv::gui::Button>("n55");
+    titleT = frame->require<tv::gui::TextField>("n8");
+    gongjiT = frame->require<tv::gui::TextField>("n63");
+    fangyuT = frame->require<tv::gui::TextField>("n65");
+    hpT = frame->require<tv::gui::TextField>("n67");
+    chaihuoT = frame->require<tv::gui::TextField>("n59");
+    messageCom = frame->require<tv::gui::Component>("n88");
+    messageT = messageCom->require<tv::gui::Component>("n4")->require<tv::gui::TextField>("n1");
+    btnPack = frame->require<tv::gui::Button>("n57");
+    btnHuoGuo = frame->require<tv::gui::Button>("n56");
+    minMax = frame->require<tv::gui::Button>("n90");
+    btnUp = frame->require<tv::gui::Button>("mup");
+    btnDown = frame->require<tv::gui::Button>("mdown");
+    btnLeft = frame->require<tv::gui::Button>("mleft");
+    btnRight = frame->require<tv::gui::Button>("mright");
+    // Every map picture and its eight slots must be there before the first
+    // level is built; a package without them is reported now, by name.
+    for (int map = 0; map <= 9; ++map) {
+        auto* picture = frame->require<tv::gui::Component>(std::to_string(map));
+        for (int k = 1; k <= SlotCount; ++k)
+            picture->require<tv::gui::Button>("g" + std::to_string(k + 1));
+    }
+
+    btnClose->onClick({this, &CityFightPanel::OnCloseClick});
+    for (tv::gui::Button* exit : {btnUp, btnDown, btnLeft, btnRight})
+        exit->onClick({this, &CityFightPanel::OnFangXiangClick});
+    btnPack->onClick({this, &CityFightPanel::OnPackClick});
+    btnHuoGuo->onClick({this, &CityFightPanel::OnHuoGuoClick});
+    minMax->onClick({this, &CityFightPanel::OnMinMapClick});
+}
+
+void CityFightPanel::Show(const std::vector<std::any>& para) {
+    BasePopupPanel::Show(para);
+    for (const BusHandler& h : kBusHandlers)
+        MsgListenerMgr::AddMsgListener(h.type, h.make(this));
+
+    const TolvaneCity* city = panel_args::Row<TolvaneCity>(para, 0, "CityFightPanel: the city");
+    const int32_t levels = panel_args::Int(para, 1, "CityFightPanel: the city's number of levels");
+    if (::Player* p = player()) {
+        Enter(*p, city, levels);
+    } else {
+        tolvaneCity = city;
+        cityNum = levels;
+        currNum = 1;
+        currNumOK = 0;
+    }
+    SetMessage(WelcomeText());
+    SetInfo();
+}
+
+void CityFightPanel::Close() {
+    for (const BusHandler& h : kBusHandlers)
+        MsgListenerMgr::RemoveMsgListener(h.type, h.make(this));
+    BasePopupPanel::Close();
+}
+
+::Player* CityFightPanel::player() const {
+    return GameNetwork::Player.get();
+}
+
+void CityFightPanel::SetMessage(const std::string& text) {
+    messageT->setText(text);
+}
+
+const std::string& CityFightPanel::Message() const {
+    return messageT->text();
+}
+
+void CityFightPanel::SetInfo() {
+    CreatedMap();
+    writeStatus(false);
+    if (hero) {
+        const ::Attribute& a = hero->Attribute;
+        tv::engine::logf("刷新英雄atk:{},def:{},HPMAX:{},HP:{}", figure(a.Get(AttributeType::ATK_add)),
+                         figure(a.Get(AttributeType::DEF_add)), figure(a.Get(AttributeType::HP_add)),
+                         figure(a.Get(AttributeType::HP_add)));
+    }
+}
+
+// The level build writes bare figures beside the icons; the refresh after the
+// inventory or the hotpot closes writes them with their labels.
+void CityFightPanel::writeStatus(bool labelled) {
+    titleT->setText(Title());
+    if (hero) {
+        const ::Attribute& a = hero->Attribute;
+        hpT->setText((labelled ? "HP:" : "") + figure(a.Get(AttributeType::HP_add)));
+        gongjiT->setText((labelled ? "攻击:" : "") + figure(a.Get(AttributeType::ATK_add)));
+        fangyuT->setText((labelled ? "防御:" : "") + figure(a.Get(AttributeType::DEF_add)));
+    }
+    if (::Player* p = player()) chaihuoT->setText("柴火:" + std::to_string(p->baseInfo.Gold));
+}
+
+void CityFightPanel::CreatedMap() {
+    const TolvaneCityLv* level = BuildLevel();
+    if (!level) return;
+
+    // A slot keeps the handler of the cell it showed last; a rebuilt level
+    // must not let a tap on a refilled slot run two.
+    for (tv::gui::Button* slot : mCom)
+        if (slot) slot->removeAllListeners();
+
+    for (int map = 0; map <= 9; ++map)
+        frame->require<tv::gui::Component>(std::to_string(map))->setVisible(false);
+    mapCom = frame->require<tv::gui::Component>(std::to_string(mapNum));
+    mapCom->setVisible(true);
+    for (int k = 0; k < SlotCount; ++k) {
+        mCom[k] = mapCom->require<tv::gui::Button>("g" + std::to_string(k + 2));
+        mCom[k]->setVisible(false);
+    }
+
+    if (::Player* p = player()) {
+        CityFightMemory::CellList cells = p->cityFightMemory.Get(currNum);
+        for (size_t k = 0; k < cells.size() && k < mCom.size(); ++k) {
+            mCom[k]->setVisible(true);
+            levelCom(*cells[k], mCom[k]);
+        }
+    }
+
+    for (tv::gui::Button* exit : {btnUp, btnDown, btnLeft, btnRight})
+        exit->setVisible(false);
+    for (const CityExit& exit : Exits(*level)) {
+        tv::gui::Button* button = exit.direction == "mup"      ? btnUp
+                                  : exit.direction == "mdown"  ? btnDown
+                                  : exit.direction == "mleft"  ? btnLeft
+                                  : exit.direction == "mright" ? btnRight
+                                                               : nullptr;
+        if (!button) continue;
+        button->setVisible(true);
+        button->setUserData(exit.target);
+    }
+}
+
+void CityFightPanel::levelCom(const CityFight& cityFight, tv::gui::Button* slot) {
+    if (cityFight.type == CityFight::EventCell) {
+        ShowEvent(slot, cityFight.eventData);
+    } else if (cityFight.type == CityFight::MonsterCell) {
+        ShowMonster(slot, cityFight.monster);
+    }
+}
+
+void CityFightPanel::ShowMonster(tv::gui::Button* slot, const std::shared_ptr<::Monster>& monster) {
+    if (!monster) return;
+    showIcon(slot, monster->tolvaneMonster ? monster->tolvaneMonster->id : monster->id);
+    const std::string name = monster->tolvaneMonster ? monster->tolvaneMonster->name : std::string();
+    auto* nameT = slot->require<tv::gui::TextField>("n14");
+    switch (monster->type) {
+        case ::Monster::Normal: nameT->setText(name); break;
+        case ::Monster::Elite: nameT->setText(name + "-精英"); break;
+        case ::Monster::Boss: nameT->setText(name + "-毁灭"); break;
+        default: break;
+    }
+    const ::Attribute& a = monster->Attribute;
+    slot->require<tv::gui::TextField>("n16")->setText(std::to_string(CommonUtil::GetLong(a.Get(AttributeType::ATK_add))));
+    slot->require<tv::gui::TextField>("n17")->setText(std::to_string(CommonUtil::GetLong(a.Get(AttributeType::DEF_add))));
+    slot->require<tv::gui::TextField>("n18")->setText(std::to_string(CommonUtil::GetLong(a.Get(AttributeType::HP_add))));
+    for (const char* child : kMonsterValues)
+        slot->require<tv::gui::Node>(child)->setVisible(true);
+    slot->setUserData(std::vector<std::any>{monster, slot->name()});
+    slot->onClick({this, &CityFightPanel::OnMonsterClick});
+}
+
+void CityFightPanel::ShowEvent(tv::gui::Button* slot, const TolvaneEventlist* eventData) {
+    if (!eventData) return;
+    showIcon(slot, eventData->id);
+    for (const char* child : kMonsterValues)
+        slot->require<tv::gui::Node>(child)->setVisible(false);
+    slot->require<tv::gui::TextField>("n14")->setText(eventData->eventName);
+    slot->setUserData(std::vector<std::any>{eventData, slot->name()});
+    slot->onClick({this, &CityFightPanel::OnEventClick});
+}
+
+void CityFightPanel::ShangHai(::Monster& monster) {
+    if (hero) Combat::ShangHai(*hero, monster);
+}
+
+std::string CityFightPanel::FightResult(const ::Monster& monster) {
+    ::Player* p = player();
+    return p ? FightRewards::FightResult(*p, monster) : std::string();
+}
+
+std::string CityFightPanel::TeShuResult(const ::Monster& monster) {
+    return FightRewards::TeShuResult(monster);
+}
+
+// One fight of the hero against `monster`, read as the callers of the fight
+// read it: the hero's hit points after it, above 0 is a win (so the rare end
+// with the monster's pool exactly 0 pays as a win, while a fight that could
+// never end leaves the hero at 0 and is lost). `cell` is the slot to hide on a
+// win, none for a monster an event called up.
+void CityFightPanel::settleFight(::Monster& monster, tv::gui::Button* cell) {
+    ShangHai(monster);
+    const std::string name = monster.tolvaneMonster ? monster.tolvaneMonster->name : std::string();
+    if (hero->Attribute.Get(AttributeType::HP_add) > 0) {
+        if (cell) cell->setVisible(false);
+        SetMessage(fmt::format("战胜了【{0}】掉落:{1}", name, FightResult(monster)));
+        return;
+    }
+    const std::string hotpot = FightInfoUtils::GetColor("熔炼火锅");
+    SetMessage(fmt::format("被【{0}】打败，您可以在{3}熔炼装备，战胜{1}可以随机获得{2}", name, name,
+                           TeShuResult(monster), hotpot));
+    TextPanelMgr::Show(fmt::format("被【{0}】打败，您可以在{1}熔炼装备来战胜它", name, hotpot));
+}
+
+void CityFightPanel::OnMonsterClick(tv::gui::EventContext& context) {
+    ::Player* p = player();
+    if (!p || !hero) return;
+    auto data = std::any_cast<std::vector<std::any>>(context.sender->userData());
+    std::shared_ptr<::Monster> monster = std::any_cast<std::shared_ptr<::Monster>>(data.at(0));
+    settleFight(*monster, context.sender->asButton());
+    const bool won = hero->Attribute.Get(AttributeType::HP_add) > 0;
+    if (won) {
+        OnMonsterShowResult(monster.get());
+        const ::Attribute& h = hero->Attribute;
+        const ::Attribute& m = monster->Attribute;
+        tv::engine::logf("掉落后英雄atk:{},def:{},HPMAX:{},HP:{}==怪物atk:{},def{},HPMAX{},HP{}",
+                         figure(h.Get(AttributeType::ATK_add)), figure(h.Get(AttributeType::DEF_add)),
+                         figure(h.Get(AttributeType::HP_add)), figure(h.Get(AttributeType::HP_add)),
+                         figure(m.Get(AttributeType::ATK_add)), figure(m.Get(AttributeType::DEF_add)),
+                         figure(m.Get(AttributeType::HP_add)), figure(m.Get(AttributeType::HP_add)));
+    }
+    hero->AttributeUpdate(*p);
+}
+
+void CityFightPanel::OnMonsterShow(const std::vector<std::any>& para) {
+    ::Player* p = player();
+    if (!p || !hero || para.empty()) return;
+    std::shared_ptr<::Monster> monster = std::any_cast<std::shared_ptr<::Monster>>(para[0]);
+    settleFight(*monster, nullptr);
+    // The event's cell was used up when its list opened: it counts whatever
+    // the fight's result.
+    OnMonsterShowResult(monster.get());
+    hero->AttributeUpdate(*p);
+}
+
+void CityFightPanel::OnMonsterShowResult(const ::Monster* /*monster*/) {
+    countCell();
+}
+
+bool CityFightPanel::countCell() {
+    ::Player* p = player();
+    if (!p || !CountResolvedCell(*p)) return false;
+    OpenCityList();
+    Close();
+    return true;
+}
+
+void CityFightPanel::OnEventClick(tv::gui::EventContext& context) {
+    auto data = std::any_cast<std::vector<std::any>>(context.sender->userData());
+    const TolvaneEventlist* eventData = std::any_cast<const TolvaneEventlist*>(data.at(0));
+    context.sender->setVisible(false);
+    PopupPanelManager::Open<EventListPanel>({tolvaneCity, currNum, eventData, hero});
+}
+
+void CityFightPanel::OnEventShow(const std::vector<std::any>& para) {
+    ::Player* p = player();
+    if (!p || para.size() < 2) return;
+    const std::string outcome = panel_args::Text(para, 1, "CityFightPanel: the event's outcome");
+    EventOutcome result = EventRules::OnEventShow(*p, *this, outcome);
+    SetMessage(result.message);
+    if (result.cityCleared) {
+        OpenCityList();
+        Close();
+    }
+}
+
+void CityFightPanel::OnFangXiangClick(tv::gui::EventContext& context) {
+    ::Player* p = player();
+    if (!p) return;
+    MoveResult result = Move(*p, std::any_cast<const std::string&>(context.sender->userData()));
+    if (result.moved) {
+        SetInfo();
+    } else {
+        TextPanelMgr::Show(result.notice);
+    }
+}
+
+void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
+    OpenLevelMap();
+}
+
+// FIXME: the inventory (EquipPanel) and the hotpot (RongLianHuoGuoPanel) come
+// with the camp issue; until they exist these buttons log the press and
+// change nothing, as the camp's own buttons do.
+void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
+    tv::engine::logLine("CityFightPanel: EquipPanel is not built yet; the button does nothing");
+}
+
+void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {
+    tv::engine::logLine("CityFightPanel: RongLianHuoGuoPanel is not built yet; the button does nothing");
+}
+
+void CityFightPanel::OnCloseClick(tv::gui::EventContext&) {
+    Close();
+}
+
+void CityFightPanel::OnGoldZuanShiClick(const std::vector<std::any>&) {
+    writeStatus(true);
+}
+
+void CityFightPanel::OnMessageShow(const std::vector<std::any>&) {
+    SetMessage(EventRules::PickedUpText());
+}
+
+// FIXME: the city list (CityPanel) and the level maps (MapPanel1/2/3) come
+// with the city screens; until they are merged the board logs where it would
+// have gone.
+void CityFightPanel::OpenCityList() {
+    tv::engine::logLine("CityFightPanel: CityPanel is not built yet; the city list does not open");
+}
+
+void CityFightPanel::OpenLevelMap() {
+    tv::engine::logf("CityFightPanel: the level map of city {} is not built yet; the button does nothing",
+                     tolvaneCity ? tolvaneCity->id : 0);
+}

@@ -1,0 +1,71 @@
+#include "game/ui/EventListPanel.h"
+
+#include "game/adventure/EventRules.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/Hero.h"
+#include "game/player/Monster.h"
+#include "game/ui/PanelArgs.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/list.h"
+#include "platform/gui/package.h"
+#include "platform/gui/text_field.h"
+
+tv::gui::Component* EventListPanel::CreateView() {
+    return tv::gui::Package::createObjectChecked("Main", "panel_event_1");
+}
+
+void EventListPanel::Init() {
+    BasePopupPanel::Init();
+    frame = view->require<tv::gui::Component>("frame");
+    lsSigns = frame->require<tv::gui::List>("n5");
+    nameT = frame->require<tv::gui::TextField>("n3");
+    infoT = frame->require<tv::gui::TextField>("n4");
+}
+
+void EventListPanel::Show(const std::vector<std::any>& para) {
+    BasePopupPanel::Show(para);
+    tolvaneCity = panel_args::Row<TolvaneCity>(para, 0, "EventListPanel: the city");
+    currNum = panel_args::Int(para, 1, "EventListPanel: the level number");
+    eventData = panel_args::Row<TolvaneEventlist>(para, 2, "EventListPanel: the event");
+    hero.reset();
+    if (para.size() > 3) {
+        if (const auto* h = std::any_cast<std::shared_ptr<Hero>>(&para[3])) hero = *h;
+    }
+    SetInfo();
+}
+
+void EventListPanel::SetInfo() {
+    nameT->setText(eventData ? eventData->eventName : std::string());
+    infoT->setText(eventData ? eventData->info : std::string());
+    // Released, not pooled: a refilled row never carries an old handler.
+    lsSigns->removeChildren();
+    const std::vector<const TolvaneEvent*>* options = nullptr;
+    if (!eventData || !TolvaneEventUtils::GetEvent(eventData->id, options) || !options) return;
+    for (const TolvaneEvent* option : *options) {
+        tv::gui::Node* item = lsSigns->getFromPool(OptionItemUrl);
+        item->asComponent()->require<tv::gui::TextField>("n4")->setText(option->info);
+        item->setUserData(option);
+        item->onClick({this, &EventListPanel::OnOptClick});
+        lsSigns->addChild(item);
+    }
+}
+
+void EventListPanel::OnOptClick(tv::gui::EventContext& context) {
+    const auto* option = std::any_cast<const TolvaneEvent*>(context.sender->userData());
+    if (!option || !tolvaneCity) return;
+    EventOptionResult result = EventRules::OnOptClick(tolvaneCity->id, currNum, *option);
+    switch (result.kind) {
+        case EventOptionKind::Fight:
+            MsgListenerMgr::FireMsg(MsgType::MONSTER_SHOW, {result.monster});
+            break;
+        case EventOptionKind::Find:
+        case EventOptionKind::Leave:
+            MsgListenerMgr::FireMsg(MsgType::EVENT_SHOW, {eventData, result.outcome});
+            break;
+        case EventOptionKind::Nothing:
+            break;
+    }
+    if (result.closesList()) Close();
+}
