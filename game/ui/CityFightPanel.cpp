@@ -116,8 +116,12 @@ void CityFightPanel::Init() {
 
 void CityFightPanel::Show(const std::vector<std::any>& para) {
     BasePopupPanel::Show(para);
-    for (const BusHandler& h : kBusHandlers)
+    // Opened again while it is still open, the board must not hear each
+    // message twice.
+    for (const BusHandler& h : kBusHandlers) {
+        MsgListenerMgr::RemoveMsgListener(h.type, h.make(this));
         MsgListenerMgr::AddMsgListener(h.type, h.make(this));
+    }
 
     const TolvaneCity* city = panel_args::Row<TolvaneCity>(para, 0, "CityFightPanel: the city");
     const int32_t levels = panel_args::Int(para, 1, "CityFightPanel: the city's number of levels");
