@@ -4,12 +4,86 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/adventure/FightInfoUtils.h"
+#include "game/adventure/LevelGeneration.h"
 #include "game/core/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
+#include "game/player/Hero.h"
 #include "game/player/Player.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+
+namespace {
+
+int32_t cityIdOf(const TolvaneCity* city) { return city != nullptr ? city->id : 0; }
+std::string cityNameOf(const TolvaneCity* city) { return city != nullptr ? city->name : std::string(); }
+
+}  // namespace
+
+void CityRun::Enter(Player& player, const TolvaneCity* city, int32_t levels) {
+    tolvaneCity = city;
+    cityNum = levels;
+    currNum = 1;
+    currNumOK = 0;
+    hero.reset();
+    if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero) && hero) hero->AttributeUpdate(player);
+}
+
+const TolvaneCityLv* CityRun::CurrentLevel() const {
+    const TolvaneCityLv* level = nullptr;
+    if (!TolvaneCityLvUtils::getCityLv(cityIdOf(tolvaneCity), currNum, level)) return nullptr;
+    return level;
+}
+
+const TolvaneCityLv* CityRun::BuildLevel() {
+    const TolvaneCityLv* level = CurrentLevel();
+    if (level == nullptr) return nullptr;
+    const int32_t count = LevelGeneration::Counts(*level).total();
+    mapNum = level->mapNum;
+    currCount = count;
+    return level;
+}
+
+std::vector<CityExit> CityRun::Exits(const TolvaneCityLv& level) {
+    std::vector<CityExit> exits;
+    for (const auto& entry : CommonUtil::Split1(level.mapBtn)) {
+        auto parts = CommonUtil::Split2(entry);
+        bool isExit = false;
+        for (auto word : ExitWords) isExit = isExit || parts[0] == word;
+        if (!isExit) continue;
+        std::string target = parts.size() > 1 ? parts[1] : std::string();
+        bool replaced = false;
+        for (auto& exit : exits) {
+            if (exit.direction == parts[0]) {
+                exit.target = target;
+                replaced = true;
+            }
+        }
+        if (!replaced) exits.push_back(CityExit{parts[0], std::move(target)});
+    }
+    return exits;
+}
+
+MoveResult CityRun::Move(const Player& player, int32_t target) {
+    if (player.fightMapCityMemory.IsMap(cityIdOf(tolvaneCity), target)) {
+        currNum = target;
+        return MoveResult{true, {}};
+    }
+    return MoveResult{false, ClosedExitNotice()};
+}
+
+MoveResult CityRun::Move(const Player& player, std::string_view target) {
+    return Move(player, tv::engine::parseInt32(target, "tolvane_city_lv mapBtn exit target"));
+}
+
+std::string CityRun::Title() const {
+    return cityNameOf(tolvaneCity) + "(" + FightInfoUtils::getMapInfo(mapNum) + ")";
+}
+
+std::string CityRun::WelcomeText() const { return "欢迎来到" + cityNameOf(tolvaneCity) + "!!!"; }
+
+std::string CityRun::ClosedExitNotice() const { return Title() + "您还没有挑战通过！！"; }
 
 bool CityRun::CountResolvedCell() {
     if (!GameNetwork::Player) throw std::logic_error("CountResolvedCell: there is no current player");

@@ -88,7 +88,11 @@ TEST(CityRunCounting, CompletingALevelOpensItsExitsOnce) {
     tables.cityLevel(1, 1, "mright,2|mdown,3|mright,2");
     Player player("1", 0, "");
 
-    CityRun run{&city, 3, 1, 0, 3};
+    CityRun run;
+    run.tolvaneCity = &city;
+    run.cityNum = 3;
+    run.currNum = 1;
+    run.currCount = 3;
     EXPECT_FALSE(run.CountResolvedCell(player));
     EXPECT_FALSE(run.CountResolvedCell(player));
     EXPECT_FALSE(player.fightMapCityMemory.IsMap(1, 2));
@@ -103,7 +107,11 @@ TEST(CityRunCounting, CompletingALevelOpensItsExitsOnce) {
 TEST(CityRunCounting, TheFirstCellOnTheLastLevelClearsTheCity) {
     TestTables tables;
     const TolvaneCity& city = tables.city(4);
-    CityRun run{&city, 3, 3, 0, 3};
+    CityRun run;
+    run.tolvaneCity = &city;
+    run.cityNum = 3;
+    run.currNum = 3;
+    run.currCount = 3;
     EXPECT_THROW(run.CountResolvedCell(), std::logic_error);  // no current player to clear it for
     Player& player = PlayerBuilder().makeCurrent();
     EXPECT_TRUE(run.CountResolvedCell());

@@ -46,7 +46,11 @@ TEST(OwnPlayer, AFightItsPayOutAndASaveChangeOnlyThePlayerGiven) {
     Monster monster(50, Monster::Normal, &level);
     EXPECT_EQ(Combat::ShangHai(*hero, monster).outcome, FightOutcome::HeroWon);
     EXPECT_EQ(FightRewards::FightResult(own, monster), "柴火:【10】道具:【道具5+2】");
-    CityRun run{&city, 2, 1, 0, 1};
+    CityRun run;
+    run.tolvaneCity = &city;
+    run.cityNum = 2;
+    run.currNum = 1;
+    run.currCount = 1;
     EXPECT_FALSE(run.CountResolvedCell(own));
     hero->AttributeUpdate(own);
     OutOptUtils::HandleResoureCreanted(own);
