@@ -5,6 +5,7 @@
 
 #include "board_fixture.h"
 #include "game/adventure/FightInfoUtils.h"
+#include "game/data/CommonUtil.h"
 #include "game/ui/TextPanelMgr.h"
 #include "support/log_capture.h"
 
@@ -84,15 +85,17 @@ TEST_F(BoardTest, ShowsTheFirstEightCellsInListOrder) {
         open(1);
         EXPECT_EQ(board->currCount, c.cellCount);
         EXPECT_EQ(visibleSlots(board), c.shown);
+        if (std::string(c.eventCount) == "2,1,0,1") {
+            // the event first, then the monsters with their ranks
+            EXPECT_EQ(slotText(1, "n14"), "神秘宝箱");
+            EXPECT_FALSE(slot(1)->require<tv::gui::Node>("n16")->visible());
+            EXPECT_TRUE(slot(1)->require<tv::gui::Node>("n15/4")->visible());
+            EXPECT_EQ(slotText(2, "n14"), "怪物201");
+            EXPECT_EQ(slotText(3, "n14"), "怪物202");
+            EXPECT_EQ(slotText(4, "n14"), "怪物201-精英");
+        }
         board->Close();
     }
-    // the mixed level: event first, then the monsters with their ranks
-    EXPECT_EQ(slotText(1, "n14"), "神秘宝箱");
-    EXPECT_FALSE(slot(1)->require<tv::gui::Node>("n16")->visible());
-    EXPECT_TRUE(slot(1)->require<tv::gui::Node>("n15/4")->visible());
-    EXPECT_EQ(slotText(2, "n14"), "怪物201");
-    EXPECT_EQ(slotText(3, "n14"), "怪物202");
-    EXPECT_EQ(slotText(4, "n14"), "怪物201-精英");
 }
 
 TEST_F(BoardTest, MonsterSlotShowsNameByRankIconAndFiguresRoundedDown) {
@@ -225,7 +228,7 @@ TEST_F(BoardTest, FirewoodShowsOnlyAfterTheNextBuildOrStatusRefresh) {
     lv.output_gold = "40";
     cells(1, {monsterCell(201, 1, lv), monsterCell(201, 1, lv), monsterCell(201, 1, lv)});
     player->baseInfo.Gold = 10;
-    open(1);
+    open(2);
     ASSERT_TRUE(tap(slot(1)));
     EXPECT_EQ(player->baseInfo.Gold, 50);
     EXPECT_EQ(text(board->chaihuoT), "柴火:10");
