@@ -1,5 +1,7 @@
 #include "game/ui/CityFightPanel.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "game/adventure/Combat.h"
@@ -14,8 +16,10 @@
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "game/ui/CityPanel.h"
 #include "game/ui/EventListPanel.h"
-#include "game/ui/PanelArgs.h"
+#include "game/ui/MapPanel.h"
+#include "game/ui/PanelPara.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
@@ -123,8 +127,8 @@ void CityFightPanel::Show(const std::vector<std::any>& para) {
         MsgListenerMgr::AddMsgListener(h.type, h.make(this));
     }
 
-    const TolvaneCity* city = panel_args::Row<TolvaneCity>(para, 0, "CityFightPanel: the city");
-    const int32_t levels = panel_args::Int(para, 1, "CityFightPanel: the city's number of levels");
+    const TolvaneCity* city = PanelPara::City(para, 0, ClassName);
+    const int32_t levels = PanelPara::Int(para, 1, ClassName);
     if (::Player* p = player()) {
         Enter(*p, city, levels);
     } else {
@@ -343,8 +347,9 @@ void CityFightPanel::OnEventClick(tv::gui::EventContext& context) {
 void CityFightPanel::OnEventShow(const std::vector<std::any>& para) {
     ::Player* p = player();
     if (!p || para.size() < 2) return;
-    const std::string outcome = panel_args::Text(para, 1, "CityFightPanel: the event's outcome");
-    EventOutcome result = EventRules::OnEventShow(*p, *this, outcome);
+    const auto* outcome = std::any_cast<std::string>(&para[1]);
+    if (!outcome) throw std::invalid_argument("CityFightPanel: EVENT_SHOW carries its outcome as a text at position 1");
+    EventOutcome result = EventRules::OnEventShow(*p, *this, *outcome);
     SetMessage(result.message);
     if (result.cityCleared) {
         OpenCityList();
@@ -390,14 +395,18 @@ void CityFightPanel::OnMessageShow(const std::vector<std::any>&) {
     SetMessage(EventRules::PickedUpText());
 }
 
-// FIXME: the city list (CityPanel) and the level maps (MapPanel1/2/3) come
-// with the city screens; until they are merged the board logs where it would
-// have gone.
 void CityFightPanel::OpenCityList() {
-    tv::engine::logLine("CityFightPanel: CityPanel is not built yet; the city list does not open");
+    PopupPanelManager::Open<CityPanel>({});
 }
 
+// Each of the three cities has its own level map; any other city has none.
 void CityFightPanel::OpenLevelMap() {
-    tv::engine::logf("CityFightPanel: the level map of city {} is not built yet; the button does nothing",
-                     tolvaneCity ? tolvaneCity->id : 0);
+    const int32_t id = tolvaneCity ? tolvaneCity->id : 0;
+    const std::vector<std::any> para{tolvaneCity, currNum};
+    switch (id) {
+        case 1: PopupPanelManager::Open<MapPanel1>(para); break;
+        case 2: PopupPanelManager::Open<MapPanel2>(para); break;
+        case 3: PopupPanelManager::Open<MapPanel3>(para); break;
+        default: break;
+    }
 }

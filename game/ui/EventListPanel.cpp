@@ -1,11 +1,13 @@
 #include "game/ui/EventListPanel.h"
 
+#include <stdexcept>
+
 #include "game/adventure/EventRules.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
-#include "game/ui/PanelArgs.h"
+#include "game/ui/PanelPara.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/list.h"
@@ -26,9 +28,11 @@ void EventListPanel::Init() {
 
 void EventListPanel::Show(const std::vector<std::any>& para) {
     BasePopupPanel::Show(para);
-    tolvaneCity = panel_args::Row<TolvaneCity>(para, 0, "EventListPanel: the city");
-    currNum = panel_args::Int(para, 1, "EventListPanel: the level number");
-    eventData = panel_args::Row<TolvaneEventlist>(para, 2, "EventListPanel: the event");
+    tolvaneCity = PanelPara::City(para, 0, ClassName);
+    currNum = PanelPara::Int(para, 1, ClassName);
+    const auto* event = para.size() > 2 ? std::any_cast<const TolvaneEventlist*>(&para[2]) : nullptr;
+    if (!event || !*event) throw std::invalid_argument("EventListPanel: expected the event row at position 2");
+    eventData = *event;
     hero.reset();
     if (para.size() > 3) {
         if (const auto* h = std::any_cast<std::shared_ptr<Hero>>(&para[3])) hero = *h;

@@ -6,6 +6,7 @@
 #include "board_fixture.h"
 #include "game/adventure/FightInfoUtils.h"
 #include "game/data/CommonUtil.h"
+#include "game/ui/MapPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "support/log_capture.h"
 
@@ -274,6 +275,10 @@ TEST_F(BoardTest, LastLevelClearsTheCityOnTheFirstCountedCell) {
         std::shared_ptr<City> cleared;
         EXPECT_TRUE(player->cityMemory.Get(1, cleared));
         EXPECT_EQ(player->cityMemory.GetAll().size(), 1u) << "the city is added once";
+        auto* list = PopupPanelManager::Find("CityPanel");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->IsVisible) << "the city list opens again";
+        list->Close();
         for (MsgType t : {MsgType::FIGHT_GOLD_ZUANSHI, MsgType::MONSTER_SHOW, MsgType::EVENT_SHOW,
                           MsgType::MESSAGE_SYSTEM_FIGHT})
             EXPECT_EQ(MsgListenerMgr::ListenerCount(t), 0u);
@@ -379,16 +384,51 @@ TEST_F(BoardTest, IdleGrantWritesThePickedUpItems) {
     EXPECT_EQ(board->Message(), "您捡到了:" + wood.name + "【5】" + stone.name + "【12】");
 }
 
-TEST_F(BoardTest, FeatureButtonsNotBuiltYetLogAndChangeNothing) {
+TEST_F(BoardTest, InventoryAndHotpotButtonsNotBuiltYetLogAndChangeNothing) {
     level(1, "0,0,0,0", 0);
     open(1);
     LogCapture log;
-    for (tv::gui::Button* b : {board->btnPack, board->btnHuoGuo, board->minMax}) {
+    for (tv::gui::Button* b : {board->btnPack, board->btnHuoGuo}) {
         ASSERT_TRUE(tap(b));
         EXPECT_TRUE(board->IsVisible);
     }
     EXPECT_EQ(log.count("CityFightPanel: EquipPanel is not built yet"), 1u);
     EXPECT_EQ(log.count("CityFightPanel: RongLianHuoGuoPanel is not built yet"), 1u);
+}
+
+TEST_F(BoardTest, MapButtonOpensTheLevelMapOfTheCityWithTheCurrentLevel) {
+    struct Case {
+        int32_t cityId;
+        const char* panel;
+    };
+    const Case cases[] = {{1, "MapPanel1"}, {2, "MapPanel2"}, {3, "MapPanel3"}, {4, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cityId);
+        city = &tables.city(c.cityId);
+        TolvaneCityLv& one = tables.cityLevel(c.cityId, 1, "mright,2");
+        one.eventCount = "0,0,0,0";
+        tables.cityLevel(c.cityId, 2).eventCount = "0,0,0,0";
+        player->fightMapCityMemory.Add(c.cityId, 2);
+        open(3);
+        ASSERT_TRUE(tap(board->btnRight));
+        ASSERT_TRUE(tap(board->minMax));
+        if (!c.panel) {
+            for (const char* name : {"MapPanel1", "MapPanel2", "MapPanel3"}) {
+                if (auto* map = PopupPanelManager::Find(name)) {
+                    EXPECT_FALSE(map->IsVisible) << name;
+                }
+            }
+            continue;
+        }
+        auto* map = dynamic_cast<MapPanel*>(PopupPanelManager::Find(c.panel));
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->IsVisible);
+        EXPECT_EQ(map->tolvaneCity, city);
+        EXPECT_EQ(map->currNum, 2);
+        EXPECT_EQ(tv::gui::Root::inst().children().back(), map->view) << "the map stands over the board";
+        map->Close();
+        board->Close();
+    }
 }
 
 }  // namespace
