@@ -74,7 +74,9 @@ MoveResult CityRun::Move(const Player& player, int32_t target) {
 }
 
 MoveResult CityRun::Move(const Player& player, std::string_view target) {
-    return Move(player, tv::engine::parseInt32(target, "tolvane_city_lv mapBtn exit target"));
+    const std::string what = "tolvane_city_lv " + std::to_string(cityIdOf(tolvaneCity)) + "-" +
+                             std::to_string(currNum) + " mapBtn exit \"" + std::string(target) + "\"";
+    return Move(player, tv::engine::parseInt32(target, what));
 }
 
 std::string CityRun::Title() const {

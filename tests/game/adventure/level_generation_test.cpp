@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/player/Player.h"
 #include "platform/engine/number_text.h"
 #include "platform/engine/random.h"
+#include "platform/engine/resources.h"
 #include "support/event_tables.h"
 #include "support/player_builder.h"
 #include "support/test_tables.h"
@@ -202,6 +204,29 @@ TEST_F(Generation, TheWrapperRollsForTheCurrentPlayerOnly) {
     EXPECT_TRUE(LevelGeneration::CreateCity(1));
     EXPECT_EQ(current.cityFightMemory.Get(1).size(), 1u);
     EXPECT_EQ(player.cityFightMemory.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every level the game ships rolls, each with as many cells as it asks for:
+// a group naming a monster the tables lack would fail here, not in a player's tap.
+TEST(ShippedLevels, EveryCityRollsItsLevelsWholly) {
+    TestTables tables;
+    ASSERT_EQ(tv::engine::resourceRoot(), std::filesystem::path(TOLVANE_RESOURCE_DIR));
+    LoadStaticTables();
+    tv::engine::seedRandom(1);
+    for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict) {
+        Player player("1", 0, "");
+        ASSERT_NO_THROW(EXPECT_TRUE(LevelGeneration::CreateCity(player, cityId))) << "city " << cityId;
+        for (const TolvaneCityLv* level : levels) {
+            EXPECT_EQ(static_cast<int32_t>(player.cityFightMemory.Get(level->num).size()),
+                      LevelGeneration::Counts(*level).total())
+                << "city " << cityId << " level " << level->num;
+        }
+    }
+    tv::engine::seedRandom(std::nullopt);
 }
 
 }  // namespace
