@@ -191,8 +191,8 @@ TEST_F(Playthrough, AStrongHeroClearsCityOneAndTheSaveKeepsIt) {
     const int64_t gold = player.baseInfo.Gold;
     EXPECT_GT(gold, 0);
 
-    // the list, opened again, offers city 2
-    ASSERT_TRUE(tap(camp->btnCity));
+    // the board opened the list in its place, and the list offers city 2
+    ASSERT_TRUE(cityList()->IsVisible);
     EXPECT_FALSE(cityRow(1)->getChild("n8")->visible());
     EXPECT_TRUE(cityRow(1)->getChild("n7")->visible());
     EXPECT_TRUE(cityRow(2)->getChild("n8")->visible());  // city 3 waits for city 2
