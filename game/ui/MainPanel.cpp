@@ -9,6 +9,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/ui/CityPanel.h"
 #include "game/ui/PopupPanelManager.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kTipSeconds = 10.0;
 
-// FIXME: the level list, sign-in, hotpot, inventory and entrance popups come
+// FIXME: the sign-in, hotpot, inventory and entrance popups come
 // with their own features; until each exists its button logs the press and
 // changes nothing, and the feature replaces the call with its Open<...>().
 void popupNotBuilt(const char* popup) {
@@ -111,7 +112,7 @@ void MainPanel::Dispose() {
 }
 
 void MainPanel::OnCityClick(tv::gui::EventContext&) {
-    popupNotBuilt("CityPanel");
+    PopupPanelManager::Open<CityPanel>({});
 }
 
 void MainPanel::OnSign(tv::gui::EventContext&) {
