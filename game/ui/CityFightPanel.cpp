@@ -11,7 +11,6 @@
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
-#include "game/data/TolvaneTables.h"
 #include "game/player/CityFight.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
