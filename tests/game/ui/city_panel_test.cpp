@@ -46,13 +46,15 @@ protected:
         GameNetwork::Player.reset();
     }
 
-    const TolvaneCity& city(int32_t id, std::string name, std::string unlock, int32_t levels) {
+    // A city whose every level holds one normal monster of `group`.
+    const TolvaneCity& city(int32_t id, std::string name, std::string unlock, int32_t levels,
+                            const std::string& group = "201") {
         cities.push_back({id, std::move(name), "0", std::move(unlock)});
         TolvaneCityUtils::Dict.insert_or_assign(id, &cities.back());
         for (int32_t n = 1; n <= levels; ++n) {
             TolvaneCityLv& row = tables.cityLevel(id, n);
             row.eventCount = "1,0,0,0";
-            row.monster_group = "201";
+            row.monster_group = group;
             row.elite_group = row.boss_group = "0";
             row.atk = row.def = row.hp = "1,0";
         }
@@ -163,6 +165,30 @@ TEST_F(CityScreens, EnteringACityRollsEveryLevelAndOpensTheBoardOnLevelOne) {
         ASSERT_EQ(cells.size(), 1u) << n;
         EXPECT_EQ(cells[0]->monster->id, 201);
     }
+}
+
+TEST_F(CityScreens, EnteringAgainRollsAnewAndAnotherCityReplacesTheLevelsBothHave) {
+    tables.monster(202, 1, 0, 1);
+    city(1, "篝火荒原", "0", 2);
+    city(2, "雾锁古镇", "0", 1, "202");
+    auto enter = [&](int row) {
+        PopupPanelManager::Open<CityPanel>({});
+        ASSERT_TRUE(tap(enterButton(row)));
+    };
+    enter(0);
+    const auto first = player->cityFightMemory.Get(1).at(0)->monster;
+    PopupPanelManager::Get<CityFightPanel>()->Close();
+    enter(0);
+    const auto again = player->cityFightMemory.Get(1).at(0)->monster;
+    EXPECT_NE(again, first);  // a new monster, not the one met before
+    EXPECT_EQ(again->id, 201);
+
+    enter(1);
+    EXPECT_EQ(player->cityFightMemory.Get(1).at(0)->monster->id, 202);  // city 2's level 1
+    EXPECT_EQ(player->cityFightMemory.Get(2).at(0)->monster->id, 201);  // city 1's level 2 stays, unseen
+    CityFightPanel* board = PopupPanelManager::Get<CityFightPanel>();
+    EXPECT_EQ(board->tolvaneCity->id, 2);
+    EXPECT_EQ(board->mCom[0]->require<tv::gui::TextField>("n14")->text(), "怪物202");
 }
 
 TEST_F(CityScreens, CloseButtonAndOutsideTapCloseTheList) {
