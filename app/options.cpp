@@ -35,6 +35,7 @@ std::string usageText() {
            "  --resources DIR       the folder that holds data/ and ui/\n"
            "  --platform-id ID      the platform id handed to the player verification\n"
            "  --verify-fail CODE    make the player verification fail with CODE\n"
+           "  --channel ID          the channel identifier (default 2; 1 and 4 show the side-bar entrance)\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
@@ -71,6 +72,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.resources = value();
         } else if (flag == "--platform-id") {
             o.platformId = value();
+        } else if (flag == "--channel") {
+            o.channel = value();
         } else if (flag == "--verify-fail") {
             o.verifyFail = wholeNumber(flag, value(), engine::tryParseInt32);
         } else if (flag == "--gallery") {

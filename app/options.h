@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> script;  // a file, or "-" for standard input
     std::optional<std::string> resources;
     std::optional<std::string> platformId;
+    std::optional<std::string> channel;  // the channel identifier (GGUtils::AppId)
     std::optional<int> verifyFail;
     std::optional<std::string> gallery;
     int windowWidth = 0;  // 0: the default for the mode

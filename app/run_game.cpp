@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/gallery.h"
 #include "app/game_scenes.h"
+#include "game/ads/GGUtils.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
@@ -28,6 +29,7 @@ void applySettings(const Options& o) {
     if (o.resources) engine::setResourceRoot(*o.resources);
     if (o.platformId) sdk::verificationSettings().platformId = *o.platformId;
     if (o.verifyFail) sdk::verificationSettings().failCode = *o.verifyFail;
+    GGUtils::SetAppId(o.channel.value_or(GGUtils::DefaultAppId));
     // A script must never touch the player's real save, so headless runs keep
     // the store in memory unless one is named.
     if (o.store) {

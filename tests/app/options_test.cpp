@@ -9,6 +9,7 @@ TEST(Options, ReadsEveryFlag) {
     Options o = parseOptions({"--headless", "--seed", "42", "--date", "2026/1/5", "--store", "s.db",
                               "--script", "-", "--resources", "res", "--platform-id", "p7", "--verify-fail",
                               "1004", "--window", "720x1280", "--gallery", "g"});
+    EXPECT_EQ(parseOptions({"--channel", "4"}).channel, "4");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.date, "2026/1/5");
@@ -20,6 +21,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.windowWidth, 720);
     EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(o.gallery, "g");
+    EXPECT_FALSE(parseOptions({}).channel) << "no flag: the game's default channel";
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
@@ -33,6 +35,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--window", "540"},
         {"--window", "10x10"},
         {"--verify-fail", "2003x"},
+        {"--channel"},
         {"--script", "a.txt"},  // scripts drive the headless game only
         {"--frobnicate"},
     };

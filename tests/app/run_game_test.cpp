@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/clock.h"
@@ -37,14 +38,17 @@ protected:
         ClearStaticTables();
         GameNetwork::Reset();
         tv::sdk::verificationSettings() = {};
+        GGUtils::SetAppId(GGUtils::DefaultAppId);
         tv::engine::clearLifecycleListeners();
         tv::engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
         tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     }
 
-    static Exit run(const fs::path& resources, std::optional<std::string> script) {
+    static Exit run(const fs::path& resources, std::optional<std::string> script,
+                    std::optional<std::string> channel = std::nullopt) {
         tv::app::Options options;
         options.headless = true;
+        options.channel = std::move(channel);
         options.seed = 1;
         options.resources = resources.string();
         if (script) options.script = "-";
@@ -105,6 +109,22 @@ TEST_F(HeadlessRunTest, AStartUpThatSucceedsRunsTheScriptToExitZero) {
     Exit ok = run(TOLVANE_RESOURCE_DIR, "expect MainPanel/n84 HP:100\nquit\n");
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
+}
+
+// The channel is a setting of each run: a run without the flag is on the
+// default channel again, whatever a run before it set.
+TEST_F(HeadlessRunTest, TheChannelDecidesTheSideBarEntrance) {
+    struct Case {
+        std::optional<std::string> channel;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1", "true"}, {std::nullopt, "false"}, {"4", "true"}, {"2", "false"}, {"", "false"}};
+    for (const Case& c : cases) {
+        Exit e = run(TOLVANE_RESOURCE_DIR, std::string("expect-visible MainPanel/n63 ") + c.shown + "\n",
+                     c.channel);
+        EXPECT_EQ(e.code, 0) << c.channel.value_or("(none)") << ": " << e.err;
+    }
 }
 
 }  // namespace

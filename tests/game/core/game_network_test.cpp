@@ -31,7 +31,7 @@ TEST(GameConstants, HaveTheirFixedValuesAndTypes) {
     EXPECT_EQ(ConfigUtil::shield, 2);
     EXPECT_EQ(ConfigUtil::ring, 3);
     EXPECT_EQ(ConfigUtil::gold_shop, 1000);
-    EXPECT_STREQ(GGUtils::AppId, "2");
+    EXPECT_EQ(GGUtils::AppId(), "2");  // the default, when no channel is set
     EXPECT_STREQ(GGUtils::HuoGuoGG, "ShopGG");
     EXPECT_STREQ(GGUtils::GGKEY, "GGKEY");
     EXPECT_STREQ(GGUtils::SideBarKEY, "SideBar");
