@@ -11,6 +11,7 @@
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RuKouPanel.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -76,7 +77,7 @@ void MainPanel::Init() {
 
     btnrukou = view->require<tv::gui::Button>("n63");
     btnrukou->onClick({this, &MainPanel::OnRuKou});
-    if (IsRuKouChannel(GGUtils::AppId)) {
+    if (IsRuKouChannel(GGUtils::AppId())) {
         btnrukou->setVisible(true);
         transrukou = requireTransition(btnrukou, "n63");
         transrukou->playForever();
@@ -128,7 +129,7 @@ void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {
-    popupNotBuilt("RuKouPanel");
+    PopupPanelManager::Open<RuKouPanel>({});
 }
 
 void MainPanel::OnFightInfo(const std::any&) {

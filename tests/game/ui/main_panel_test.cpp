@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "game/ads/GGUtils.h"
 #include "game/adventure/FightInfoUtils.h"
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
@@ -52,6 +53,7 @@ protected:
         tv::gui::Root::reset();
         tv::gui::Package::removeAllPackages();
         GameNetwork::Player.reset();
+        GGUtils::SetAppId(GGUtils::DefaultAppId);
     }
     std::string text(const char* child) { return panel()->view->require<tv::gui::TextField>(child)->text(); }
     MainPanel* panel() { return PanelManager::Get<MainPanel>(); }
@@ -157,13 +159,31 @@ TEST_F(MainPanelTest, SideBarEntranceOnlyOnChannelsOneAndFour) {
         const char* appId;
         bool shown;
     };
-    for (Case c : {Case{"1", true}, Case{"4", true}, Case{"2", false}, Case{"", false}, Case{"14", false}})
+    const Case cases[] = {{"1", true}, {"4", true}, {"2", false}, {"", false}, {"14", false}};
+    for (Case c : cases)
         EXPECT_EQ(MainPanel::IsRuKouChannel(c.appId), c.shown) << c.appId;
-    // the shipped channel is "2": the entrance is hidden and cannot be tapped
+    // the default channel is "2": the entrance is hidden and cannot be tapped
     MainPanel* p = PanelManager::Open<MainPanel>({});
+    EXPECT_EQ(GGUtils::AppId(), "2");
     EXPECT_FALSE(p->btnrukou->visible());
     EXPECT_EQ(p->transrukou, nullptr);
     EXPECT_FALSE(tv::gui::Root::inst().click(p->btnrukou));
+
+    // the channel setting decides when the camp is built; a shown entrance
+    // pulses and opens the entrance reward
+    for (Case c : cases) {
+        SCOPED_TRACE(c.appId);
+        PanelManager::Reset();
+        PopupPanelManager::Reset();
+        GGUtils::SetAppId(c.appId);
+        p = PanelManager::Open<MainPanel>({});
+        EXPECT_EQ(p->btnrukou->visible(), c.shown);
+        EXPECT_EQ(p->transrukou != nullptr && p->transrukou->playing(), c.shown);
+        EXPECT_EQ(tv::gui::Root::inst().click(p->btnrukou), c.shown);
+        BasePopupPanel* popup = PopupPanelManager::Find("RuKouPanel");
+        EXPECT_EQ(popup != nullptr && popup->IsVisible, c.shown);
+    }
+    GGUtils::SetAppId(GGUtils::DefaultAppId);
 }
 
 TEST_F(MainPanelTest, TipLineChangesEveryTenSecondsShownOrNot) {
