@@ -16,6 +16,7 @@
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EquipPanel.h"
 #include "game/ui/EventListPanel.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/PanelPara.h"
@@ -375,7 +376,7 @@ void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
 // with the camp issue; until they exist these buttons log the press and
 // change nothing, as the camp's own buttons do.
 void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
-    tv::engine::logLine("CityFightPanel: EquipPanel is not built yet; the button does nothing");
+    PopupPanelManager::Open<EquipPanel>({});
 }
 
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {

@@ -10,6 +10,7 @@
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EquipPanel.h"
 #include "game/ui/PopupPanelManager.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
@@ -124,7 +125,7 @@ void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
-    popupNotBuilt("EquipPanel");
+    PopupPanelManager::Open<EquipPanel>({});
 }
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {
