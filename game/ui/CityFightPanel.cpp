@@ -372,13 +372,13 @@ void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
     OpenLevelMap();
 }
 
-// FIXME: the inventory (EquipPanel) and the hotpot (RongLianHuoGuoPanel) come
-// with the camp issue; until they exist these buttons log the press and
-// change nothing, as the camp's own buttons do.
 void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
     PopupPanelManager::Open<EquipPanel>({});
 }
 
+// FIXME: the hotpot (RongLianHuoGuoPanel) comes with the camp issue; until it
+// exists this button logs the press and changes nothing, as the camp's own
+// buttons do.
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {
     tv::engine::logLine("CityFightPanel: RongLianHuoGuoPanel is not built yet; the button does nothing");
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kTipSeconds = 10.0;
 
-// FIXME: the sign-in, hotpot, inventory and entrance popups come
+// FIXME: the sign-in, hotpot and entrance popups come
 // with their own features; until each exists its button logs the press and
 // changes nothing, and the feature replaces the call with its Open<...>().
 void popupNotBuilt(const char* popup) {
