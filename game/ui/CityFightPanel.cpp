@@ -16,6 +16,7 @@
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EquipPanel.h"
 #include "game/ui/EventListPanel.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/PanelPara.h"
@@ -371,13 +372,13 @@ void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
     OpenLevelMap();
 }
 
-// FIXME: the inventory (EquipPanel) and the hotpot (RongLianHuoGuoPanel) come
-// with the camp issue; until they exist these buttons log the press and
-// change nothing, as the camp's own buttons do.
 void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
-    tv::engine::logLine("CityFightPanel: EquipPanel is not built yet; the button does nothing");
+    PopupPanelManager::Open<EquipPanel>({});
 }
 
+// FIXME: the hotpot (RongLianHuoGuoPanel) comes with the camp issue; until it
+// exists this button logs the press and changes nothing, as the camp's own
+// buttons do.
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {
     tv::engine::logLine("CityFightPanel: RongLianHuoGuoPanel is not built yet; the button does nothing");
 }

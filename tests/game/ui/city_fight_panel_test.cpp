@@ -388,11 +388,10 @@ TEST_F(BoardTest, InventoryAndHotpotButtonsNotBuiltYetLogAndChangeNothing) {
     level(1, "0,0,0,0", 0);
     open(1);
     LogCapture log;
-    for (tv::gui::Button* b : {board->btnPack, board->btnHuoGuo}) {
+    for (tv::gui::Button* b : {board->btnHuoGuo}) {
         ASSERT_TRUE(tap(b));
         EXPECT_TRUE(board->IsVisible);
     }
-    EXPECT_EQ(log.count("CityFightPanel: EquipPanel is not built yet"), 1u);
     EXPECT_EQ(log.count("CityFightPanel: RongLianHuoGuoPanel is not built yet"), 1u);
 }
 
