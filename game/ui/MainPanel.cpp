@@ -11,6 +11,7 @@
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -116,7 +117,7 @@ void MainPanel::OnCityClick(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnSign(tv::gui::EventContext&) {
-    popupNotBuilt("SignPanel");
+    PopupPanelManager::Open<SignPanel>({});
 }
 
 void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
