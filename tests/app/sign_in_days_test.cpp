@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
@@ -54,12 +56,16 @@ fs::path screenshotDir() {
 class SignInDays : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = fs::path(::testing::TempDir()) / "tolvane_sign_days.sqlite";
+        // CTest runs each test as its own process, side by side: each needs a
+        // store of its own.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        store = fs::path(::testing::TempDir()) /
+                ("tolvane_sign_" + std::string(info->name()) + "_" + std::to_string(::getpid()) + ".sqlite");
         fs::remove(store);
         shots = screenshotDir();
     }
     void TearDown() override {
-        fs::remove(store);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(store.string() + suffix);
         tv::engine::fixDate(std::nullopt);
         tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     }
