@@ -51,7 +51,8 @@ SignInResult SignRules::SignIn(Player& player, int32_t day, const std::string& t
     const TolvaneSign* row = nullptr;
     if (!TolvaneSignUtils::getSign(day, row))
         throw std::runtime_error("sign-in: day " + std::to_string(day) + " is not in tolvane_sign");
-    const int64_t firewood = tv::engine::parseInt64(row->item, "tolvane_sign " + std::to_string(day) + " item");
+    const int64_t firewood =
+        tv::engine::parseInt64(row->item, "tolvane_sign " + std::to_string(day) + " item");
     auto sign = std::make_shared<::Sign>(std::vector<std::string>{std::to_string(day), "1", today});
 
     player.signMemory.Add(std::move(sign));

@@ -8,7 +8,7 @@ class Player;
 // stamp shows and its firewood is paid) or the notice that refuses it.
 struct SignInResult {
     bool signedIn = false;
-    std::string notice;  // empty when signed
+    std::string notice;   // empty when signed
     int64_t granted = 0;  // firewood paid by this sign-in
 };
 

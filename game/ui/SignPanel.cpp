@@ -63,7 +63,8 @@ void SignPanel::SetInfo() {
             item->require<tv::gui::TextField>("n2")->setText("柴火");
             item->require<tv::gui::TextField>("n3")->setText(record.item + " ");
         }
-        if (player && SignRules::IsSigned(*player, record.id)) item->require<tv::gui::Node>("n15")->setVisible(true);
+        if (player && SignRules::IsSigned(*player, record.id))
+            item->require<tv::gui::Node>("n15")->setVisible(true);
     }
 }
 

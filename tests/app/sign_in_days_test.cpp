@@ -15,26 +15,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include <SDL2/SDL_image.h>
 #include "app/run_game.h"
 #include "game/core/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
-#include "platform/engine/clock.h"
-#include "platform/engine/dates.h"
-#include "platform/engine/lifecycle.h"
-#include "platform/engine/resources.h"
 #include "game/player/Player.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/app_loop.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/dates.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/resources.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
 #include "platform/sdl/sdl_host.h"
 #include "support/player_builder.h"
 #include "support/screens_reset.h"
-#include <SDL2/SDL_image.h>
 
 namespace fs = std::filesystem;
 
@@ -65,7 +65,8 @@ protected:
         shots = screenshotDir();
     }
     void TearDown() override {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(store.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(store.string() + suffix);
         tv::engine::fixDate(std::nullopt);
         tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     }
@@ -102,31 +103,32 @@ protected:
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
 TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) {
     // The first day: a new player signs day 1; day 2 is refused until tomorrow.
     DayRun first = play("2026/12/23",
-                     "player\n"
-                     "click MainPanel/n25\n"
-                     "expect SignPanel/frame/n6/#0/n1 签到第一天\n"
-                     "expect SignPanel/frame/n6/#0/n3 \"200 \"\n"
-                     "expect-visible SignPanel/frame/n6/#0/n15 false\n" +
-                         shot("sign-before.png") +
-                         "clickitem SignPanel/frame/n6 0\n"
-                         "expect-visible SignPanel/frame/n6/#0/n15 true\n"
-                         "player\n"
-                         "clickitem SignPanel/frame/n6 1\n"
-                         "expect notice/n1 今天已经签到了，请明天继续\n"
-                         "expect-visible SignPanel/frame/n6/#1/n15 false\n"
-                         "wait 0.5\n" +
-                         shot("sign-today-refused.png") +
-                         // the periodic save keeps it
-                         "wait 21\n"
-                         "store korvusignMemory\n"
-                         "quit\n");
+                        "player\n"
+                        "click MainPanel/n25\n"
+                        "expect SignPanel/frame/n6/#0/n1 签到第一天\n"
+                        "expect SignPanel/frame/n6/#0/n3 \"200 \"\n"
+                        "expect-visible SignPanel/frame/n6/#0/n15 false\n" +
+                            shot("sign-before.png") +
+                            "clickitem SignPanel/frame/n6 0\n"
+                            "expect-visible SignPanel/frame/n6/#0/n15 true\n"
+                            "player\n"
+                            "clickitem SignPanel/frame/n6 1\n"
+                            "expect notice/n1 今天已经签到了，请明天继续\n"
+                            "expect-visible SignPanel/frame/n6/#1/n15 false\n"
+                            "wait 0.5\n" +
+                            shot("sign-today-refused.png") +
+                            // the periodic save keeps it
+                            "wait 21\n"
+                            "store korvusignMemory\n"
+                            "quit\n");
     ASSERT_EQ(first.code, 0) << first.err;
     std::vector<std::string> out = lines(first.out);
     ASSERT_EQ(out.size(), 3u) << first.out;
@@ -142,35 +144,36 @@ TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) 
     // The next day, from the store alone: day 1 is stamped, day 3 must wait for
     // day 2, and day 2 signs.
     DayRun second = play("2026/12/24",
-                      "store korvusignMemory\n"
-                      "click MainPanel/n25\n"
-                      "expect-visible SignPanel/frame/n6/#0/n15 true\n"
-                      "expect-visible SignPanel/frame/n6/#1/n15 false\n"
-                      "clickitem SignPanel/frame/n6 2\n"
-                      "expect notice/n1 请签到<<第二天>>\n"
-                      "clickitem SignPanel/frame/n6 0\n"
-                      "expect notice/n1 已经签过了\n"
-                      "player\n"
-                      "clickitem SignPanel/frame/n6 1\n"
-                      "expect-visible SignPanel/frame/n6/#1/n15 true\n"
-                      "player\n"
-                      "quit\n");
+                         "store korvusignMemory\n"
+                         "click MainPanel/n25\n"
+                         "expect-visible SignPanel/frame/n6/#0/n15 true\n"
+                         "expect-visible SignPanel/frame/n6/#1/n15 false\n"
+                         "clickitem SignPanel/frame/n6 2\n"
+                         "expect notice/n1 请签到<<第二天>>\n"
+                         "clickitem SignPanel/frame/n6 0\n"
+                         "expect notice/n1 已经签过了\n"
+                         "player\n"
+                         "clickitem SignPanel/frame/n6 1\n"
+                         "expect-visible SignPanel/frame/n6/#1/n15 true\n"
+                         "player\n"
+                         "quit\n");
     ASSERT_EQ(second.code, 0) << second.err;
     out = lines(second.out);
     ASSERT_EQ(out.size(), 3u) << second.out;
     EXPECT_EQ(out[0], "1,1,2026/12/23");
     const auto beforeSecond = nlohmann::json::parse(out[1]);
     EXPECT_EQ(beforeSecond["signId"], 2) << "the store kept the first day";
-    EXPECT_EQ(nlohmann::json::parse(out[2])["gold"].get<int64_t>(), beforeSecond["gold"].get<int64_t>() + 300);
+    EXPECT_EQ(nlohmann::json::parse(out[2])["gold"].get<int64_t>(),
+              beforeSecond["gold"].get<int64_t>() + 300);
 
     // What the quit saved, read by a third start.
     DayRun third = play("2026/12/24",
-                     "store korvusignMemory\n"
-                     "player\n"
-                     "click MainPanel/n25\n"
-                     "clickitem SignPanel/frame/n6 2\n"
-                     "expect notice/n1 今天已经签到了，请明天继续\n"
-                     "quit\n");
+                        "store korvusignMemory\n"
+                        "player\n"
+                        "click MainPanel/n25\n"
+                        "clickitem SignPanel/frame/n6 2\n"
+                        "expect notice/n1 今天已经签到了，请明天继续\n"
+                        "quit\n");
     ASSERT_EQ(third.code, 0) << third.err;
     out = lines(third.out);
     ASSERT_EQ(out.size(), 2u) << third.out;
@@ -193,14 +196,16 @@ TEST_F(SignInDays, StampsShowOnEveryCardAndTheListScrollsToDayFifteen) {
     builder.hero(101);
     Player& player = builder.makeCurrent();
     player.baseInfo.heroId = 101;
-    for (int32_t day = 1; day <= 9; ++day) builder.sign(day, "2026/12/" + std::to_string(14 + day));
+    for (int32_t day = 1; day <= 9; ++day)
+        builder.sign(day, "2026/12/" + std::to_string(14 + day));
     player.baseInfo.signId = 10;
     player.baseInfo.signTime = "2026/12/23";
 
     tv::engine::AppLoop loop;
     tv::sdl::SdlHost host(loop, tv::sdl::HostOptions{.headless = true});
     auto draw = [&](const std::string& name) {
-        for (int i = 0; i < 30; ++i) host.step(16'667);
+        for (int i = 0; i < 30; ++i)
+            host.step(16'667);
         host.draw();
         const fs::path file = shots / name;
         host.screenshot(file);
@@ -219,7 +224,8 @@ TEST_F(SignInDays, StampsShowOnEveryCardAndTheListScrollsToDayFifteen) {
     ASSERT_GT(list->maxScrollY(), 0.0f) << "fifteen cards are taller than the list";
     auto& root = tv::gui::Root::inst();
     root.touchDown(0, 320, 900);
-    for (float y = 900; y >= 100; y -= 40) root.touchMove(0, 320, y);
+    for (float y = 900; y >= 100; y -= 40)
+        root.touchMove(0, 320, y);
     root.touchUp(0, 320, 100);
     EXPECT_GE(list->scrollY(), 0.5f * list->maxScrollY()) << "a drag scrolls the list";
     list->setScrollY(list->maxScrollY());
@@ -227,11 +233,13 @@ TEST_F(SignInDays, StampsShowOnEveryCardAndTheListScrollsToDayFifteen) {
     draw("sign-several-scrolled.png");
 
     // the whole cycle signed
-    for (int32_t day = 10; day <= 15; ++day) builder.sign(day, "2026/12/" + std::to_string(14 + day));
+    for (int32_t day = 10; day <= 15; ++day)
+        builder.sign(day, "2026/12/" + std::to_string(14 + day));
     player.baseInfo.signId = 16;
     panel->Close();
     PopupPanelManager::Open<SignPanel>({});
-    for (int i = 0; i < 15; ++i) EXPECT_TRUE(list->getChildAt(i)->asComponent()->getChild("n15")->visible()) << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(list->getChildAt(i)->asComponent()->getChild("n15")->visible()) << i;
     draw("sign-all-scrolled.png");
     ResetScreens();
     ClearStaticTables();

@@ -8,8 +8,8 @@
 #include "game/camp/SignRules.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
-#include "support/player_builder.h"
 #include "platform/engine/dates.h"
+#include "support/player_builder.h"
 #include "support/test_tables.h"
 
 namespace {
@@ -22,7 +22,8 @@ class SignIn : public ::testing::Test {
 protected:
     void SetUp() override {
         // Day d pays 10 * d, but day 4 pays nothing.
-        for (int32_t day = 1; day <= 15; ++day) tables.sign(day, day == 4 ? "0" : std::to_string(10 * day));
+        for (int32_t day = 1; day <= 15; ++day)
+            tables.sign(day, day == 4 ? "0" : std::to_string(10 * day));
         // as the start request makes a new player
         player.baseInfo.signId = 1;
         player.baseInfo.signTime = "0";
@@ -53,19 +54,19 @@ TEST_F(SignIn, OneDayPerDateInOrderWithTheRefusalsOfTheirOrder) {
         int32_t next;        // signId after the step
     };
     const Step steps[] = {
-        {1, "2026/12/23", "", 1010, 2},                    // a new player, day 1
-        {2, "2026/12/23", kToday, 1010, 2},                // day 2 on the same date
-        {3, "2026/12/23", "请签到<<第二天>>", 1010, 2},    // a day ahead
-        {1, "2026/12/23", kDone, 1010, 2},                 // day 1 again
-        {1, "2026/12/24", kDone, 1010, 2},                 // ...on any date
-        {3, "2026/12/24", "请签到<<第二天>>", 1010, 2},    // the order holds on a new date
-        {16, "2026/12/24", kPastCycle, 1010, 2},           // past the cycle
-        {2, "2026/12/24", "", 1030, 3},                    // the next date, day 2
+        {1, "2026/12/23", "", 1010, 2},                  // a new player, day 1
+        {2, "2026/12/23", kToday, 1010, 2},              // day 2 on the same date
+        {3, "2026/12/23", "请签到<<第二天>>", 1010, 2},  // a day ahead
+        {1, "2026/12/23", kDone, 1010, 2},               // day 1 again
+        {1, "2026/12/24", kDone, 1010, 2},               // ...on any date
+        {3, "2026/12/24", "请签到<<第二天>>", 1010, 2},  // the order holds on a new date
+        {16, "2026/12/24", kPastCycle, 1010, 2},         // past the cycle
+        {2, "2026/12/24", "", 1030, 3},                  // the next date, day 2
         {2, "2026/12/25", kDone, 1030, 3},
         {3, "2026/12/24", kToday, 1030, 3},
         // the date is compared as text: another form of the same day is a new day
         {3, "2026-12-24", "", 1060, 4},
-        {4, "2026/12/26", "", 1060, 5},                    // a day paying "0": signed, nothing paid
+        {4, "2026/12/26", "", 1060, 5},  // a day paying "0": signed, nothing paid
         {6, "2026/12/27", "请签到<<第五天>>", 1060, 5},
     };
     for (const Step& s : steps) {
@@ -99,7 +100,8 @@ TEST_F(SignIn, AfterDayFifteenEveryDayIsSignedAndNothingStartsAgain) {
     EXPECT_EQ(paid, 10 * (120 - 4));  // 10 * (1 + ... + 15) without day 4
     EXPECT_EQ(player.baseInfo.Gold, 1000 + paid);
     EXPECT_EQ(player.baseInfo.signId, 16);
-    for (int32_t day = 1; day <= 15; ++day) EXPECT_EQ(tap(day, "2027/2/1").notice, kDone) << day;
+    for (int32_t day = 1; day <= 15; ++day)
+        EXPECT_EQ(tap(day, "2027/2/1").notice, kDone) << day;
     EXPECT_EQ(tap(16, "2027/2/1").notice, kPastCycle);
 }
 

@@ -38,7 +38,8 @@ protected:
         tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
         tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
         tv::engine::fixDate("2026/12/23");
-        for (int32_t day = 1; day <= 15; ++day) tables.sign(day, day == 4 ? "0" : std::to_string(100 * day));
+        for (int32_t day = 1; day <= 15; ++day)
+            tables.sign(day, day == 4 ? "0" : std::to_string(100 * day));
         tables.hero(101, 10, 5, 20);
         player = &PlayerBuilder("p1", 0, "守火人").hero(101).makeCurrent();
         player->baseInfo.heroId = 101;
@@ -51,7 +52,9 @@ protected:
         tv::engine::fixDate(std::nullopt);
     }
     tv::gui::Component* card(int i) { return panel()->lsSigns->getChildAt(i)->asComponent(); }
-    std::string cardText(int i, const char* child) { return card(i)->require<tv::gui::TextField>(child)->text(); }
+    std::string cardText(int i, const char* child) {
+        return card(i)->require<tv::gui::TextField>(child)->text();
+    }
     bool stamped(int i) { return card(i)->getChild("n15")->visible(); }
     SignPanel* panel() { return PopupPanelManager::Get<SignPanel>(); }
     bool tapCard(int i) { return tv::gui::Root::inst().clickItem(panel()->lsSigns, i); }
@@ -71,7 +74,7 @@ TEST_F(SignPanelTest, TheCampsButtonOpensFifteenCardsWithTheirDaysAndFirewood) {
     EXPECT_EQ(p->btnClose, p->frame->getChild("n8"));
     ASSERT_EQ(p->lsSigns->numChildren(), 15);
 
-    const char* numerals[] = {"一", "二", "三", "四", "五", "六", "七", "八",
+    const char* numerals[] = {"一", "二", "三",   "四",   "五",   "六",   "七",  "八",
                               "九", "十", "十一", "十二", "十三", "十四", "十五"};
     for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(i);
@@ -92,12 +95,14 @@ TEST_F(SignPanelTest, SignedDaysAreStampedOnEveryOpening) {
     PlayerBuilder(GameNetwork::Player).sign(1, "2026/12/21").sign(2, "2026/12/22");
     player->baseInfo.signId = 3;
     PopupPanelManager::Open<SignPanel>({});
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(stamped(i), i < 2) << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(stamped(i), i < 2) << i;
     panel()->Close();
     PlayerBuilder(GameNetwork::Player).sign(3, "2026/12/23");
     PopupPanelManager::Open<SignPanel>({});
     EXPECT_EQ(panel()->lsSigns->numChildren(), 15) << "the cards are made once";
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(stamped(i), i < 3) << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(stamped(i), i < 3) << i;
 }
 
 TEST_F(SignPanelTest, ATapSignsTheNextDayOrShowsWhyNot) {
@@ -113,7 +118,8 @@ TEST_F(SignPanelTest, ATapSignsTheNextDayOrShowsWhyNot) {
         int card;
         const char* notice;
     };
-    for (Case c : {Case{1, "今天已经签到了，请明天继续"}, Case{2, "请签到<<第二天>>"}, Case{0, "已经签过了"}}) {
+    for (Case c :
+         {Case{1, "今天已经签到了，请明天继续"}, Case{2, "请签到<<第二天>>"}, Case{0, "已经签过了"}}) {
         ASSERT_TRUE(tapCard(c.card));
         EXPECT_EQ(noticeText(), c.notice) << c.card;
         EXPECT_FALSE(stamped(1));
@@ -142,9 +148,11 @@ TEST_F(SignPanelTest, ClosesByItsButtonOrATapOutsideButNotByATapOnACard) {
 }
 
 TEST_F(SignPanelTest, CardsWithoutADayAreHiddenAndSignNothing) {
-    for (int32_t day = 11; day <= 15; ++day) TolvaneSignUtils::Dict.erase(day);
+    for (int32_t day = 11; day <= 15; ++day)
+        TolvaneSignUtils::Dict.erase(day);
     PopupPanelManager::Open<SignPanel>({});
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(card(i)->visible(), i < 10) << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(card(i)->visible(), i < 10) << i;
 }
 
 }  // namespace
