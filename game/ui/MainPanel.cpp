@@ -13,6 +13,7 @@
 #include "game/ui/EquipPanel.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RuKouPanel.h"
+#include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -118,7 +119,7 @@ void MainPanel::OnCityClick(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnSign(tv::gui::EventContext&) {
-    popupNotBuilt("SignPanel");
+    PopupPanelManager::Open<SignPanel>({});
 }
 
 void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {

@@ -52,8 +52,8 @@ public:
         TolvaneCityUtils::Dict.insert_or_assign(id, &cities_.back());
         return cities_.back();
     }
-    const TolvaneSign& sign(int32_t id) {
-        signs_.push_back({id, "0", "0", "100"});
+    const TolvaneSign& sign(int32_t id, std::string firewood = "100") {
+        signs_.push_back({id, "0", "0", std::move(firewood)});
         TolvaneSignUtils::Dict.insert_or_assign(id, &signs_.back());
         return signs_.back();
     }
