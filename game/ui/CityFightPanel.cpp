@@ -20,6 +20,7 @@
 #include "game/ui/MapPanel.h"
 #include "game/ui/PanelPara.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
@@ -371,15 +372,14 @@ void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
     OpenLevelMap();
 }
 
-// FIXME: the inventory (EquipPanel) and the hotpot (RongLianHuoGuoPanel) come
-// with the camp issue; until they exist these buttons log the press and
-// change nothing, as the camp's own buttons do.
+// FIXME: the inventory (EquipPanel) comes with the camp issue; until it exists
+// its button logs the press and changes nothing, as the camp's own buttons do.
 void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
     tv::engine::logLine("CityFightPanel: EquipPanel is not built yet; the button does nothing");
 }
 
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {
-    tv::engine::logLine("CityFightPanel: RongLianHuoGuoPanel is not built yet; the button does nothing");
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
 }
 
 void CityFightPanel::OnCloseClick(tv::gui::EventContext&) {

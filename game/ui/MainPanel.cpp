@@ -11,6 +11,7 @@
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RongLianHuoGuoPanel.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr double kTipSeconds = 10.0;
 
-// FIXME: the sign-in, hotpot, inventory and entrance popups come
+// FIXME: the sign-in, inventory and entrance popups come
 // with their own features; until each exists its button logs the press and
 // changes nothing, and the feature replaces the call with its Open<...>().
 void popupNotBuilt(const char* popup) {
@@ -120,7 +121,7 @@ void MainPanel::OnSign(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
-    popupNotBuilt("RongLianHuoGuoPanel");
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
 }
 
 void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
