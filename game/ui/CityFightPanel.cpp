@@ -16,6 +16,7 @@
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EquipPanel.h"
 #include "game/ui/EventListPanel.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/PanelPara.h"
@@ -372,10 +373,8 @@ void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {
     OpenLevelMap();
 }
 
-// FIXME: the inventory (EquipPanel) comes with the camp issue; until it exists
-// its button logs the press and changes nothing, as the camp's own buttons do.
 void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
-    tv::engine::logLine("CityFightPanel: EquipPanel is not built yet; the button does nothing");
+    PopupPanelManager::Open<EquipPanel>({});
 }
 
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {

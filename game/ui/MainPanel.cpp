@@ -10,6 +10,7 @@
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EquipPanel.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "platform/engine/log.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double kTipSeconds = 10.0;
 
-// FIXME: the sign-in, inventory and entrance popups come
+// FIXME: the sign-in and entrance popups come
 // with their own features; until each exists its button logs the press and
 // changes nothing, and the feature replaces the call with its Open<...>().
 void popupNotBuilt(const char* popup) {
@@ -125,7 +126,7 @@ void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
-    popupNotBuilt("EquipPanel");
+    PopupPanelManager::Open<EquipPanel>({});
 }
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {

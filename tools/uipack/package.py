@@ -304,9 +304,11 @@ def pack_components(icon_names):
         image("bg", "card_row", 0, 0, 540, 150),
         image("iconbg", "icon_frame", 16, 22, 106, 106),
         inst("n32", "icons_item", 21, 27),
-        text("n23", 136, 14, 254, 40, "道具【数量:0】", size=24, color=GOLD, bold=True, valign="middle"),
-        text("n13", 136, 58, 250, 80, "效果", size=20, color=MUTED, wrap=True),
-        button("n33", 396, 31, 128, 88, [
+        # the name line runs the row's width: a long name with a ten-digit count
+        # must not run under the wear button
+        text("n23", 136, 10, 392, 40, "道具【数量:0】", size=24, color=GOLD, bold=True, valign="middle"),
+        text("n13", 136, 56, 250, 84, "效果", size=20, color=MUTED, wrap=True),
+        button("n33", 396, 56, 128, 88, [
             image("bg", "btn_small", 0, 0, 128, 88),
             text("title", 0, 0, 128, 88, "穿戴", size=30, color=DARK, align="center", valign="middle", bold=True),
             image("n8", "mark_worn", 92, -8, 40, 40, visible=False)])]))
