@@ -1,4 +1,4 @@
-// The camp's smelting end to end on the shipped tables: a first run starts a
+// The camp's smelting and wearing end to end on the shipped tables: a first run starts a
 // new player on a store file, the test gives that save what the fights of
 // city 1 drop for the first weapon, and a second run on the same store plays
 // tests/app/seeded/camp_smelt.txt through the console.
@@ -99,7 +99,7 @@ protected:
     fs::path store;
 };
 
-TEST_F(CampSmeltScript, SmeltTheFirstWearableOfCityOne) {
+TEST_F(CampSmeltScript, SmeltTheFirstWearableOfCityOneAndWearIt) {
     std::istringstream first("quit\n");
     Exit started = run(first);
     ASSERT_EQ(started.code, 0) << started.err;
@@ -116,8 +116,9 @@ TEST_F(CampSmeltScript, SmeltTheFirstWearableOfCityOne) {
     Exit smelted = run(script);
     EXPECT_EQ(smelted.code, 0) << smelted.err;
     EXPECT_EQ(smelted.err, "");
-    // The player line: the weapon owned once, both materials gone.
+    // The player line: the weapon owned once and worn, both materials gone.
     EXPECT_THAT(smelted.out, HasSubstr("\"itemId\":1001,\"count\":1"));
+    EXPECT_THAT(smelted.out, HasSubstr("\"zhandou\":1001"));
     EXPECT_THAT(smelted.out, ::testing::Not(HasSubstr("\"itemId\":4001")));
     EXPECT_THAT(smelted.out, ::testing::Not(HasSubstr("\"itemId\":4003")));
     EXPECT_TRUE(fs::exists(dir / "camp_smelt_done.png"));
