@@ -4,8 +4,8 @@
 
 // The bridge between the game's ad points and the advertising controller:
 // which ad point asked for a rewarded video, and the preference keys the ad
-// and entrance-reward features keep. Send and Receive come with the ad road;
-// the main screen reads AppId already.
+// and entrance-reward features keep. Send is the asking side; the result
+// side (Receive) comes with the ad road. The main screen reads AppId.
 class GGUtils {
 public:
     // The channel identifier: which host the game was shipped to. Only some
@@ -24,4 +24,10 @@ public:
     static constexpr const char* SideBarKEY = "SideBar";  // the entrance reward's state
     static constexpr const char* OPT = ",";               // field separator of result texts
     static constexpr char _OPT = ',';
+
+    // An ad point asks for a rewarded video: logs the key, stores it under
+    // GGKEY (unprefixed, flushed at once) so the result needs no reference to
+    // whoever asked, and fires VIDEOGG for the advertising controller. With no
+    // controller listening yet the key is stored and nothing else happens.
+    static void Send(const std::string& key);
 };

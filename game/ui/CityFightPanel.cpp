@@ -21,6 +21,7 @@
 #include "game/ui/MapPanel.h"
 #include "game/ui/PanelPara.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
@@ -376,11 +377,8 @@ void CityFightPanel::OnPackClick(tv::gui::EventContext&) {
     PopupPanelManager::Open<EquipPanel>({});
 }
 
-// FIXME: the hotpot (RongLianHuoGuoPanel) comes with the camp issue; until it
-// exists this button logs the press and changes nothing, as the camp's own
-// buttons do.
 void CityFightPanel::OnHuoGuoClick(tv::gui::EventContext&) {
-    tv::engine::logLine("CityFightPanel: RongLianHuoGuoPanel is not built yet; the button does nothing");
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
 }
 
 void CityFightPanel::OnCloseClick(tv::gui::EventContext&) {

@@ -12,6 +12,7 @@
 #include "game/ui/CityPanel.h"
 #include "game/ui/EquipPanel.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/RuKouPanel.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
@@ -25,13 +26,6 @@
 namespace {
 
 constexpr double kTipSeconds = 10.0;
-
-// FIXME: the sign-in, hotpot and entrance popups come
-// with their own features; until each exists its button logs the press and
-// changes nothing, and the feature replaces the call with its Open<...>().
-void popupNotBuilt(const char* popup) {
-    tv::engine::logf("MainPanel: {} is not built yet; the button does nothing", popup);
-}
 
 // The button's looping animation; a package without it is reported by name
 // when the screen is built, not as a crash on the first frame.
@@ -123,7 +117,7 @@ void MainPanel::OnSign(tv::gui::EventContext&) {
 }
 
 void MainPanel::OnHuoGuoClick(tv::gui::EventContext&) {
-    popupNotBuilt("RongLianHuoGuoPanel");
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
 }
 
 void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {

@@ -384,17 +384,6 @@ TEST_F(BoardTest, IdleGrantWritesThePickedUpItems) {
     EXPECT_EQ(board->Message(), "您捡到了:" + wood.name + "【5】" + stone.name + "【12】");
 }
 
-TEST_F(BoardTest, InventoryAndHotpotButtonsNotBuiltYetLogAndChangeNothing) {
-    level(1, "0,0,0,0", 0);
-    open(1);
-    LogCapture log;
-    for (tv::gui::Button* b : {board->btnHuoGuo}) {
-        ASSERT_TRUE(tap(b));
-        EXPECT_TRUE(board->IsVisible);
-    }
-    EXPECT_EQ(log.count("CityFightPanel: RongLianHuoGuoPanel is not built yet"), 1u);
-}
-
 TEST_F(BoardTest, MapButtonOpensTheLevelMapOfTheCityWithTheCurrentLevel) {
     struct Case {
         int32_t cityId;

@@ -1,0 +1,172 @@
+#include "game/ui/RongLianHuoGuoPanel.h"
+
+#include <string>
+
+#include "game/ads/GGUtils.h"
+#include "game/camp/Smelting.h"
+#include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
+#include "game/data/CommonUtil.h"
+#include "game/data/TolvaneTables.h"
+#include "game/player/Player.h"
+#include "game/ui/TextPanelMgr.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/list.h"
+#include "platform/gui/package.h"
+#include "platform/gui/text_field.h"
+
+namespace {
+
+MsgListenerMgr::MsgListener goldListener(RongLianHuoGuoPanel* panel) {
+    return MsgListenerMgr::MsgListener::Of<&RongLianHuoGuoPanel::OnEquip>(panel);
+}
+
+// The tab titles by item type, shared with the inventory's tabs.
+const char* tabTitle(int32_t type) {
+    switch (type) {
+        case 1: return "战斗道具";
+        case 2: return "防御道具";
+        case 3: return "HP道具";
+        case 4: return "材料道具";
+        default: return "";
+    }
+}
+
+// Shows the one image of an icon set named `icon`, hiding the others, so a
+// reused row never keeps the previous recipe's picture.
+void showIcon(tv::gui::Component* icons, const std::string& icon) {
+    for (int i = 0; i < icons->numChildren(); ++i) {
+        tv::gui::Node* image = icons->getChildAt(i);
+        image->setVisible(image->name() == icon);
+    }
+}
+
+}  // namespace
+
+tv::gui::Component* RongLianHuoGuoPanel::CreateView() {
+    return tv::gui::Package::createObjectChecked("Main", "panel_huoguo1");
+}
+
+void RongLianHuoGuoPanel::Init() {
+    BasePopupPanel::Init();
+    frame = view->require<tv::gui::Component>("frame");
+    ggBtn = frame->require<tv::gui::Button>("n48");
+    ggBtn->onClick({this, &RongLianHuoGuoPanel::OnGGClick});
+    btnClose = frame->require<tv::gui::Button>("n46");
+    btnClose->onClick({this, &RongLianHuoGuoPanel::OnCloseClick});
+    goldT = frame->require<tv::gui::TextField>("n53");
+    nametf = frame->require<tv::gui::TextField>("n56");
+    weaponCom = frame->require<tv::gui::Button>("n49");
+    weaponCom->onClick({this, &RongLianHuoGuoPanel::OnWeaponClick});
+    shieldCom = frame->require<tv::gui::Button>("n50");
+    shieldCom->onClick({this, &RongLianHuoGuoPanel::OnShieldClick});
+    ringCom = frame->require<tv::gui::Button>("n51");
+    ringCom->onClick({this, &RongLianHuoGuoPanel::OnRingClick});
+    cailiaoCom = frame->require<tv::gui::Button>("n59");
+    cailiaoCom->onClick({this, &RongLianHuoGuoPanel::OnChaiLiaoClick});
+    lsSigns = frame->require<tv::gui::List>("n57");
+    dataIndex = 1;
+}
+
+void RongLianHuoGuoPanel::Show(const std::vector<std::any>& para) {
+    BasePopupPanel::Show(para);
+    MsgListenerMgr::AddMsgListener(MsgType::HUOGUO_GOLD, goldListener(this));
+    SetInfo();
+}
+
+void RongLianHuoGuoPanel::Close() {
+    MsgListenerMgr::RemoveMsgListener(MsgType::HUOGUO_GOLD, goldListener(this));
+    BasePopupPanel::Close();
+}
+
+void RongLianHuoGuoPanel::Dispose() {
+    BasePopupPanel::Dispose();
+}
+
+void RongLianHuoGuoPanel::showGold() {
+    const ::Player* player = GameNetwork::Player.get();
+    goldT->setText("柴火:" + std::to_string(player ? player->baseInfo.Gold : 0));
+}
+
+void RongLianHuoGuoPanel::SetInfo() {
+    showGold();
+    nametf->setText(tabTitle(dataIndex));
+    tv::gui::Button* tabs[] = {weaponCom, shieldCom, ringCom, cailiaoCom};
+    for (int i = 0; i < 4; ++i)
+        tabs[i]->require<tv::gui::Node>("n8")->setVisible(i + 1 == dataIndex);
+
+    // Released, not pooled: a refilled row never carries an old handler.
+    lsSigns->removeChildren();
+    for (const TolvaneRongLianHuoGuo* recipe : Smelting::RecipesOfType(dataIndex)) {
+        const TolvaneItem* output = nullptr;
+        TolvaneItemUtils::getItem(recipe->itemId, output);  // listed recipes have one
+        auto* row = lsSigns->getFromPool(ItemUrl)->asComponent();
+
+        auto* buy = row->require<tv::gui::Button>("n30");
+        buy->setUserData(recipe);
+        buy->onClick({this, &RongLianHuoGuoPanel::onClickBuy});
+        buy->require<tv::gui::TextField>("n13")->setText(std::to_string(recipe->price));
+
+        row->require<tv::gui::TextField>("n23")->setText(output->name);
+        row->require<tv::gui::TextField>("n13")->setText(dataIndex == 4 ? output->info
+                                                                          : CommonUtil::getEffectInfo(output->effect_group));
+        showIcon(row->require<tv::gui::Component>("n32"), output->icon);
+
+        int k = 0;
+        for (const Smelting::MeltPair& pair : Smelting::MeltPairs(*recipe)) {
+            ++k;
+            auto* slot = row->require<tv::gui::Button>("he" + std::to_string(k));
+            slot->setVisible(true);
+            const TolvaneItem* ingredient = nullptr;
+            if (TolvaneItemUtils::getItem(pair.itemId, ingredient)) {
+                slot->require<tv::gui::TextField>("n22")->setText(ingredient->name + "+" + pair.countText);
+                showIcon(slot->require<tv::gui::Component>("n23"), ingredient->icon);
+            }
+        }
+        lsSigns->addChild(row);
+    }
+}
+
+void RongLianHuoGuoPanel::OnWeaponClick(tv::gui::EventContext&) {
+    dataIndex = 1;
+    SetInfo();
+}
+
+void RongLianHuoGuoPanel::OnShieldClick(tv::gui::EventContext&) {
+    dataIndex = 2;
+    SetInfo();
+}
+
+void RongLianHuoGuoPanel::OnRingClick(tv::gui::EventContext&) {
+    dataIndex = 3;
+    SetInfo();
+}
+
+void RongLianHuoGuoPanel::OnChaiLiaoClick(tv::gui::EventContext&) {
+    dataIndex = 4;
+    SetInfo();
+}
+
+void RongLianHuoGuoPanel::OnGGClick(tv::gui::EventContext&) {
+    GGUtils::Send(GGUtils::HuoGuoGG);
+}
+
+void RongLianHuoGuoPanel::OnCloseClick(tv::gui::EventContext&) {
+    MsgListenerMgr::FireMsg(MsgType::HomeBase, {});
+    MsgListenerMgr::FireMsg(MsgType::FIGHT_GOLD_ZUANSHI, {});
+    Close();
+}
+
+void RongLianHuoGuoPanel::onClickBuy(tv::gui::EventContext& context) {
+    const auto* recipe = std::any_cast<const TolvaneRongLianHuoGuo*>(&context.sender->userData());
+    ::Player* player = GameNetwork::Player.get();
+    if (!recipe || !*recipe || !player) return;
+    Smelting::SmeltResult result = Smelting::SmeltOne(*player, **recipe);
+    if (!result.notice.empty()) TextPanelMgr::Show(result.notice);
+    showGold();
+}
+
+void RongLianHuoGuoPanel::OnEquip(const std::vector<std::any>&) {
+    SetInfo();
+}
