@@ -1,5 +1,7 @@
 #include "game/ads/GGUtils.h"
 
+#include "game/ads/AdReward.h"
+#include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "platform/engine/log.h"
@@ -8,4 +10,20 @@ void GGUtils::Send(const std::string& key) {
     tv::engine::logLine("发送数据到页面返回data=" + key);
     DBUtils::Save(GGKEY, key);
     MsgListenerMgr::FireMsg(MsgType::VIDEOGG, {});
+}
+
+void GGUtils::Receive(const std::string& data) {
+    if (!GameNetwork::Player) {
+        tv::engine::logLine("ad result with no player in play, dropped: " + data);
+        return;
+    }
+    AdReward::Receive(*GameNetwork::Player, data);
+}
+
+void GGUtils::VideoCompleted() {
+    if (!GameNetwork::Player) {
+        tv::engine::logLine("rewarded video completed with no player in play");
+        return;
+    }
+    AdReward::VideoCompleted(*GameNetwork::Player);
 }

@@ -4,8 +4,9 @@
 
 // The bridge between the game's ad points and the advertising controller:
 // which ad point asked for a rewarded video, and the preference keys the ad
-// and entrance-reward features keep. Send is the asking side; the result
-// side (Receive) comes with the ad road. The main screen reads AppId.
+// and entrance-reward features keep. Send is the asking side, Receive the
+// result side (the rule is AdReward, over a given player). The main screen
+// reads AppId.
 class GGUtils {
 public:
     // The channel identifier: which host the game was shipped to. Only some
@@ -30,4 +31,12 @@ public:
     // whoever asked, and fires VIDEOGG for the advertising controller. With no
     // controller listening yet the key is stored and nothing else happens.
     static void Send(const std::string& key);
+
+    // A result text "code,adPoint" for the current player: 1000 firewood and
+    // HUOGUO_GOLD for the hotpot's ad point unless the code is "2" (AdReward).
+    // Main thread only. Without a current player it is logged and dropped.
+    static void Receive(const std::string& data);
+    // A rewarded video was watched to the end: pays the ad point stored under
+    // GGKEY, if any (AdReward::VideoCompleted). Main thread only.
+    static void VideoCompleted();
 };

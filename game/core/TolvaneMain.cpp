@@ -1,5 +1,6 @@
 #include "game/core/TolvaneMain.h"
 
+#include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
@@ -38,9 +39,7 @@ void TolvaneMain::start() {
 #pragma GCC diagnostic pop
 
 void TolvaneMain::ggReceive(const std::string& text) {
-    // FIXME: the ad bridge (GGUtils::Receive) comes with the advertising
-    // feature; until then the result is logged, never dropped silently.
-    tv::engine::logf("ad result received, no ad bridge to take it yet: {}", text);
+    GGUtils::Receive(text);
 }
 
 void TolvaneMain::LoadStaticData() {
