@@ -1,5 +1,6 @@
 #include "app/game_scenes.h"
 
+#include "game/ads/GGMode.h"
 #include "game/core/SingleDemo.h"
 #include "game/core/TolvaneMain.h"
 
@@ -14,6 +15,7 @@ void registerGameScenes(engine::AppLoop& loop) {
     loop.registerScene(kGameScene, [] {
         auto scene = std::make_unique<engine::Scene>(kGameScene);
         scene->addBehaviour<TolvaneMain>();
+        scene->addBehaviour<GGMode>();
         return scene;
     });
 }
