@@ -8,6 +8,7 @@
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/component.h"
+#include "platform/sdk/video_overlay.h"
 
 namespace tv::app {
 
@@ -16,6 +17,8 @@ gui::Node* panelRootByName(std::string_view name) {
         FlyTextPanel* notice = TextPanelMgr::Newest();
         return notice ? notice->view : nullptr;
     }
+    // The advertising video lies over every panel, outside their registries.
+    if (name == "advideo") return sdk::videoOverlayNode();
     if (BasePanel* panel = PanelManager::Find(name)) return panel->view;
     if (BasePopupPanel* popup = PopupPanelManager::Find(name)) return popup->view;
     return nullptr;
