@@ -15,6 +15,7 @@
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/app_loop.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/button.h"
 #include "platform/gui/node_path.h"
@@ -37,6 +38,9 @@ protected:
         tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
         player = &PlayerBuilder("p1", 0, "守火人").makeCurrent();
         player->baseInfo.Gold = 5;
+        auto virtualClock = std::make_unique<tv::engine::VirtualClock>();
+        clock = virtualClock.get();
+        tv::engine::setClock(std::move(virtualClock));
         mode = std::make_unique<GGMode>();
     }
     void TearDown() override {
@@ -46,6 +50,7 @@ protected:
         GGMode::ResetClassValues();
         ResetScreens();
         MsgListenerMgr::Reset();
+        tv::engine::setClock(std::make_unique<tv::engine::RealClock>());
     }
 
     // Wakes and starts the controller as the scene would, and lets the SDK's
@@ -61,7 +66,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             tv::sdk::waitForAdWorker();
             loop.frame();
-            tv::gui::Root::inst().advance(1'000'000 / 60);
+            clock->advance(kFrameMicros);
+            tv::gui::Root::inst().advance(kFrameMicros);
         }
     }
     void seconds(double s) { frames(static_cast<int>(s * 60)); }
@@ -79,8 +85,10 @@ protected:
     // Notices on screen now (alive and not back in the pool).
     size_t noticesShowing() const { return TextPanelMgr::LiveCount() - TextPanelMgr::panels.size(); }
 
+    static constexpr int64_t kFrameMicros = 1'000'000 / 60;
     TestTables tables;
     tv::engine::AppLoop loop;
+    tv::engine::VirtualClock* clock = nullptr;
     Player* player = nullptr;
     std::unique_ptr<GGMode> mode;
 };

@@ -47,6 +47,9 @@ TEST_P(GGModeRewardTest, AVideoWatchedToTheEndPaysOnceAndTheOpenHotpotShowsIt) {
     EXPECT_EQ(goldMessagesOffMain, 0);
     if (GetParam()) {
         EXPECT_THAT(mode->statusText(), ::testing::HasSubstr("rewardVideoAd complete"));
+    } else {
+        // The SDK called from its own thread: no status line was written there.
+        EXPECT_THAT(mode->statusText(), ::testing::Not(::testing::HasSubstr("rewardVideoAd")));
     }
     ASSERT_TRUE(clickOverlay("advideo/close"));
     frames(3);
