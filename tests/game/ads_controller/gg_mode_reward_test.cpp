@@ -81,6 +81,11 @@ TEST_P(GGModeRewardTest, ASkippedVideoPaysNothing) {
 TEST_P(GGModeRewardTest, AFailedLoadShowsItsNoticeOncePerFailure) {
     tv::sdk::adSettings().fill = tv::sdk::AdFill::Never;
     ASSERT_TRUE(pressAdButton());
+    if (!GetParam()) {
+        // The worker has reported the failure; the notice waits for the main thread.
+        tv::sdk::waitForAdWorker();
+        EXPECT_EQ(noticesShowing(), 0u);
+    }
     frames(3);
     EXPECT_EQ(noticesShowing(), 1u);
     EXPECT_EQ(newestNotice(), "没有合适的广告请重新点击");
