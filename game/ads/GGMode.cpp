@@ -73,16 +73,27 @@ GGMode::~GGMode() {
         MsgListenerMgr::RemoveMsgListener(MsgType::VIDEOGG, videoListener(this));
 }
 
-void RunOnMainThread(GGMode& example, const char* context, std::function<void(GGMode&)> fn) {
+void RunOnMainThread(std::weak_ptr<GGMode*> life, const char* context, std::function<void(GGMode&)> fn) {
     if (GGMode::OnMainThread()) {
-        fn(example);
+        if (auto alive = life.lock())
+            fn(**alive);
         return;
     }
-    std::weak_ptr<GGMode*> life = example.held().life;
-    tv::engine::AppLoop::current().post(context, [life, fn = std::move(fn)] {
+    tv::engine::AppLoop::current().post(context, [life = std::move(life), fn = std::move(fn)] {
         if (auto alive = life.lock())
             fn(**alive);
     });
+}
+
+void GGModeListener::Status(const std::string& line) const {
+    if (!GGMode::OnMainThread())
+        return;
+    if (auto alive = life_.lock())
+        (*alive)->SetStatus(line);
+}
+
+void GGModeListener::OnMain(const char* context, std::function<void(GGMode&)> fn) const {
+    RunOnMainThread(life_, context, std::move(fn));
 }
 
 // ------------------------------------------------------------------ lifecycle

@@ -29,16 +29,16 @@ std::string arrivedParts(bool isRewardValid, int rewardType, const std::string& 
 // ------------------------------------------------------------------ rewarded video
 
 void RewardVideoAdListener::onError(int, const std::string& message) {
-    example->SetStatus("OnRewardError: " + message);
+    Status("OnRewardError: " + message);
     // The notice is a toolkit object: shown from the main thread only.
-    RunOnMainThread(*example, "rewarded video load failure", [](GGMode&) {
+    OnMain("rewarded video load failure", [](GGMode&) {
         TextPanelMgr::Show("没有合适的广告请重新点击");
     });
 }
 
 void RewardVideoAdListener::onRewardVideoAdLoad(std::shared_ptr<sdk::RewardVideoAd> ad) {
-    example->SetStatus("OnRewardVideoAdLoad");
-    RunOnMainThread(*example, "rewarded video loaded", [ad](GGMode& mode) {
+    Status("OnRewardVideoAdLoad");
+    OnMain("rewarded video loaded", [ad](GGMode& mode) {
         ad->setRewardAdInteractionListener(std::make_shared<RewardAdInteractionListener>(mode));
         ad->setAgainRewardAdInteractionListener(std::make_shared<RewardAgainAdInteractionListener>(mode));
         ad->setDownloadListener(std::make_shared<GGDownloadListener>(mode));
@@ -48,16 +48,16 @@ void RewardVideoAdListener::onRewardVideoAdLoad(std::shared_ptr<sdk::RewardVideo
     });
 }
 
-void RewardVideoAdListener::onRewardVideoCached() { example->SetStatus("OnRewardVideoCached"); }
+void RewardVideoAdListener::onRewardVideoCached() { Status("OnRewardVideoCached"); }
 
-void RewardAdInteractionListener::onAdShow() { example->SetStatus("rewardVideoAd show"); }
-void RewardAdInteractionListener::onAdVideoBarClick() { example->SetStatus("rewardVideoAd bar click"); }
-void RewardAdInteractionListener::onVideoSkip() { example->SetStatus("rewardVideoAd skip"); }
-void RewardAdInteractionListener::onVideoError() { example->SetStatus("rewardVideoAd error"); }
+void RewardAdInteractionListener::onAdShow() { Status("rewardVideoAd show"); }
+void RewardAdInteractionListener::onAdVideoBarClick() { Status("rewardVideoAd bar click"); }
+void RewardAdInteractionListener::onVideoSkip() { Status("rewardVideoAd skip"); }
+void RewardAdInteractionListener::onVideoError() { Status("rewardVideoAd error"); }
 
 void RewardAdInteractionListener::onAdClose() {
-    example->SetStatus("rewardVideoAd close");
-    RunOnMainThread(*example, "rewarded video closed", [](GGMode& mode) {
+    Status("rewardVideoAd close");
+    OnMain("rewarded video closed", [](GGMode& mode) {
         auto& ad = mode.held().rewardAd;
         if (ad) {
             ad->dispose();
@@ -67,19 +67,19 @@ void RewardAdInteractionListener::onAdClose() {
 }
 
 void RewardAdInteractionListener::onVideoComplete() {
-    example->SetStatus("rewardVideoAd complete");
+    Status("rewardVideoAd complete");
     // The store, the player and the bus are main-thread objects.
-    RunOnMainThread(*example, "rewarded video completed", [](GGMode&) { GGUtils::VideoCompleted(); });
+    OnMain("rewarded video completed", [](GGMode&) { GGUtils::VideoCompleted(); });
 }
 
 void RewardAdInteractionListener::onRewardVerify(bool rewardVerify, int rewardAmount, const std::string& rewardName,
                                                  int rewardType, float rewardPropose) {
-    example->SetStatus(verifyParts(rewardVerify, rewardAmount, rewardName, rewardType, rewardPropose));
+    Status(verifyParts(rewardVerify, rewardAmount, rewardName, rewardType, rewardPropose));
 }
 
 void RewardAdInteractionListener::onRewardArrived(bool isRewardValid, int rewardType, const std::string& extraInfo) {
     const bool onMain = GGMode::OnMainThread();
-    example->SetStatus("OnRewardArrived " + arrivedParts(isRewardValid, rewardType, extraInfo) +
+    Status("OnRewardArrived " + arrivedParts(isRewardValid, rewardType, extraInfo) +
                        fmt::format(" on main thread: {0}", flag(onMain)));
 }
 
@@ -92,30 +92,30 @@ std::string againLine(const char* what) {
 void RewardAgainAdInteractionListener::onAdShow() {
     // The watch-again video now playing is the one the SDK last asked about.
     GGMode::mNowPlayAgainCount = GGMode::mNextPlayAgainCount.load();
-    example->SetStatus(againLine(" 次再看 rewardPlayAgain show"));
+    Status(againLine(" 次再看 rewardPlayAgain show"));
 }
 void RewardAgainAdInteractionListener::onAdVideoBarClick() {
-    example->SetStatus(againLine(" 次再看 rewardPlayAgain bar click"));
+    Status(againLine(" 次再看 rewardPlayAgain bar click"));
 }
 void RewardAgainAdInteractionListener::onVideoSkip() {
-    example->SetStatus(againLine(" 次再看 rewardPlayAgain has OnVideoSkip"));
+    Status(againLine(" 次再看 rewardPlayAgain has OnVideoSkip"));
 }
 void RewardAgainAdInteractionListener::onVideoComplete() {
     // A watch-again video pays nothing in this game: only the line.
-    example->SetStatus(againLine(" 次再看 rewardPlayAgain complete"));
+    Status(againLine(" 次再看 rewardPlayAgain complete"));
 }
 void RewardAgainAdInteractionListener::onVideoError() {
-    example->SetStatus(againLine(" 次再看 rewardPlayAgain error"));
+    Status(againLine(" 次再看 rewardPlayAgain error"));
 }
 void RewardAgainAdInteractionListener::onRewardVerify(bool rewardVerify, int rewardAmount,
                                                       const std::string& rewardName, int rewardType,
                                                       float rewardPropose) {
-    example->SetStatus("again " + verifyParts(rewardVerify, rewardAmount, rewardName, rewardType, rewardPropose) +
+    Status("again " + verifyParts(rewardVerify, rewardAmount, rewardName, rewardType, rewardPropose) +
                        fmt::format(" nowPlayAgainCount: {}", GGMode::mNowPlayAgainCount.load()));
 }
 void RewardAgainAdInteractionListener::onRewardArrived(bool isRewardValid, int rewardType,
                                                        const std::string& extraInfo) {
-    example->SetStatus("again OnRewardArrived " + arrivedParts(isRewardValid, rewardType, extraInfo));
+    Status("again OnRewardArrived " + arrivedParts(isRewardValid, rewardType, extraInfo));
 }
 
 void RewardAdPlayAgainController::getPlayAgainCondition(
@@ -128,28 +128,28 @@ void RewardAdPlayAgainController::getPlayAgainCondition(
 
 void FullScreenVideoAdListener::onError(int, const std::string& message) {
     if (GGMode::callbackOnMainThread)
-        example->SetStatus("OnFullScreenError: " + message);
+        Status("OnFullScreenError: " + message);
 }
 
 void FullScreenVideoAdListener::onFullScreenVideoAdLoad(std::shared_ptr<sdk::FullScreenVideoAd> ad) {
-    example->SetStatus("OnFullScreenAdLoad");
-    RunOnMainThread(*example, "full-screen video loaded", [ad](GGMode& mode) {
+    Status("OnFullScreenAdLoad");
+    OnMain("full-screen video loaded", [ad](GGMode& mode) {
         ad->setFullScreenVideoAdInteractionListener(std::make_shared<FullScreenAdInteractionListener>(mode));
         ad->setDownloadListener(std::make_shared<GGDownloadListener>(mode));
         mode.held().fullScreenVideoAd = ad;
     });
 }
 
-void FullScreenVideoAdListener::onFullScreenVideoCached() { example->SetStatus("OnFullScreenVideoCached"); }
+void FullScreenVideoAdListener::onFullScreenVideoCached() { Status("OnFullScreenVideoCached"); }
 
-void FullScreenAdInteractionListener::onAdShow() { example->SetStatus("fullScreenVideoAd show"); }
-void FullScreenAdInteractionListener::onAdVideoBarClick() { example->SetStatus("fullScreenVideoAd bar click"); }
-void FullScreenAdInteractionListener::onVideoComplete() { example->SetStatus("fullScreenVideoAd complete"); }
-void FullScreenAdInteractionListener::onVideoError() { example->SetStatus("fullScreenVideoAd OnVideoError"); }
-void FullScreenAdInteractionListener::onSkippedVideo() { example->SetStatus("fullScreenVideoAd skipped"); }
+void FullScreenAdInteractionListener::onAdShow() { Status("fullScreenVideoAd show"); }
+void FullScreenAdInteractionListener::onAdVideoBarClick() { Status("fullScreenVideoAd bar click"); }
+void FullScreenAdInteractionListener::onVideoComplete() { Status("fullScreenVideoAd complete"); }
+void FullScreenAdInteractionListener::onVideoError() { Status("fullScreenVideoAd OnVideoError"); }
+void FullScreenAdInteractionListener::onSkippedVideo() { Status("fullScreenVideoAd skipped"); }
 void FullScreenAdInteractionListener::onAdClose() {
-    example->SetStatus("fullScreenVideoAd close");
-    RunOnMainThread(*example, "full-screen video closed", [](GGMode& mode) {
+    Status("fullScreenVideoAd close");
+    OnMain("full-screen video closed", [](GGMode& mode) {
         auto& ad = mode.held().fullScreenVideoAd;
         if (ad) {
             ad->dispose();
@@ -164,13 +164,13 @@ ExpressAdListener::ExpressAdListener(GGMode& example, int type) : GGModeListener
     example.SetStatus("ExpressAdListener");
 }
 
-void ExpressAdListener::onError(int, const std::string&) { example->SetStatus("onExpressAdError"); }
+void ExpressAdListener::onError(int, const std::string&) { Status("onExpressAdError"); }
 
 void ExpressAdListener::onExpressAdLoad(std::vector<std::shared_ptr<sdk::ExpressAd>> ads) {
-    example->SetStatus("OnExpressAdLoad");
+    Status("OnExpressAdLoad");
     if (ads.empty())
         return;
-    RunOnMainThread(*example, "express ad loaded", [ad = ads.front(), type = type](GGMode& mode) {
+    OnMain("express ad loaded", [ad = ads.front(), type = type](GGMode& mode) {
         auto& held = mode.held();
         switch (type) {
         case 0:
@@ -185,24 +185,24 @@ void ExpressAdListener::onExpressAdLoad(std::vector<std::shared_ptr<sdk::Express
     });
 }
 
-void ExpressAdInteractionListener::onAdClicked() { example->SetStatus(fmt::format("OnAdClicked:{}", type)); }
-void ExpressAdInteractionListener::onAdShow() { example->SetStatus(fmt::format("OnAdShow:{}", type)); }
+void ExpressAdInteractionListener::onAdClicked() { Status(fmt::format("OnAdClicked:{}", type)); }
+void ExpressAdInteractionListener::onAdShow() { Status(fmt::format("OnAdShow:{}", type)); }
 void ExpressAdInteractionListener::onAdViewRenderSucc(float, float) {
-    example->SetStatus(fmt::format("OnAdViewRenderSucc:{}", type));
+    Status(fmt::format("OnAdViewRenderSucc:{}", type));
 }
 void ExpressAdInteractionListener::onAdViewRenderError(int, const std::string& message) {
-    example->SetStatus(fmt::format("OnAdViewRenderError:{}:{}", message, type));
+    Status(fmt::format("OnAdViewRenderError:{}:{}", message, type));
 }
-void ExpressAdInteractionListener::onAdClose() { example->SetStatus(fmt::format("OnAdClose:{}", type)); }
-void ExpressAdInteractionListener::onAdRemoved() { example->SetStatus(fmt::format("onAdRemoved:{}", type)); }
+void ExpressAdInteractionListener::onAdClose() { Status(fmt::format("OnAdClose:{}", type)); }
+void ExpressAdInteractionListener::onAdRemoved() { Status(fmt::format("onAdRemoved:{}", type)); }
 
 void ExpressAdDislikeCallback::onCancel() {
-    example->SetStatus(fmt::format("ExpressAdDislikeCallback cancle:{}", type));
+    Status(fmt::format("ExpressAdDislikeCallback cancle:{}", type));
 }
-void ExpressAdDislikeCallback::onShow() { example->SetStatus(fmt::format("ExpressAdDislikeCallback OnShow:{}", type)); }
+void ExpressAdDislikeCallback::onShow() { Status(fmt::format("ExpressAdDislikeCallback OnShow:{}", type)); }
 void ExpressAdDislikeCallback::onSelected(int, const std::string&, bool) {
-    example->SetStatus(fmt::format("ExpressAdDislikeCallback OnSelected:{}", type));
-    RunOnMainThread(*example, "express ad disliked", [type = type](GGMode& mode) {
+    Status(fmt::format("ExpressAdDislikeCallback OnSelected:{}", type));
+    OnMain("express ad disliked", [type = type](GGMode& mode) {
         auto& held = mode.held();
         auto* ad = type == 1 ? &held.mExpressBannerAd : type == 0 ? &held.mExpressFeedad : nullptr;
         if (ad && *ad) {
@@ -214,28 +214,28 @@ void ExpressAdDislikeCallback::onSelected(int, const std::string&, bool) {
 
 // ------------------------------------------------------------------ native
 
-void NativeAdListener::onError(int, const std::string& message) { example->SetStatus("OnNativeAdError: " + message); }
+void NativeAdListener::onError(int, const std::string& message) { Status("OnNativeAdError: " + message); }
 
 void NativeAdListener::onNativeAdLoad(std::vector<std::shared_ptr<sdk::NativeAd>> ads) {
     if (ads.empty())
-        return example->SetStatus("OnNativeAdLoad ads array is null ");
-    RunOnMainThread(*example, "native ad loaded", [ad = ads.front(), type = type](GGMode& mode) {
+        return Status("OnNativeAdLoad ads array is null ");
+    OnMain("native ad loaded", [ad = ads.front(), type = type](GGMode& mode) {
         if (type == 0)
             mode.held().bannerAd = ad;
         else if (type == 1)
             mode.held().intersititialAd = ad;
         ad->setNativeAdInteractionListener(std::make_shared<NativeAdInteractionListener>(mode));
     });
-    example->SetStatus("OnNativeAdLoad");
+    Status("OnNativeAdLoad");
 }
 
-void NativeAdInteractionListener::onAdCreativeClick() { example->SetStatus("NativeAd creative click"); }
-void NativeAdInteractionListener::onAdShow() { example->SetStatus("NativeAd show"); }
-void NativeAdInteractionListener::onAdClicked() { example->SetStatus("NativeAd click"); }
-void NativeAdInteractionListener::onAdRemoved() { example->SetStatus("NativeAd onAdRemoved"); }
+void NativeAdInteractionListener::onAdCreativeClick() { Status("NativeAd creative click"); }
+void NativeAdInteractionListener::onAdShow() { Status("NativeAd show"); }
+void NativeAdInteractionListener::onAdClicked() { Status("NativeAd click"); }
+void NativeAdInteractionListener::onAdRemoved() { Status("NativeAd onAdRemoved"); }
 void NativeAdInteractionListener::onAdDismiss() {
-    example->SetStatus("NativeAd close");
-    RunOnMainThread(*example, "native ad dismissed", [](GGMode& mode) {
+    Status("NativeAd close");
+    OnMain("native ad dismissed", [](GGMode& mode) {
         auto& held = mode.held();
         for (auto* ad : {&held.feedAd, &held.bannerAd, &held.intersititialAd}) {
             if (*ad) {
@@ -246,15 +246,15 @@ void NativeAdInteractionListener::onAdDismiss() {
     });
 }
 
-void NativeAdDislikeCallback::onCancel() { example->SetStatus("native ad dislike OnCancel"); }
-void NativeAdDislikeCallback::onShow() { example->SetStatus("native ad OnShow:"); }
-void NativeAdDislikeCallback::onSelected(int, const std::string&, bool) { example->SetStatus("native ad OnSelected:"); }
+void NativeAdDislikeCallback::onCancel() { Status("native ad dislike OnCancel"); }
+void NativeAdDislikeCallback::onShow() { Status("native ad OnShow:"); }
+void NativeAdDislikeCallback::onSelected(int, const std::string&, bool) { Status("native ad OnSelected:"); }
 
 // ------------------------------------------------------------------ splash
 
 void SplashAdListener::onSplashLoadFail(int code, const std::string& message) {
-    example->SetStatus(fmt::format("OnSplashLoadFail:{}:{}", code, message));
-    RunOnMainThread(*example, "splash load failed", [](GGMode& mode) {
+    Status(fmt::format("OnSplashLoadFail:{}:{}", code, message));
+    OnMain("splash load failed", [](GGMode& mode) {
         auto& ad = mode.held().splashAd;
         if (ad) {
             ad->dispose();
@@ -264,8 +264,8 @@ void SplashAdListener::onSplashLoadFail(int code, const std::string& message) {
 }
 
 void SplashAdListener::onSplashRenderSuccess(std::shared_ptr<sdk::SplashAd> ad) {
-    example->SetStatus("OnRenderSuccess");
-    RunOnMainThread(*example, "splash rendered",
+    Status("OnRenderSuccess");
+    OnMain("splash rendered",
                     [ad, activity = activity, manager = splashAdManager](GGMode& mode) {
                         mode.held().splashAd = ad;
                         ad->setSplashInteractionListener(
@@ -279,24 +279,24 @@ void SplashAdListener::onSplashRenderSuccess(std::shared_ptr<sdk::SplashAd> ad) 
                     });
 }
 
-void SplashAdInteractionListener::onAdWillShow() { example->SetStatus("Splash OnAdWillShow"); }
-void SplashAdInteractionListener::onAdDidShow() { example->SetStatus("Splash OnAdDidShow"); }
+void SplashAdInteractionListener::onAdWillShow() { Status("Splash OnAdWillShow"); }
+void SplashAdInteractionListener::onAdDidShow() { Status("Splash OnAdDidShow"); }
 
 void SplashAdInteractionListener::onAdClicked(int type) {
-    example->SetStatus("Splash OnAdClicked");
+    Status("Splash OnAdClicked");
     if (type != SplashAdListener::INTERACTION_TYPE_DOWNLOAD)
         DestorySplash();
 }
 
 void SplashAdInteractionListener::onAdClose(int) {
-    example->SetStatus("Splash OnAdClose");
+    Status("Splash OnAdClose");
     DestorySplash();
 }
 
 void SplashAdInteractionListener::DestorySplash() {
     if (!splashAdManager || !activity)
         return;
-    RunOnMainThread(*example, "splash view removed", [manager = splashAdManager](GGMode& mode) {
+    OnMain("splash view removed", [manager = splashAdManager](GGMode& mode) {
         mode.SetStatus("Splash destorySplashView");
         manager->destroySplashView();
     });
@@ -305,25 +305,25 @@ void SplashAdInteractionListener::DestorySplash() {
 // ------------------------------------------------------------------ downloads and slots
 
 void GGDownloadListener::onDownloadActive(int64_t, int64_t, const std::string&, const std::string&) {
-    example->SetStatus("下载中，点击下载区域暂停");
+    Status("下载中，点击下载区域暂停");
 }
 void GGDownloadListener::onDownloadPaused(int64_t, int64_t, const std::string&, const std::string&) {
-    example->SetStatus("下载暂停，点击下载区域继续");
+    Status("下载暂停，点击下载区域继续");
 }
 void GGDownloadListener::onDownloadFailed(int64_t, int64_t, const std::string&, const std::string&) {
-    example->SetStatus("下载失败，点击下载区域重新下载");
+    Status("下载失败，点击下载区域重新下载");
 }
 void GGDownloadListener::onDownloadFinished(int64_t, const std::string&, const std::string&) {
-    example->SetStatus("下载完成");
+    Status("下载完成");
 }
 void GGDownloadListener::onInstalled(const std::string&, const std::string&) {
-    example->SetStatus("安装完成，点击下载区域打开");
+    Status("安装完成，点击下载区域打开");
 }
 
 void SlotGroupListener::onSlotIdFound(const std::string& slotId, sdk::SlotType type) {
     // Always on the SDK's thread: the label is written on the main thread.
     std::string text = slotId + "\n" + sdk::slotTypeName(type);
-    RunOnMainThread(*example, "slot lookup answered", [text](GGMode&) {
+    OnMain("slot lookup answered", [text](GGMode&) {
         if (!tv::gui::Root::exists())
             return;
         const auto walk = tv::gui::walkPath(tv::gui::Root::inst(),

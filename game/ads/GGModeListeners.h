@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,13 +38,26 @@ struct GGMode::Held {
 };
 
 // Runs fn on the main thread: now when already there, otherwise at the start
-// of the next frame, and only if the controller still exists then.
-void RunOnMainThread(GGMode& example, const char* context, std::function<void(GGMode&)> fn);
+// of the next frame, and only if the controller (its life token) still exists.
+void RunOnMainThread(std::weak_ptr<GGMode*> life, const char* context, std::function<void(GGMode&)> fn);
 
+// What every listener shares: `example`, and the controller's life token, so
+// a callback that arrives after the controller is gone (the SDK holds its
+// listeners until their last callback) does nothing.
 class GGModeListener {
 public:
-    explicit GGModeListener(GGMode& example) : example(&example) {}
+    explicit GGModeListener(GGMode& example) : example(&example), life_(example.held().life) {}
     GGMode* example;
+
+protected:
+    // The status line, on the main thread only and while the controller lives.
+    void Status(const std::string& line) const;
+    // fn on the main thread (now, or posted from the SDK's thread) while the
+    // controller lives.
+    void OnMain(const char* context, std::function<void(GGMode&)> fn) const;
+
+private:
+    std::weak_ptr<GGMode*> life_;
 };
 
 class RewardVideoAdListener : public tv::sdk::RewardVideoAdListener, public GGModeListener {

@@ -131,4 +131,18 @@ TEST_F(GGModeTest, QuittingStopsListeningForVideos) {
     EXPECT_FALSE(tv::sdk::adVideoShowing());
 }
 
+TEST_F(GGModeTest, ACallbackAfterTheControllerIsGoneDoesNothing) {
+    for (bool onMain : {true, false}) {
+        SCOPED_TRACE(onMain);
+        mode = std::make_unique<GGMode>();
+        startMode();
+        mode->OnCallbackThreadChange(onMain);
+        GGUtils::Send(GGUtils::HuoGuoGG);
+        mode.reset();  // the scene went away before the SDK answered
+        frames(3);
+        EXPECT_FALSE(tv::sdk::adVideoShowing());
+        EXPECT_EQ(player->baseInfo.Gold, 5);
+    }
+}
+
 }  // namespace
