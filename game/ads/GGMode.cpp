@@ -10,6 +10,7 @@
 #include "platform/engine/app_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/platform_bridge.h"
 #include "platform/gui/node_path.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
@@ -189,8 +190,7 @@ void drop(std::shared_ptr<Ad>& ad) {
 static void loadSplash(GGMode& mode, const std::string& code, const std::string& verticalCode) {
     auto& held = mode.held();
     auto& root = tv::gui::Root::inst();
-    // Density-independent sizes; a desktop window has density 1.
-    const float density = 1.0f;
+    const float density = tv::engine::displayDensity();
     held.mSplashExpressWidthDp = static_cast<int32_t>(static_cast<float>(root.screenWidth()) / density + 0.5f);
     held.mSplashExpressHeightDp = static_cast<int32_t>(static_cast<float>(root.screenHeight()) / density + 0.5f);
     sdk::AdSlot slot;
@@ -450,3 +450,8 @@ void GGMode::fetchSlotIdClicked() {
 }
 
 void GGMode::OnCallbackThreadChange(bool isOn) { callbackOnMainThread = isOn; }
+
+void GGMode::CallJavaMethod(const std::string& object, const std::string& methodName, const std::string& signature,
+                            const std::vector<std::any>& args) {
+    tv::engine::callPlatformMethod(object, methodName, signature, args);
+}

@@ -98,6 +98,11 @@ public:
     void OnTestClientBiddingButtonPress();
     void fetchSlotIdClicked();
     void OnCallbackThreadChange(bool isOn);
+    // Calls a void platform method by object, name and signature; the
+    // arguments are converted for the platform and released afterwards, also
+    // when the call fails, whose exception is passed on.
+    static void CallJavaMethod(const std::string& object, const std::string& methodName,
+                               const std::string& signature, const std::vector<std::any>& args);
 
     // The size rules of the banner and interstitial loads (integer division
     // first, so a screen under 600 pixels yields 0), and the banner's slide
