@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/engine/clock.h"
 #include "platform/gui/component.h"
 #include "platform/gui/image.h"
 #include "platform/gui/list.h"
@@ -16,6 +17,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
+#include "platform/sdk/video_overlay.h"
 
 namespace tv::app {
 namespace {
@@ -124,6 +126,48 @@ void renderOne(gui::Package& package, const std::string& name, SDL_Renderer* ren
     root.advance(0);
 }
 
+// The advertising video is drawn in code, not by the package: it is shown over
+// the home screen at its start, mid-countdown with the skip button, and at the
+// end with a watch-again offer, on a clock of its own.
+void renderAdVideo(gui::Package& package, SDL_Renderer* renderer, sdl::GuiRenderer& painter,
+                   sdl::TextureCache& textures, const std::filesystem::path& dir) {
+    gui::Root& root = gui::Root::inst();
+    auto owned = std::make_unique<engine::VirtualClock>();
+    engine::VirtualClock* clock = owned.get();
+    engine::setClock(std::move(owned));
+    gui::Component* underlay = package.hasComponent(kHomeScreen) ? package.create(kHomeScreen) : nullptr;
+    if (underlay) root.addChild(underlay);
+    sdk::VideoEvents events;
+    events.title = "篝火小贴士";
+    events.askAgain = [](std::function<void(const sdk::PlayAgainCondition&)> answer) {
+        answer({true, "金币", "2个"});
+    };
+    events.playAgain = [] {};
+    sdk::openVideoOverlay(std::move(events));
+    const sdl::Viewport vp = sdl::fitViewport(640, 1136, 640, 1136, 640, 1136);
+    auto shot = [&](const char* name) {
+        root.advance(0);
+        painter.draw(root, vp);
+        textures.endFrame();
+        sdl::savePng(sdl::readRendererPixels(renderer).get(), dir / name);
+    };
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            clock->advance(16667);
+            root.advance(16667);
+        }
+    };
+    shot("advideo-start.png");
+    run(sdk::adSettings().skipAfterSeconds + 2);
+    shot("advideo-mid.png");
+    run(sdk::adSettings().videoSeconds);
+    shot("advideo-end.png");
+    sdk::closeVideoOverlay();
+    if (underlay) underlay->release();
+    root.advance(0);
+    engine::setClock(std::make_unique<engine::RealClock>());
+}
+
 }  // namespace
 
 int runGallery(const std::filesystem::path& dir, const std::string& packageName) {
@@ -144,9 +188,11 @@ int runGallery(const std::filesystem::path& dir, const std::string& packageName)
                 renderOne(package, name, renderer, painter, textures, dir / (name + ".png"));
                 ++written;
             }
+            renderAdVideo(package, renderer, painter, textures, dir);
+            written += 3;
         }
         SDL_DestroyRenderer(renderer);
-        std::printf("gallery: %d components of %s written to %s\n", written, packageName.c_str(),
+        std::printf("gallery: %d pictures (the components of %s and the advertising video) written to %s\n", written, packageName.c_str(),
                     dir.c_str());
         return 0;
     } catch (const std::exception& e) {

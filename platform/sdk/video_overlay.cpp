@@ -21,12 +21,13 @@ namespace {
 using gui::Color;
 
 // The camp's palette: dark wood, ember orange, firelight gold.
-constexpr Color kBackdrop{18, 11, 7, 238};
+// Opaque, as a phone's full-screen ad is: nothing of the game shows through.
+constexpr Color kBackdrop{18, 11, 7, 255};
 constexpr Color kCard{59, 39, 25, 255};
 constexpr Color kEmber{217, 145, 63, 255};
 constexpr Color kGold{255, 210, 122, 255};
 constexpr Color kParchment{243, 230, 207, 255};
-constexpr Color kPill{0, 0, 0, 150};
+constexpr Color kPill{255, 255, 255, 28};
 constexpr int32_t kOverlayOrder = 1000;  // above every panel and notice
 constexpr double kTickSeconds = 0.05;
 
@@ -139,8 +140,9 @@ public:
         auto* bar = box(card, "bar", 50, 760, 460, 16, kPill, 8);
         progress_ = box(bar, "fill", 0, 0, 0, 16, Color{255, 154, 46, 255}, 8);
 
-        skipHint_ = label(backdrop_, "skiphint", 24, 40, 240, 56, "", 24, Color{216, 200, 176, 255},
-                          gui::HAlign::Left);
+        skipHint_ = label(backdrop_, "skiphint", 24, 40, 200, 56, "", 24, Color{216, 200, 176, 255});
+        skipHint_->setFill(kPill);
+        skipHint_->setCornerRadius(28);
         skip_ = button(backdrop_, "skip", 24, 40, 150, 56, "跳过", kPill, 26);
         skip_->onClick(gui::EventHandler::fromFunction([this](gui::EventContext&) { onSkip(); }));
         countdown_ = label(backdrop_, "countdown", 466, 40, 150, 56, "", 26, Color{255, 255, 255, 255});
@@ -177,11 +179,12 @@ private:
         // A fire of rounded shapes: glow, logs, three tongues of flame.
         box(card, "glow", 150, 160, 260, 260, Color{255, 138, 42, 48}, 130);
         box(card, "glow2", 190, 200, 180, 180, Color{255, 160, 60, 60}, 90);
-        box(card, "log1", 170, 388, 220, 34, Color{107, 63, 34, 255}, 17);
-        box(card, "log2", 196, 366, 168, 30, Color{138, 85, 48, 255}, 15);
         box(card, "flame1", 210, 210, 140, 180, Color{242, 107, 29, 255}, 70);
         box(card, "flame2", 236, 256, 88, 130, Color{255, 165, 50, 255}, 44);
         box(card, "flame3", 258, 306, 44, 76, Color{255, 226, 122, 255}, 22);
+        // The logs lie in front of the flames' foot.
+        box(card, "log2", 196, 372, 168, 30, Color{138, 85, 48, 255}, 15);
+        box(card, "log1", 170, 396, 220, 34, Color{107, 63, 34, 255}, 17);
     }
 
     void tick() {

@@ -51,7 +51,8 @@ TEST(Gallery, WritesOnePicturePerComponentOfTheShippedPackage) {
 
     tv::gui::Package& pkg = tv::gui::Package::addPackage("Main");
     size_t files = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-    EXPECT_EQ(files, pkg.componentNames().size());
+    const char* videoShots[] = {"advideo-start", "advideo-mid", "advideo-end"};
+    EXPECT_EQ(files, pkg.componentNames().size() + std::size(videoShots));
     for (const std::string& name : pkg.componentNames()) {
         Picture p = readPng(dir / (name + ".png"));
         tv::gui::Component* c = pkg.create(name);
@@ -69,6 +70,14 @@ TEST(Gallery, WritesOnePicturePerComponentOfTheShippedPackage) {
     Picture popup = readPng(dir / "panel_sign_1.png");
     EXPECT_NE(popup.corner & 0x00ffffffu, 0u);
     EXPECT_NE(popup.corner, home.corner) << "the backdrop does not dim the camp";
+    // the advertisement video covers the whole screen: the camp does not show through
+    for (const char* shot : videoShots) {
+        Picture v = readPng(dir / (std::string(shot) + ".png"));
+        EXPECT_EQ(v.w, 640) << shot;
+        EXPECT_EQ(v.h, 1136) << shot;
+        EXPECT_NE(v.corner, home.corner) << shot;
+        EXPECT_NE(v.corner, popup.corner) << shot;
+    }
 
     fs::remove_all(dir);
     tv::gui::Root::reset();
