@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::string> channel;  // the channel identifier (GGUtils::AppId)
     std::optional<int> verifyFail;
     std::optional<std::string> gallery;
+    // Opens the ad test canvas over the game scene.
+    bool adTestCanvas = false;
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;
