@@ -1,7 +1,7 @@
 #include "app/game_scenes.h"
 
-#include "game/core/SingleDemo.h"
 #include "game/ads/GGMode.h"
+#include "game/core/SingleDemo.h"
 #include "game/core/TolvaneMain.h"
 #include "game/ui/AdTestCanvas.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,11 +38,15 @@ public:
     static constexpr const char* BadCodeGroup = "请输入正确的code group id";
 
     // Class-wide: they outlive the behaviour. mainThreadId is the number of the
-    // thread the behaviour woke on (see currentThreadNumber()).
-    static inline int32_t mainThreadId = 0;
-    static inline int32_t mNowPlayAgainCount = 0;
-    static inline int32_t mNextPlayAgainCount = 0;
-    static inline bool callbackOnMainThread = true;
+    // thread the behaviour woke on (see currentThreadNumber()). Atomic because
+    // the SDK's worker thread reads them (the thread test, the watch-again
+    // question) while the main thread may write them.
+    static inline std::atomic<int32_t> mainThreadId = 0;
+    static inline std::atomic<int32_t> mNowPlayAgainCount = 0;
+    static inline std::atomic<int32_t> mNextPlayAgainCount = 0;
+    static inline std::atomic<bool> callbackOnMainThread = true;
+    // True on the thread recorded in mainThreadId.
+    static bool OnMainThread();
     // Back to the values at class initialisation (tests).
     static void ResetClassValues();
     // A small number per thread, stable for the thread's life, never 0.
