@@ -75,6 +75,7 @@ gui::Node* Console::resolve(std::string_view path, int line) const {
     gui::Node* root = panelRootByName(panel);
     if (!root) {
         if (panel == "notice") throw ConsoleError(line, "no floating notice is on screen");
+        if (panel == "advideo") throw ConsoleError(line, "no advertisement video is on screen");
         throw ConsoleError(line, fmt::format("{}: no registered panel \"{}\" (registered: {})", path, panel,
                                              registeredPanelNames()));
     }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/number_text.h"
+#include "platform/sdk/ads.h"
 
 namespace tv::app {
 namespace {
@@ -35,6 +36,11 @@ std::string usageText() {
            "  --resources DIR       the folder that holds data/ and ui/\n"
            "  --platform-id ID      the platform id handed to the player verification\n"
            "  --verify-fail CODE    make the player verification fail with CODE\n"
+           "  --ad-fill always|never|RATE  how advertisement loads fill (RATE 0..1, drawn from\n"
+           "                        the seeded random; default always)\n"
+           "  --ad-video-seconds N  length of the advertisement video (default 15)\n"
+           "  --ad-skip-seconds N   when the video's skip button appears (default 5)\n"
+           "  --ad-init-fail        the advertising initialisation reports failure\n"
            "  --channel ID          the channel identifier (default 2; 1 and 4 show the side-bar entrance)\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --ad-test-canvas      open the ad test canvas over the game (every ad format's load and show)\n"
@@ -79,6 +85,20 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.channel = value();
         } else if (flag == "--verify-fail") {
             o.verifyFail = wholeNumber(flag, value(), engine::tryParseInt32);
+        } else if (flag == "--ad-fill") {
+            std::string v = value();
+            sdk::AdSettings scratch;
+            if (!sdk::parseAdFill(v, scratch))
+                throw UsageError(fmt::format("--ad-fill needs always, never or a rate from 0 to 1, not \"{}\"", v));
+            o.adFill = v;
+        } else if (flag == "--ad-video-seconds" || flag == "--ad-skip-seconds") {
+            int n = wholeNumber(flag, value(), engine::tryParseInt32);
+            if (n < (flag == "--ad-video-seconds" ? 1 : 0) || n > 600)
+                throw UsageError(fmt::format("{} {} is out of range ({} to 600)", flag, n,
+                                             flag == "--ad-video-seconds" ? 1 : 0));
+            (flag == "--ad-video-seconds" ? o.adVideoSeconds : o.adSkipSeconds) = n;
+        } else if (flag == "--ad-init-fail") {
+            o.adInitFail = true;
         } else if (flag == "--gallery") {
             o.gallery = value();
         } else if (flag == "--window") {

@@ -19,6 +19,12 @@ struct Options {
     std::optional<std::string> platformId;
     std::optional<std::string> channel;  // the channel identifier (GGUtils::AppId)
     std::optional<int> verifyFail;
+    // The advertising stand-in: how loads fill, the video's length and skip
+    // delay in seconds, and a failing initialisation.
+    std::optional<std::string> adFill;  // always, never or a rate in [0, 1]
+    std::optional<int> adVideoSeconds;
+    std::optional<int> adSkipSeconds;
+    bool adInitFail = false;
     std::optional<std::string> gallery;
     // Opens the ad test canvas over the game scene.
     bool adTestCanvas = false;

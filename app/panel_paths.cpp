@@ -9,6 +9,7 @@
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/component.h"
+#include "platform/sdk/video_overlay.h"
 
 namespace tv::app {
 
@@ -18,6 +19,8 @@ gui::Node* panelRootByName(std::string_view name) {
         return notice ? notice->view : nullptr;
     }
     if (name == AdTestCanvas::RootName) return AdTestCanvas::View();
+    // The advertising video lies over every panel, outside their registries.
+    if (name == "advideo") return sdk::videoOverlayNode();
     if (BasePanel* panel = PanelManager::Find(name)) return panel->view;
     if (BasePopupPanel* popup = PopupPanelManager::Find(name)) return popup->view;
     return nullptr;

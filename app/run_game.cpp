@@ -16,6 +16,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/user_dirs.h"
+#include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_host.h"
@@ -29,6 +30,10 @@ void applySettings(const Options& o) {
     if (o.resources) engine::setResourceRoot(*o.resources);
     if (o.platformId) sdk::verificationSettings().platformId = *o.platformId;
     if (o.verifyFail) sdk::verificationSettings().failCode = *o.verifyFail;
+    if (o.adFill) sdk::parseAdFill(*o.adFill, sdk::adSettings());
+    if (o.adVideoSeconds) sdk::adSettings().videoSeconds = *o.adVideoSeconds;
+    if (o.adSkipSeconds) sdk::adSettings().skipAfterSeconds = *o.adSkipSeconds;
+    if (o.adInitFail) sdk::adSettings().initFails = true;
     GGUtils::SetAppId(o.channel.value_or(GGUtils::DefaultAppId));
     // A script must never touch the player's real save, so headless runs keep
     // the store in memory unless one is named.

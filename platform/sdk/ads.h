@@ -65,6 +65,15 @@ struct AdSettings {
     // Video length and when its skip button appears, in seconds.
     int videoSeconds = 15;
     int skipAfterSeconds = 5;
+    // What a watched rewarded video reports in its verify and arrived callbacks.
+    std::string rewardName = "柴火";
+    int rewardAmount = 1000;
+    // The house ad's tips: one is shown per video, in turn.
+    std::vector<std::string> houseAdTips = {
+        "熔炼火锅能把枯枝、兽骨炼成趁手的武器。柴火不够时，看一段广告就能添柴！",
+        "每天记得签到，连续签到十五天，柴火一天比一天多。",
+        "打不过的怪物别硬拼：先回营地换上更好的装备，再来挑战。",
+    };
 };
 
 AdSettings& adSettings();
@@ -414,6 +423,9 @@ std::thread::id adWorkerThreadId();
 // drives it. Watching to the end sends reward verify, reward arrived and
 // video complete; skipping sends skip only, never complete.
 bool adVideoShowing();
+// Takes a showing video down without any callback. Call it before the
+// toolkit's root is reset (tests' screen reset does), which frees its nodes.
+void closeAdVideo();
 // Whole seconds left on the countdown (0 at the end or when none shows).
 int adVideoSecondsLeft();
 
