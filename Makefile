@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-test bench clean
+.PHONY: all build run test asan-test tsan-test bench clean
 
 all: build
 
@@ -24,6 +24,13 @@ asan-test:
 	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset asan -j $(JOBS) --target test_gui
 	./build/asan/tests/test_gui
+
+# The advertising stand-in's tests (worker-thread callbacks) under
+# ThreadSanitizer. Not part of `make test`: a separate build of its own.
+tsan-test:
+	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target test_sdk
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdk
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

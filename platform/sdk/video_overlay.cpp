@@ -102,6 +102,7 @@ public:
         backdrop_->setSize(gui::Root::kDesignWidth, gui::Root::kDesignHeight);
         backdrop_->setFill(kBackdrop);
         backdrop_->setTouchable(true);
+        backdrop_->setOpaque(true);
         backdrop_->setSortingOrder(kOverlayOrder);
         // The listener only swallows the tap: the game under the video must
         // not hear it, as under a phone's full-screen ad activity.
@@ -111,6 +112,7 @@ public:
         auto* card = box(backdrop_, "card", 40, 150, 560, 820, kCard, 28);
         card->setBorder(kEmber, 4);
         card->setTouchable(true);
+        card->setOpaque(true);
         card->onClick(gui::EventHandler::fromFunction([this](gui::EventContext&) {
             if (ev_.barClicked) ev_.barClicked();
         }));

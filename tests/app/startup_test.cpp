@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -13,7 +14,10 @@
 #include "game/data/TolvaneTables.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/lifecycle.h"
@@ -163,14 +167,39 @@ TEST_F(StartupTest, AFailingTableLoadStopsTheSequenceAndIsShown) {
     EXPECT_EQ(loop.frameCount(), frames + 1);
 }
 
-TEST_F(StartupTest, GgReceiveByNameHandsOnTheTextUnchanged) {
-    tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/resources");
-    loop.loadScene(tv::app::kGameScene);
+TEST_F(StartupTest, GgReceiveByNamePaysTheHotpotsResultOnTheMainThread) {
+    loop.loadScene(tv::app::kStartScene);
+    runFrames();
+    ASSERT_EQ(sceneName(), tv::app::kGameScene);
+    GameNetwork::Player->baseInfo.Gold = 7;
+    EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", "2,ShopGG, 带空格 ,尾"));
+    EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", "1,SideBar"));
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 7);
+    EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", "1,ShopGG"));
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 1007);
+    // A platform thread's result waits for the main thread's next frame.
+    std::thread([this] { loop.postMessage("TolvaneMain", "ggReceive", "1,ShopGG"); }).join();
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 1007);
     loop.frame();
-    const std::string text = "2,ShopGG, 带空格 ,尾";
-    log.clear();
-    EXPECT_TRUE(loop.sendMessage("TolvaneMain", "ggReceive", text));
-    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr(text)));
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 2007);
+}
+
+TEST_F(StartupTest, TheBackKeyQuitsFromAnyGameScreenAfterTheSave) {
+    loop.loadScene(tv::app::kStartScene);
+    runFrames();
+    ASSERT_EQ(sceneName(), tv::app::kGameScene);
+    // A popup over the main screen: the back key does not close it, it quits.
+    PopupPanelManager::Open<RongLianHuoGuoPanel>({});
+    GameNetwork::Player->baseInfo.Gold = 4321;
+    loop.frame();
+    EXPECT_FALSE(loop.quitRequested());
+    loop.keyDown(tv::engine::kBackKey);
+    loop.frame();
+    ASSERT_TRUE(loop.quitRequested());
+    loop.shutdown();
+    auto saved = DBUtils::LoadPlayer();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->baseInfo.Gold, 4321);
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include "platform/gui/button.h"
+#include "platform/gui/text_field.h"
+#include "platform/sdk/video_overlay.h"
+#include "sdk/ad_test_support.h"
+
+using namespace tv;
+
+namespace {
+
+struct PlayAgain : sdk::RewardAdPlayAgainController {
+    std::vector<int> asked;
+    void getPlayAgainCondition(int next, std::function<void(const sdk::PlayAgainCondition&)> answer) override {
+        asked.push_back(next);
+        answer({true, "金币", std::to_string(next) + "个"});
+    }
+};
+
+}  // namespace
+
+class VideoOverlayTest : public AdTest {
+protected:
+    void SetUp() override {
+        AdTest::SetUp();
+        sdk::adSettings().videoSeconds = 15;
+        sdk::adSettings().skipAfterSeconds = 5;
+        initialise();
+    }
+    // Loads and shows a rewarded video; its playback reports to `play`.
+    void show(Heard& heard, std::shared_ptr<RewardPlayRecorder> play,
+              std::shared_ptr<sdk::RewardAdPlayAgainController> again = nullptr,
+              std::shared_ptr<RewardPlayRecorder> againPlay = nullptr) {
+        load_ = std::make_shared<RewardLoadRecorder>(heard);
+        sdk::createAdNative()->loadExpressRewardAd(rewardSlot(), load_, true);
+        frame();
+        ASSERT_TRUE(load_->ad);
+        load_->ad->setRewardAdInteractionListener(play);
+        if (again) load_->ad->setRewardPlayAgainController(again);
+        if (againPlay) load_->ad->setAgainRewardAdInteractionListener(againPlay);
+        load_->ad->showRewardVideoAd();
+        frame();
+    }
+    gui::Node* node(const char* path) {
+        gui::Node* overlay = sdk::videoOverlayNode();
+        if (!overlay) return nullptr;
+        return overlay->asComponent()->getChildByPath(path);
+    }
+    bool shown(const char* path) {
+        gui::Node* n = node(path);
+        return n && n->visible() && n->onStage();
+    }
+    std::string text(const char* path) {
+        gui::Node* n = node(path);
+        return n && n->asTextField() ? n->asTextField()->text() : "<none>";
+    }
+    bool click(const char* path) { return gui::Root::inst().click(node(path)); }
+
+    std::shared_ptr<RewardLoadRecorder> load_;
+};
+
+TEST_F(VideoOverlayTest, CountsDownAndOffersSkipOnlyAfterTheDelay) {
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    ASSERT_TRUE(sdk::adVideoShowing());
+    EXPECT_EQ(text("countdown"), "15秒");
+    EXPECT_FALSE(shown("skip"));
+    EXPECT_TRUE(shown("skiphint"));
+    EXPECT_EQ(text("skiphint"), "5秒后可跳过");
+    EXPECT_FALSE(shown("close"));
+
+    runSeconds(4.9);
+    EXPECT_FALSE(shown("skip")) << "not before the skip delay";
+    EXPECT_FALSE(click("skip")) << "a hidden button cannot be pressed";
+    runSeconds(0.2);
+    EXPECT_TRUE(shown("skip"));
+    EXPECT_FALSE(shown("skiphint"));
+    EXPECT_EQ(text("countdown"), "10秒");
+    EXPECT_EQ(sdk::adVideoSecondsLeft(), 10);
+
+    runSeconds(9.8);
+    EXPECT_EQ(text("countdown"), "1秒");
+    EXPECT_FALSE(shown("close"));
+    runSeconds(0.3);
+    EXPECT_TRUE(shown("close"));
+    EXPECT_FALSE(shown("skip")) << "nothing to skip at the end";
+    EXPECT_FALSE(shown("countdown"));
+    EXPECT_EQ(sdk::adVideoSecondsLeft(), 0);
+}
+
+TEST_F(VideoOverlayTest, WatchingToTheEndCompletesThenCloseCloses) {
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    runSeconds(15.1);
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"load", "cached", "show", "verify", "arrived", "complete"}));
+    ASSERT_TRUE(click("close"));
+    frame();
+    EXPECT_FALSE(sdk::adVideoShowing());
+    EXPECT_EQ(gui::Root::inst().getChild("advideo"), nullptr) << "the overlay's nodes are gone";
+    EXPECT_EQ(heard.copy().back(), "close");
+    const auto all = heard.copy();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "complete"), 1);
+}
+
+TEST_F(VideoOverlayTest, SkippingNeverCompletes) {
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    runSeconds(6);
+    ASSERT_TRUE(click("skip"));
+    runSeconds(20);
+    EXPECT_FALSE(sdk::adVideoShowing());
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"load", "cached", "show", "skip", "close"}));
+}
+
+TEST_F(VideoOverlayTest, TouchesDoNotReachTheGameUnderneath) {
+    auto* game = new gui::Button();
+    game->setName("game");
+    game->setSize(gui::Root::kDesignWidth, gui::Root::kDesignHeight);
+    int presses = 0;
+    game->onClick(gui::EventHandler::fromFunction([&](gui::EventContext&) { ++presses; }));
+    gui::Root::inst().addChild(game);
+
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    // A popup opened while the video plays still lies under it.
+    auto* later = new gui::Button();
+    later->setSize(200, 200);
+    later->onClick(gui::EventHandler::fromFunction([&](gui::EventContext&) { ++presses; }));
+    gui::Root::inst().addChild(later);
+    for (auto [x, y] : {std::pair{10.f, 10.f}, {100.f, 100.f}, {320.f, 1100.f}, {320.f, 560.f}}) {
+        gui::Root::inst().touchDown(0, x, y);
+        gui::Root::inst().touchUp(0, x, y);
+    }
+    EXPECT_EQ(presses, 0);
+    runSeconds(15.1);
+    ASSERT_TRUE(click("close"));
+    frame();
+    gui::Root::inst().touchDown(0, 320, 900);
+    gui::Root::inst().touchUp(0, 320, 900);
+    EXPECT_EQ(presses, 1) << "after the video the game hears touches again";
+}
+
+TEST_F(VideoOverlayTest, WatchAgainAsksWithTheNextCountAndReportsToTheAgainListener) {
+    Heard heard;
+    auto again = std::make_shared<PlayAgain>();
+    show(heard, std::make_shared<RewardPlayRecorder>(heard), again,
+         std::make_shared<RewardPlayRecorder>(heard, "again "));
+    EXPECT_FALSE(shown("again"));
+    runSeconds(15.1);
+    EXPECT_EQ(again->asked, std::vector<int>{2});
+    ASSERT_TRUE(shown("again"));
+    EXPECT_EQ(node("again")->asButton()->title(), "再看一个，再得2个金币");
+    ASSERT_TRUE(click("again"));
+    frame();
+    ASSERT_TRUE(sdk::adVideoShowing()) << "the watch-again video plays";
+    runSeconds(15.1);
+    EXPECT_EQ(again->asked, (std::vector<int>{2, 3}));
+    ASSERT_TRUE(click("close"));
+    frame();
+    EXPECT_EQ(heard.copy(),
+              (std::vector<std::string>{"load", "cached", "show", "verify", "arrived", "complete", "again show",
+                                        "again verify", "again arrived", "again complete", "again close", "close"}));
+}
+
+TEST_F(VideoOverlayTest, DisposingTheAdTakesItsVideoDownSilently) {
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    runSeconds(2);
+    load_->ad->dispose();
+    runSeconds(20);
+    EXPECT_FALSE(sdk::adVideoShowing());
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"load", "cached", "show"}));
+    load_->ad->showRewardVideoAd();
+    EXPECT_FALSE(sdk::adVideoShowing()) << "a disposed ad shows nothing";
+}
+
+TEST_F(VideoOverlayTest, TheLengthAndSkipDelayAreSettings) {
+    sdk::adSettings().videoSeconds = 3;
+    sdk::adSettings().skipAfterSeconds = 1;
+    Heard heard;
+    show(heard, std::make_shared<RewardPlayRecorder>(heard));
+    EXPECT_EQ(text("countdown"), "3秒");
+    runSeconds(1.1);
+    EXPECT_TRUE(shown("skip"));
+    runSeconds(2);
+    EXPECT_TRUE(shown("close"));
+}
