@@ -29,8 +29,9 @@ asan-test:
 # ThreadSanitizer. Not part of `make test`: a separate build of its own.
 tsan-test:
 	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset tsan -j $(JOBS) --target test_sdk
+	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdk
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*'
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
