@@ -127,6 +127,9 @@ void Console::execute(const ConsoleCommand& c) {
         case K::Expect:
             expectText(c);
             break;
+        case K::Type:
+            typeText(c);
+            break;
         case K::Visible:
             out_ << (shownOnScreen(*resolve(c.path, c.line)) ? "true" : "false") << '\n';
             break;
@@ -185,6 +188,23 @@ void Console::expectText(const ConsoleCommand& c) const {
         throw ConsoleError(c.line, fmt::format("{} is \"{}\", expected \"{}\"", c.path, escapeForLine(actual),
                                                escapeForLine(c.text)));
     }
+}
+
+void Console::typeText(const ConsoleCommand& c) const {
+    gui::Node* node = resolve(c.path, c.line);
+    gui::TextInput* input = node->asTextInput();
+    if (!input)
+        throw ConsoleError(c.line,
+                           fmt::format("{} is a {}, not a text input", c.path, gui::kindName(node->kind())));
+    if (!shownOnScreen(*input)) throw ConsoleError(c.line, notShownReason(*input, c.path));
+    // As a player would: tap the field, clear it, type the text.
+    engine::guardEvent(fmt::format("typing into {}", c.path), [&] {
+        auto& root = gui::Root::inst();
+        root.setFocus(input);
+        while (!input->text().empty())
+            root.typeBackspace();
+        root.typeText(c.text);
+    });
 }
 
 void Console::expectVisible(const ConsoleCommand& c) const {

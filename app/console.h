@@ -55,6 +55,7 @@ private:
     void click(const ConsoleCommand& c) const;
     void clickItem(const ConsoleCommand& c) const;
     void expectText(const ConsoleCommand& c) const;
+    void typeText(const ConsoleCommand& c) const;
     void expectVisible(const ConsoleCommand& c) const;
 
     sdl::SdlHost& host_;

@@ -51,6 +51,7 @@ const std::map<std::string_view, ConsoleCommand::Kind>& kinds() {
         {"wait", K::Wait},
         {"text", K::Text},
         {"expect", K::Expect},
+        {"type", K::Type},
         {"visible", K::Visible},
         {"expect-visible", K::ExpectVisible},
         {"player", K::Player},
@@ -223,6 +224,7 @@ void readArguments(ConsoleCommand& cmd, Arguments& args) {
             break;
         }
         case K::Expect:
+        case K::Type:
             cmd.path = args.required("a PATH and a TEXT");
             cmd.text = args.restAsText();
             return;

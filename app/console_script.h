@@ -19,6 +19,7 @@ struct ConsoleCommand {
         Wait,
         Text,
         Expect,
+        Type,
         Visible,
         ExpectVisible,
         Player,
@@ -30,7 +31,7 @@ struct ConsoleCommand {
     int line = 0;
     std::string
         path;  // click, clickitem, text, expect, visible, expect-visible; KEY of store; FILE of screenshot
-    std::string text;      // expected text of expect
+    std::string text;      // expected text of expect; typed text of type
     double x = 0, y = 0;   // tap
     int index = 0;         // clickitem
     int64_t micros = 0;    // wait

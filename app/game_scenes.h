@@ -8,6 +8,7 @@ inline constexpr const char* kStartScene = "StartScene";
 // The game scene, with TolvaneMain (loaded by name from the start-up scene).
 inline constexpr const char* kGameScene = "SampleScene";
 
-void registerGameScenes(engine::AppLoop& loop);
+// With `adTestCanvas` the game scene also opens the ad test canvas.
+void registerGameScenes(engine::AppLoop& loop, bool adTestCanvas = false);
 
 }  // namespace tv::app

@@ -43,6 +43,7 @@ std::string usageText() {
            "  --ad-init-fail        the advertising initialisation reports failure\n"
            "  --channel ID          the channel identifier (default 2; 1 and 4 show the side-bar entrance)\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
+           "  --ad-test-canvas      open the ad test canvas over the game (every ad format's load and show)\n"
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
            "                        (the start-up benchmark's baseline)\n"
@@ -59,6 +60,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         };
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--ad-test-canvas") {
+            o.adTestCanvas = true;
         } else if (flag == "--bench-empty-frame") {
             o.emptyFrame = true;
         } else if (flag == "--help" || flag == "-h") {

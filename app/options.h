@@ -26,6 +26,8 @@ struct Options {
     std::optional<int> adSkipSeconds;
     bool adInitFail = false;
     std::optional<std::string> gallery;
+    // Opens the ad test canvas over the game scene.
+    bool adTestCanvas = false;
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;

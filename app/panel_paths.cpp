@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/console.h"
+#include "game/ui/AdTestCanvas.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/FlyTextPanel.h"
@@ -17,6 +18,7 @@ gui::Node* panelRootByName(std::string_view name) {
         FlyTextPanel* notice = TextPanelMgr::Newest();
         return notice ? notice->view : nullptr;
     }
+    if (name == AdTestCanvas::RootName) return AdTestCanvas::View();
     // The advertising video lies over every panel, outside their registries.
     if (name == "advideo") return sdk::videoOverlayNode();
     if (BasePanel* panel = PanelManager::Find(name)) return panel->view;
@@ -34,6 +36,7 @@ std::string registeredPanelNames() {
         add(n);
     for (const auto& [n, p] : PopupPanelManager::popupPanels)
         add(n);
+    if (AdTestCanvas::View()) add(AdTestCanvas::RootName);
     return names.empty() ? "none yet" : names;
 }
 

@@ -95,7 +95,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         engine::setClock(std::move(clock));
     }
     engine::AppLoop loop;
-    registerGameScenes(loop);
+    registerGameScenes(loop, o.adTestCanvas);
     sdl::HostOptions hostOptions;
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;

@@ -162,7 +162,7 @@ std::string GGMode::FieldText(std::string_view field) {
 }
 
 int32_t GGMode::FieldInt(std::string_view field) {
-    return tv::engine::tryParseInt32(FieldText(field)).value_or(0);
+    return AdTestCanvasRules::ReadFieldInt(FieldText(field));
 }
 
 // ------------------------------------------------------------------ loads

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ads/AdTestCanvasRules.h"
 #include "platform/engine/behaviour.h"
 
 namespace tv::gui {
@@ -110,8 +111,9 @@ public:
     static int32_t NativeBannerHeight(int32_t width) { return width / 600 * 257; }
     static int32_t ExpressBannerHeight(int32_t width) { return width / 600 * 90; }
     static int32_t ExpressInterstitialHeight(int32_t width) { return width / 200 * 300; }
+    // The interval saturates rather than wrapping for a huge IntervalTime.
     static int32_t BannerSlideIntervalMs(int32_t intervalTime) {
-        return intervalTime <= 0 ? 30000 : intervalTime * 1000;
+        return AdTestCanvasRules::BannerIntervalMs(intervalTime);
     }
 
     // A canvas field's text ("" without the canvas or the field), and the same

@@ -42,6 +42,12 @@ TEST(ConsoleScript, ParsesEveryCommand) {
     EXPECT_EQ(parseConsoleLine("clickitem L 2", 1)->index, 2);
     EXPECT_FALSE(parseConsoleLine("expect-visible P false", 1)->visible);
     EXPECT_TRUE(parseConsoleLine("expect-visible P true", 1)->visible);
+    // type takes its text as expect does: the rest of the line, or a quoted text.
+    auto typed = parseConsoleLine("type Canvas/Container/AdsRit 9 0", 1);
+    EXPECT_EQ(typed->kind, K::Type);
+    EXPECT_EQ(typed->path, "Canvas/Container/AdsRit");
+    EXPECT_EQ(typed->text, "9 0");
+    EXPECT_EQ(parseConsoleLine("type P \"\"", 1)->text, "");
     auto tap = parseConsoleLine("tap 320 568.5", 1);
     EXPECT_DOUBLE_EQ(tap->x, 320);
     EXPECT_DOUBLE_EQ(tap->y, 568.5);

@@ -22,6 +22,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(o.gallery, "g");
     EXPECT_FALSE(parseOptions({}).channel) << "no flag: the game's default channel";
+    EXPECT_TRUE(parseOptions({"--ad-test-canvas"}).adTestCanvas);
+    EXPECT_FALSE(o.adTestCanvas) << "the canvas opens only when asked";
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
