@@ -16,6 +16,24 @@ namespace tv::sdk {
 namespace {
 
 bool g_initialised = false;
+// The thread that initialised the network: the engine's loop runs there.
+std::atomic<std::thread::id> g_mainThread{};
+
+bool onMainThread() {
+    const std::thread::id main = g_mainThread.load();
+    return main == std::thread::id{} || main == std::this_thread::get_id();
+}
+
+// Runs fn now on the main thread, or at its next frame when called from
+// another (a worker-thread callback that shows or disposes an ad): the
+// overlay is toolkit work and the toolkit is the main thread's.
+void onMain(const char* context, std::function<void()> fn) {
+    if (onMainThread()) {
+        fn();
+    } else {
+        engine::AppLoop::current().post(context, std::move(fn));
+    }
+}
 
 // A draw in [0, 1000000) below the rate's share fills, so a rate is
 // reproducible under the engine's seed and 0 and 1 mean never and always.
@@ -73,6 +91,10 @@ public:
     }
 
     void showRewardVideoAd() override {
+        if (!onMainThread()) {
+            onMain("show reward video", [self = shared_from_this()] { self->showRewardVideoAd(); });
+            return;
+        }
         if (disposed() || shown_) return;
         shown_ = true;
         play(listener_, 1, {});
@@ -80,7 +102,9 @@ public:
 
     void dispose() override {
         Ad::dispose();
-        if (overlayOwnedBy(this)) closeVideoOverlay();
+        onMain("dispose reward video", [owner = static_cast<const void*>(this)] {
+            if (overlayOwnedBy(owner)) closeVideoOverlay();
+        });
     }
 
 private:
@@ -139,7 +163,8 @@ private:
     std::shared_ptr<RewardAdPlayAgainController> playAgain_;
 };
 
-class HouseFullScreenVideoAd final : public FullScreenVideoAd {
+class HouseFullScreenVideoAd final : public FullScreenVideoAd,
+                                     public std::enable_shared_from_this<HouseFullScreenVideoAd> {
 public:
     HouseFullScreenVideoAd(AdSlot slot, bool onMain) : FullScreenVideoAd(std::move(slot), onMain) {}
     void setFullScreenVideoAdInteractionListener(std::shared_ptr<FullScreenAdInteractionListener> l) override {
@@ -148,6 +173,10 @@ public:
     void setDownloadListener(std::shared_ptr<DownloadListener> l) override { download_ = std::move(l); }
 
     void showFullScreenVideoAd() override {
+        if (!onMainThread()) {
+            onMain("show full-screen video", [self = shared_from_this()] { self->showFullScreenVideoAd(); });
+            return;
+        }
         if (disposed() || shown_) return;
         shown_ = true;
         auto to = listener_;
@@ -173,7 +202,9 @@ public:
 
     void dispose() override {
         Ad::dispose();
-        if (overlayOwnedBy(this)) closeVideoOverlay();
+        onMain("dispose full-screen video", [owner = static_cast<const void*>(this)] {
+            if (overlayOwnedBy(owner)) closeVideoOverlay();
+        });
     }
 
 private:
@@ -377,6 +408,7 @@ std::shared_ptr<AdNative> createAdNative() { return std::make_shared<HouseAdNati
 void requestPermissionIfNecessary() { engine::logf("ads: no permission needed on this platform"); }
 
 void initAds(std::function<void(bool success, const std::string& message)> callback) {
+    g_mainThread = std::this_thread::get_id();
     const bool ok = !adSettings().initFails;
     engine::logf("ads: initialising app {} ({})", adSettings().appId, ok ? "will succeed" : "will fail");
     engine::AppLoop::current().post("ads init callback", [ok, callback = std::move(callback)] {

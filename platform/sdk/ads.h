@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,6 +144,9 @@ public:
 
 // Base of every loaded ad. Every ad of ours supports client bidding (an ad
 // that did not would return nullptr); the reports are kept for inspection.
+// Bidding is a main-thread call; dispose and the shows may come from a
+// worker-thread callback: what they do on screen then waits for the main
+// thread's next frame.
 class Ad : public ClientBidding {
 public:
     ~Ad() override = default;
@@ -155,7 +159,7 @@ public:
 
     // Releases the ad; later shows do nothing. Safe to call twice.
     virtual void dispose() { disposed_ = true; }
-    bool disposed() const { return disposed_; }
+    bool disposed() const { return disposed_.load(); }
     const AdSlot& slot() const { return slot_; }
     bool callbackOnMainThread() const { return callbackOnMainThread_; }
 
@@ -166,7 +170,7 @@ protected:
 private:
     AdSlot slot_;
     bool callbackOnMainThread_;
-    bool disposed_ = false;
+    std::atomic<bool> disposed_{false};
     std::vector<BiddingReport> reports_;
 };
 
@@ -444,10 +448,10 @@ public:
                        std::shared_ptr<DownloadListener> download, int slideIntervalMs = 0);
     void destroyExpressAd(ExpressAd& ad);
     // The interval of the last express banner shown (for tests and the canvas).
-    int lastSlideIntervalMs() const { return lastSlideIntervalMs_; }
+    int lastSlideIntervalMs() const { return lastSlideIntervalMs_.load(); }
 
 private:
-    int lastSlideIntervalMs_ = 0;
+    std::atomic<int> lastSlideIntervalMs_{0};
 };
 
 class SplashAdManager {

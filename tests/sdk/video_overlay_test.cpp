@@ -183,3 +183,35 @@ TEST_F(VideoOverlayTest, TheLengthAndSkipDelayAreSettings) {
     runSeconds(2);
     EXPECT_TRUE(shown("close"));
 }
+
+// A listener called on the worker thread may show and dispose its ad there, as
+// a real SDK allows; the overlay, which is toolkit work, follows on the main
+// thread's next frame.
+TEST_F(VideoOverlayTest, AShowOrDisposeFromTheWorkerReachesTheScreenOnTheMainThread) {
+    Heard heard;
+    struct ShowOnLoad : RewardLoadRecorder {
+        using RewardLoadRecorder::RewardLoadRecorder;
+        std::shared_ptr<RewardPlayRecorder> play;
+        void onRewardVideoAdLoad(std::shared_ptr<sdk::RewardVideoAd> a) override {
+            a->setRewardAdInteractionListener(play);
+            a->showRewardVideoAd();
+            RewardLoadRecorder::onRewardVideoAdLoad(std::move(a));
+        }
+    };
+    auto load = std::make_shared<ShowOnLoad>(heard);
+    load->play = std::make_shared<RewardPlayRecorder>(heard);
+    sdk::createAdNative()->loadExpressRewardAd(rewardSlot(), load, false);
+    sdk::waitForAdWorker();
+    EXPECT_FALSE(sdk::adVideoShowing()) << "nothing is built off the main thread";
+    frame();
+    EXPECT_TRUE(sdk::adVideoShowing());
+    runSeconds(2);
+
+    std::shared_ptr<sdk::RewardVideoAd> ad = load->ad;
+    std::thread([ad] { ad->dispose(); }).join();
+    EXPECT_TRUE(ad->disposed());
+    frame();
+    EXPECT_FALSE(sdk::adVideoShowing());
+    sdk::waitForAdWorker();
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"load", "cached", "show"}));
+}
