@@ -27,9 +27,9 @@ namespace tv::sdk {
 // slot lookup always answers from the worker thread. Listeners are held by
 // shared_ptr until their last callback has run.
 //
-// The rewarded and full-screen videos are drawn as a full-screen overlay over
-// the toolkit's root (see video_overlay.h); the other formats' shows report
-// their callbacks without drawing anything yet.
+// The rewarded and full-screen videos, the interstitials and the splash are
+// drawn as a full-screen overlay over the toolkit's root (see the video
+// overlay below); banners and feeds report their callbacks without drawing.
 
 // ---------------------------------------------------------------- settings
 
@@ -66,6 +66,8 @@ struct AdSettings {
     // Video length and when its skip button appears, in seconds.
     int videoSeconds = 15;
     int skipAfterSeconds = 5;
+    // How long a splash stays before it leaves by itself.
+    int splashSeconds = 5;
     // What a watched rewarded video reports in its verify and arrived callbacks.
     std::string rewardName = "柴火";
     int rewardAmount = 1000;
@@ -436,8 +438,11 @@ int adVideoSecondsLeft();
 // ---------------------------------------------------------------- managers
 
 // The platform-side managers a controller asks to put native, express and
-// splash ads on screen. They report the ad's shown event (and render success
-// for express ads) and log what they would draw; nothing is drawn yet.
+// splash ads on screen. Interstitials (native, and express ones taller than
+// wide) are the still house-ad card over the game with a close button
+// ("advideo/close"); a splash is the card for splashSeconds, skippable at once,
+// leaving by itself. Banners and feeds report their show (and render success)
+// and are not drawn yet.
 class NativeAdManager {
 public:
     void showNativeBannerAd(NativeAd& ad, std::shared_ptr<DislikeCallback> dislike);
