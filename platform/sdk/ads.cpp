@@ -16,6 +16,25 @@ namespace tv::sdk {
 namespace {
 
 bool g_initialised = false;
+const void* g_splashOwner = nullptr;  // the splash on screen, main thread only
+// The thread that initialised the network: the engine's loop runs there.
+std::atomic<std::thread::id> g_mainThread{};
+
+bool onMainThread() {
+    const std::thread::id main = g_mainThread.load();
+    return main == std::thread::id{} || main == std::this_thread::get_id();
+}
+
+// Runs fn now on the main thread, or at its next frame when called from
+// another (a worker-thread callback that shows or disposes an ad): the
+// overlay is toolkit work and the toolkit is the main thread's.
+void onMain(const char* context, std::function<void()> fn) {
+    if (onMainThread()) {
+        fn();
+    } else {
+        engine::AppLoop::current().post(context, std::move(fn));
+    }
+}
 
 // A draw in [0, 1000000) below the rate's share fills, so a rate is
 // reproducible under the engine's seed and 0 and 1 mean never and always.
@@ -73,6 +92,10 @@ public:
     }
 
     void showRewardVideoAd() override {
+        if (!onMainThread()) {
+            onMain("show reward video", [self = shared_from_this()] { self->showRewardVideoAd(); });
+            return;
+        }
         if (disposed() || shown_) return;
         shown_ = true;
         play(listener_, 1, {});
@@ -80,7 +103,9 @@ public:
 
     void dispose() override {
         Ad::dispose();
-        if (overlayOwnedBy(this)) closeVideoOverlay();
+        onMain("dispose reward video", [owner = static_cast<const void*>(this)] {
+            if (overlayOwnedBy(owner)) closeVideoOverlay();
+        });
     }
 
 private:
@@ -139,7 +164,8 @@ private:
     std::shared_ptr<RewardAdPlayAgainController> playAgain_;
 };
 
-class HouseFullScreenVideoAd final : public FullScreenVideoAd {
+class HouseFullScreenVideoAd final : public FullScreenVideoAd,
+                                     public std::enable_shared_from_this<HouseFullScreenVideoAd> {
 public:
     HouseFullScreenVideoAd(AdSlot slot, bool onMain) : FullScreenVideoAd(std::move(slot), onMain) {}
     void setFullScreenVideoAdInteractionListener(std::shared_ptr<FullScreenAdInteractionListener> l) override {
@@ -148,6 +174,10 @@ public:
     void setDownloadListener(std::shared_ptr<DownloadListener> l) override { download_ = std::move(l); }
 
     void showFullScreenVideoAd() override {
+        if (!onMainThread()) {
+            onMain("show full-screen video", [self = shared_from_this()] { self->showFullScreenVideoAd(); });
+            return;
+        }
         if (disposed() || shown_) return;
         shown_ = true;
         auto to = listener_;
@@ -173,7 +203,9 @@ public:
 
     void dispose() override {
         Ad::dispose();
-        if (overlayOwnedBy(this)) closeVideoOverlay();
+        onMain("dispose full-screen video", [owner = static_cast<const void*>(this)] {
+            if (overlayOwnedBy(owner)) closeVideoOverlay();
+        });
     }
 
 private:
@@ -377,6 +409,7 @@ std::shared_ptr<AdNative> createAdNative() { return std::make_shared<HouseAdNati
 void requestPermissionIfNecessary() { engine::logf("ads: no permission needed on this platform"); }
 
 void initAds(std::function<void(bool success, const std::string& message)> callback) {
+    g_mainThread = std::this_thread::get_id();
     const bool ok = !adSettings().initFails;
     engine::logf("ads: initialising app {} ({})", adSettings().appId, ok ? "will succeed" : "will fail");
     engine::AppLoop::current().post("ads init callback", [ok, callback = std::move(callback)] {
@@ -420,8 +453,24 @@ void NativeAdManager::showNativeBannerAd(NativeAd& ad, std::shared_ptr<DislikeCa
 void NativeAdManager::showNativeIntersititialAd(NativeAd& ad, std::shared_ptr<DislikeCallback> dislike) {
     if (ad.disposed()) return;
     engine::logf("ads: native interstitial {} shown", ad.slot().codeId);
-    tell(ad, static_cast<HouseNativeAd&>(ad).listener(), "native show", [](auto& l) { l.onAdShow(); });
+    auto to = static_cast<HouseNativeAd&>(ad).listener();
+    const bool onMainThread = ad.callbackOnMainThread();
+    auto send = [to, onMainThread](const char* what, std::function<void(NativeAdInteractionListener&)> fn) {
+        if (to) deliver(onMainThread, what, [to, fn] { fn(*to); });
+    };
     (void)dislike;
+    // An interstitial is the house-ad card, still, with its close at once.
+    onMain("show native interstitial", [owner = static_cast<const void*>(&ad), send] {
+        VideoEvents ev;
+        ev.owner = owner;
+        ev.title = "篝火小贴士";
+        ev.seconds = 0;
+        ev.doneText = "";
+        ev.shown = [send] { send("native show", [](auto& l) { l.onAdShow(); }); };
+        ev.barClicked = [send] { send("native click", [](auto& l) { l.onAdClicked(); }); };
+        ev.closed = [send] { send("native dismiss", [](auto& l) { l.onAdDismiss(); }); };
+        openVideoOverlay(std::move(ev));
+    });
 }
 
 void NativeAdManager::showExpressAd(ExpressAd& ad, std::shared_ptr<ExpressAdInteractionListener> listener,
@@ -436,12 +485,35 @@ void NativeAdManager::showExpressAd(ExpressAd& ad, std::shared_ptr<ExpressAdInte
     const float h = ad.slot().expressHeight;
     auto to = static_cast<HouseExpressAd&>(ad).listener();
     tell(ad, to, "express render", [w, h](auto& l) { l.onAdViewRenderSucc(w, h); });
-    tell(ad, to, "express show", [](auto& l) { l.onAdShow(); });
     (void)dislike;
+    if (ad.slot().expressHeight > ad.slot().expressWidth) {
+        // Taller than wide: an interstitial, shown as the still house-ad card
+        // over the game until its close is pressed.
+        const bool onMainThread = ad.callbackOnMainThread();
+        auto send = [to, onMainThread](const char* what, std::function<void(ExpressAdInteractionListener&)> fn) {
+            if (to) deliver(onMainThread, what, [to, fn] { fn(*to); });
+        };
+        onMain("show express interstitial", [owner = static_cast<const void*>(&ad), send] {
+            VideoEvents ev;
+            ev.owner = owner;
+            ev.title = "篝火小贴士";
+            ev.seconds = 0;
+            ev.doneText = "";
+            ev.shown = [send] { send("express show", [](auto& l) { l.onAdShow(); }); };
+            ev.barClicked = [send] { send("express click", [](auto& l) { l.onAdClicked(); }); };
+            ev.closed = [send] { send("express close", [](auto& l) { l.onAdClose(); }); };
+            openVideoOverlay(std::move(ev));
+        });
+        return;
+    }
+    tell(ad, to, "express show", [](auto& l) { l.onAdShow(); });
 }
 
 void NativeAdManager::destroyExpressAd(ExpressAd& ad) {
     if (ad.disposed()) return;
+    onMain("destroy express ad", [owner = static_cast<const void*>(&ad)] {
+        if (overlayOwnedBy(owner)) closeVideoOverlay();
+    });
     auto to = static_cast<HouseExpressAd&>(ad).listener();
     tell(ad, to, "express removed", [](auto& l) { l.onAdRemoved(); });
     ad.dispose();
@@ -451,11 +523,35 @@ void SplashAdManager::showSplashAd(SplashAd& ad) {
     if (ad.disposed()) return;
     engine::logf("ads: splash {} shown", ad.slot().codeId);
     auto to = static_cast<HouseSplashAd&>(ad).listener();
-    tell(ad, to, "splash will show", [](auto& l) { l.onAdWillShow(); });
-    tell(ad, to, "splash did show", [](auto& l) { l.onAdDidShow(); });
+    const bool onMainThread = ad.callbackOnMainThread();
+    const int type = ad.interactionType();
+    auto send = [to, onMainThread](const char* what, std::function<void(SplashAdInteractionListener&)> fn) {
+        if (to) deliver(onMainThread, what, [to, fn] { fn(*to); });
+    };
+    send("splash will show", [](auto& l) { l.onAdWillShow(); });
+    // The splash is the house-ad card for a few seconds, skippable at once;
+    // it leaves by itself at the end.
+    onMain("show splash", [owner = static_cast<const void*>(&ad), send, type] {
+        VideoEvents ev;
+        ev.owner = owner;
+        ev.title = "篝火生存";
+        ev.seconds = std::max(1, adSettings().splashSeconds);
+        ev.skipAfter = 0;
+        ev.closeAtEnd = true;
+        ev.shown = [send] { send("splash did show", [](auto& l) { l.onAdDidShow(); }); };
+        ev.barClicked = [send, type] { send("splash click", [type](auto& l) { l.onAdClicked(type); }); };
+        ev.closed = [send, type] { send("splash close", [type](auto& l) { l.onAdClose(type); }); };
+        g_splashOwner = owner;
+        openVideoOverlay(std::move(ev));
+    });
 }
 
-void SplashAdManager::destroySplashView() { engine::logf("ads: splash view removed"); }
+void SplashAdManager::destroySplashView() {
+    engine::logf("ads: splash view removed");
+    onMain("remove splash", [] {
+        if (g_splashOwner && overlayOwnedBy(g_splashOwner)) closeVideoOverlay();
+    });
+}
 
 NativeAdManager& nativeAdManager() {
     static NativeAdManager manager;

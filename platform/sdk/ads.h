@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +27,9 @@ namespace tv::sdk {
 // slot lookup always answers from the worker thread. Listeners are held by
 // shared_ptr until their last callback has run.
 //
-// The rewarded and full-screen videos are drawn as a full-screen overlay over
-// the toolkit's root (see video_overlay.h); the other formats' shows report
-// their callbacks without drawing anything yet.
+// The rewarded and full-screen videos, the interstitials and the splash are
+// drawn as a full-screen overlay over the toolkit's root (see the video
+// overlay below); banners and feeds report their callbacks without drawing.
 
 // ---------------------------------------------------------------- settings
 
@@ -65,6 +66,8 @@ struct AdSettings {
     // Video length and when its skip button appears, in seconds.
     int videoSeconds = 15;
     int skipAfterSeconds = 5;
+    // How long a splash stays before it leaves by itself.
+    int splashSeconds = 5;
     // What a watched rewarded video reports in its verify and arrived callbacks.
     std::string rewardName = "柴火";
     int rewardAmount = 1000;
@@ -143,6 +146,9 @@ public:
 
 // Base of every loaded ad. Every ad of ours supports client bidding (an ad
 // that did not would return nullptr); the reports are kept for inspection.
+// Bidding is a main-thread call; dispose and the shows may come from a
+// worker-thread callback: what they do on screen then waits for the main
+// thread's next frame.
 class Ad : public ClientBidding {
 public:
     ~Ad() override = default;
@@ -155,7 +161,7 @@ public:
 
     // Releases the ad; later shows do nothing. Safe to call twice.
     virtual void dispose() { disposed_ = true; }
-    bool disposed() const { return disposed_; }
+    bool disposed() const { return disposed_.load(); }
     const AdSlot& slot() const { return slot_; }
     bool callbackOnMainThread() const { return callbackOnMainThread_; }
 
@@ -166,7 +172,7 @@ protected:
 private:
     AdSlot slot_;
     bool callbackOnMainThread_;
-    bool disposed_ = false;
+    std::atomic<bool> disposed_{false};
     std::vector<BiddingReport> reports_;
 };
 
@@ -432,8 +438,11 @@ int adVideoSecondsLeft();
 // ---------------------------------------------------------------- managers
 
 // The platform-side managers a controller asks to put native, express and
-// splash ads on screen. They report the ad's shown event (and render success
-// for express ads) and log what they would draw; nothing is drawn yet.
+// splash ads on screen. Interstitials (native, and express ones taller than
+// wide) are the still house-ad card over the game with a close button
+// ("advideo/close"); a splash is the card for splashSeconds, skippable at once,
+// leaving by itself. Banners and feeds report their show (and render success)
+// and are not drawn yet.
 class NativeAdManager {
 public:
     void showNativeBannerAd(NativeAd& ad, std::shared_ptr<DislikeCallback> dislike);
@@ -444,10 +453,10 @@ public:
                        std::shared_ptr<DownloadListener> download, int slideIntervalMs = 0);
     void destroyExpressAd(ExpressAd& ad);
     // The interval of the last express banner shown (for tests and the canvas).
-    int lastSlideIntervalMs() const { return lastSlideIntervalMs_; }
+    int lastSlideIntervalMs() const { return lastSlideIntervalMs_.load(); }
 
 private:
-    int lastSlideIntervalMs_ = 0;
+    std::atomic<int> lastSlideIntervalMs_{0};
 };
 
 class SplashAdManager {

@@ -92,8 +92,8 @@ public:
 
     void build() {
         const auto& s = adSettings();
-        total_ = std::max(1, s.videoSeconds);
-        skipAfter_ = std::clamp(s.skipAfterSeconds, 0, total_);
+        total_ = std::max(0, ev_.seconds >= 0 ? ev_.seconds : std::max(1, s.videoSeconds));
+        skipAfter_ = std::clamp(ev_.skipAfter >= 0 ? ev_.skipAfter : s.skipAfterSeconds, 0, total_);
         start_ = engine::clock().nowMicros();
         mainThread_ = std::this_thread::get_id();
 
@@ -150,14 +150,20 @@ public:
         countdown_->setCornerRadius(28);
         close_ = button(backdrop_, "close", 466, 40, 150, 56, "关闭", kPill, 26);
         close_->onClick(gui::EventHandler::fromFunction([this](gui::EventContext&) { onClose(); }));
-        done_ = label(backdrop_, "done", 0, 990, 640, 48, "观看完成，可以关闭了", 28, kGold);
+        done_ = label(backdrop_, "done", 0, 990, 640, 48, ev_.doneText, 28, kGold);
         again_ = button(backdrop_, "again", 120, 1046, 400, 72, "", Color{240, 134, 42, 255}, 28);
         again_->onClick(gui::EventHandler::fromFunction([this](gui::EventContext&) { onAgain(); }));
 
-        refresh(0);
-        gui::Timers::inst().add(kTickSeconds, 0, {this, &VideoOverlay::tick});
         engine::logf("ads: video overlay opened, {} s, skip after {} s", total_, skipAfter_);
         if (ev_.shown) ev_.shown();
+        if (total_ == 0) {
+            // A still card: nothing to wait for.
+            ended_ = true;
+            refresh(0);
+            return;
+        }
+        refresh(0);
+        gui::Timers::inst().add(kTickSeconds, 0, {this, &VideoOverlay::tick});
     }
 
     ~VideoOverlay() {
@@ -190,14 +196,14 @@ private:
     void tick() {
         const double elapsed = static_cast<double>(engine::clock().nowMicros() - start_) / 1e6;
         refresh(elapsed);
-        if (!ended_ && elapsed >= total_) end();
+        if (!ended_ && elapsed >= total_) end();  // may free this overlay
     }
 
     void refresh(double elapsed) {
         const double clamped = std::clamp(elapsed, 0.0, static_cast<double>(total_));
         secondsLeft_ = ended_ ? 0 : std::max(0, static_cast<int>(std::ceil(total_ - clamped - 1e-9)));
         countdown_->setText(fmt::format("{}秒", secondsLeft_));
-        progress_->setSize(static_cast<float>(460.0 * clamped / total_), 16);
+        progress_->setSize(total_ > 0 ? static_cast<float>(460.0 * clamped / total_) : 460.f, 16);
         const bool canSkip = !ended_ && clamped >= skipAfter_;
         const int untilSkip = std::max(0, static_cast<int>(std::ceil(skipAfter_ - clamped - 1e-9)));
         skip_->setVisible(canSkip);
@@ -215,6 +221,10 @@ private:
         refresh(total_);
         engine::logf("ads: video watched to the end");
         if (ev_.completed) ev_.completed();
+        if (ev_.closeAtEnd) {
+            onClose();  // frees this overlay: nothing may follow
+            return;
+        }
         if (ev_.askAgain && ev_.playAgain) {
             const auto mainThread = mainThread_;
             auto* self = this;

@@ -16,6 +16,13 @@ namespace tv::sdk {
 struct VideoEvents {
     const void* owner = nullptr;  // the ad, so its dispose can close its own overlay
     std::string title;
+    // Length and skip delay in seconds; below 0 the video settings apply. A
+    // length of 0 is a still card (an interstitial): its close shows at once.
+    int seconds = -1;
+    int skipAfter = -1;
+    // A splash leaves by itself at the end (reporting its close).
+    bool closeAtEnd = false;
+    std::string doneText = "观看完成，可以关闭了";
     std::function<void()> shown;
     std::function<void()> barClicked;
     std::function<void()> completed;

@@ -183,3 +183,93 @@ TEST_F(VideoOverlayTest, TheLengthAndSkipDelayAreSettings) {
     runSeconds(2);
     EXPECT_TRUE(shown("close"));
 }
+
+// A listener called on the worker thread may show and dispose its ad there, as
+// a real SDK allows; the overlay, which is toolkit work, follows on the main
+// thread's next frame.
+TEST_F(VideoOverlayTest, AShowOrDisposeFromTheWorkerReachesTheScreenOnTheMainThread) {
+    Heard heard;
+    struct ShowOnLoad : RewardLoadRecorder {
+        using RewardLoadRecorder::RewardLoadRecorder;
+        std::shared_ptr<RewardPlayRecorder> play;
+        void onRewardVideoAdLoad(std::shared_ptr<sdk::RewardVideoAd> a) override {
+            a->setRewardAdInteractionListener(play);
+            a->showRewardVideoAd();
+            RewardLoadRecorder::onRewardVideoAdLoad(std::move(a));
+        }
+    };
+    auto load = std::make_shared<ShowOnLoad>(heard);
+    load->play = std::make_shared<RewardPlayRecorder>(heard);
+    sdk::createAdNative()->loadExpressRewardAd(rewardSlot(), load, false);
+    sdk::waitForAdWorker();
+    EXPECT_FALSE(sdk::adVideoShowing()) << "nothing is built off the main thread";
+    frame();
+    EXPECT_TRUE(sdk::adVideoShowing());
+    runSeconds(2);
+
+    std::shared_ptr<sdk::RewardVideoAd> ad = load->ad;
+    std::thread([ad] { ad->dispose(); }).join();
+    EXPECT_TRUE(ad->disposed());
+    frame();
+    EXPECT_FALSE(sdk::adVideoShowing());
+    sdk::waitForAdWorker();
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"load", "cached", "show"}));
+}
+
+TEST_F(VideoOverlayTest, ASplashLeavesByItselfAndAnInterstitialWaitsForItsClose) {
+    Heard heard;
+    struct Splash : sdk::SplashAdListener, sdk::SplashAdInteractionListener {
+        explicit Splash(Heard& h) : heard(h) {}
+        Heard& heard;
+        std::shared_ptr<sdk::SplashAd> ad;
+        void onSplashLoadSuccess() override {}
+        void onSplashLoadFail(int, const std::string&) override {}
+        void onSplashRenderSuccess(std::shared_ptr<sdk::SplashAd> a) override { ad = a; }
+        void onSplashRenderFail(int, const std::string&) override {}
+        void onAdWillShow() override { heard.add("splash will show"); }
+        void onAdDidShow() override { heard.add("splash did show"); }
+        void onAdClicked(int) override { heard.add("splash click"); }
+        void onAdClose(int) override { heard.add("splash close"); }
+    };
+    struct Native : sdk::NativeAdListener, sdk::NativeAdInteractionListener {
+        explicit Native(Heard& h) : heard(h) {}
+        Heard& heard;
+        std::shared_ptr<sdk::NativeAd> ad;
+        void onError(int, const std::string&) override {}
+        void onNativeAdLoad(std::vector<std::shared_ptr<sdk::NativeAd>> a) override { ad = a.at(0); }
+        void onAdCreativeClick() override {}
+        void onAdShow() override { heard.add("native show"); }
+        void onAdClicked() override {}
+        void onAdDismiss() override { heard.add("native dismiss"); }
+        void onAdRemoved() override {}
+    };
+    auto splash = std::make_shared<Splash>(heard);
+    auto native = std::make_shared<Native>(heard);
+    sdk::AdSlot slot;
+    slot.codeId = "code";
+    slot.nativeAdType = sdk::NativeAdType::Interstitial;
+    sdk::createAdNative()->loadSplashAd(slot, splash, 3000, true);
+    sdk::createAdNative()->loadNativeAd(slot, native, true);
+    frame();
+    ASSERT_TRUE(splash->ad && native->ad);
+
+    splash->ad->setSplashInteractionListener(splash);
+    sdk::splashAdManager().showSplashAd(*splash->ad);
+    frame();
+    EXPECT_TRUE(shown("skip")) << "a splash can be skipped at once";
+    runSeconds(sdk::adSettings().splashSeconds + 0.2);
+    EXPECT_FALSE(sdk::adVideoShowing());
+
+    native->ad->setNativeAdInteractionListener(native);
+    sdk::nativeAdManager().showNativeIntersititialAd(*native->ad, nullptr);
+    frame();
+    EXPECT_TRUE(shown("close"));
+    EXPECT_FALSE(shown("skip"));
+    runSeconds(30);
+    ASSERT_TRUE(sdk::adVideoShowing()) << "an interstitial stays until closed";
+    ASSERT_TRUE(click("close"));
+    frame();
+    EXPECT_FALSE(sdk::adVideoShowing());
+    EXPECT_EQ(heard.copy(), (std::vector<std::string>{"splash will show", "splash did show", "splash close",
+                                                      "native show", "native dismiss"}));
+}
