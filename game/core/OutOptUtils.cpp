@@ -19,10 +19,14 @@
 
 namespace {
 
-// A new player under the account id, as on a first start.
+// A new player under the account id, as on a first start. Right after the
+// main screen opens, the opening story covers it; the story ends by opening
+// the main screen again. A player whose save was damaged starts new here too
+// and sees the story as any new player does.
 void StartNewPlayer() {
     GameNetwork::pid = GameNetwork::ClientGuId;
     OutOptUtils::HandleCreatePlayer(GameNetwork::pid, 0, "");
+    ScreenHooks::Story();
 }
 
 }  // namespace

@@ -18,7 +18,16 @@ void ScreenHooks::Notice(const std::string& text) {
     tv::engine::logf("no screens are registered; notice: {}", text);
 }
 
+void ScreenHooks::Story() {
+    if (ShowStory) {
+        ShowStory();
+        return;
+    }
+    tv::engine::logLine("no screens are registered: the opening story is not shown");
+}
+
 void ScreenHooks::Reset() {
     OpenMainScreen = nullptr;
     ShowNotice = nullptr;
+    ShowStory = nullptr;
 }

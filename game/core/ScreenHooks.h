@@ -13,9 +13,13 @@ public:
     static inline std::function<void()> OpenMainScreen;
     // Shows a floating notice to the player.
     static inline std::function<void(const std::string&)> ShowNotice;
+    // Shows the opening story over the main screen; the start request asks
+    // for it only for a player it has just created, never for a loaded one.
+    static inline std::function<void()> ShowStory;
 
     static void MainScreen();
     static void Notice(const std::string& text);
-    // Both hooks empty again, for tests.
+    static void Story();
+    // Every hook empty again, for tests.
     static void Reset();
 };

@@ -1,11 +1,13 @@
 #include "game/ui/RegisterScreens.h"
 
 #include "game/core/ScreenHooks.h"
+#include "game/ui/CreatePanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 
 void RegisterScreenHooks() {
     ScreenHooks::OpenMainScreen = [] { PanelManager::Open<MainPanel>({}); };
+    ScreenHooks::ShowStory = [] { PanelManager::Open<CreatePanel>({}); };
     ScreenHooks::ShowNotice = [](const std::string& text) { TextPanelMgr::Show(text); };
 }

@@ -121,7 +121,7 @@ TEST_F(HeadlessRunTest, TheChannelDecidesTheSideBarEntrance) {
     const Case cases[] = {
         {"1", "true"}, {std::nullopt, "false"}, {"4", "true"}, {"2", "false"}, {"", "false"}};
     for (const Case& c : cases) {
-        Exit e = run(TOLVANE_RESOURCE_DIR, std::string("expect-visible MainPanel/n63 ") + c.shown + "\n",
+        Exit e = run(TOLVANE_RESOURCE_DIR, std::string("click CreatePanel/n9\nexpect-visible MainPanel/n63 ") + c.shown + "\n",
                      c.channel);
         EXPECT_EQ(e.code, 0) << c.channel.value_or("(none)") << ": " << e.err;
     }

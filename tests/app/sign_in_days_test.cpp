@@ -112,6 +112,7 @@ TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) 
     // The first day: a new player signs day 1; day 2 is refused until tomorrow.
     DayRun first = play("2026/12/23",
                         "player\n"
+                        "click CreatePanel/n9\n"  // a new player's opening story
                         "click MainPanel/n25\n"
                         "expect SignPanel/frame/n6/#0/n1 签到第一天\n"
                         "expect SignPanel/frame/n6/#0/n3 \"200 \"\n"

@@ -148,7 +148,8 @@ TEST_F(StartupTest, TheGameSceneRunsTheStartUpSequence) {
     EXPECT_TRUE(GameNetwork::Player);
     EXPECT_EQ(GameNetwork::pid, "1");
     ASSERT_TRUE(PanelManager::Find("MainPanel"));
-    EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Find("MainPanel"));
+    // A new player: the opening story covers the camp until it ends.
+    EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Find("CreatePanel"));
 }
 
 TEST_F(StartupTest, AFailingTableLoadStopsTheSequenceAndIsShown) {

@@ -132,7 +132,9 @@ TEST_F(DamagedSave, IsBackedUpAndANewGameStarts) {
         EXPECT_NE(tv::engine::prefs().backup(name + "/reason")->find("korvu"), std::string::npos);
         EXPECT_EQ(stored(), save);  // nothing written yet
         EXPECT_EQ(notice(), SaveRecovery::KeptNotice);
-        EXPECT_NE(dynamic_cast<MainPanel*>(PanelManager::currShowPanel), nullptr);
+        // A new game: the camp opened and the opening story covers it.
+        EXPECT_NE(PanelManager::Find("MainPanel"), nullptr);
+        EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Find("CreatePanel"));
 
         // A new game, not the half-read one: id "1", no firewood.
         ASSERT_NE(GameNetwork::Player, nullptr);
@@ -262,7 +264,8 @@ void startsAndLosesNothing(const StoredCase& c) {
     LogCapture log;
     InOptUtils::SendStart();
     ASSERT_NE(GameNetwork::Player, nullptr);
-    EXPECT_NE(dynamic_cast<MainPanel*>(PanelManager::currShowPanel), nullptr);
+    // The camp opened (under the opening story when the game started new).
+    EXPECT_NE(dynamic_cast<MainPanel*>(PanelManager::Find("MainPanel")), nullptr);
     const auto started = PlayerJson::Current();
     EXPECT_EQ(started[c.member].dump(), c.json);
 

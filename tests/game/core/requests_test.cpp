@@ -93,7 +93,9 @@ TEST_F(Requests, FirstStartCreatesANewPlayerWithItsStartingValues) {
     ASSERT_TRUE(p.fightHeroMemory.Get(101, inPlay));
     EXPECT_EQ(inPlay->Attribute.Get(AttributeType::ATK_add), 10);
 
-    EXPECT_NE(dynamic_cast<MainPanel*>(PanelManager::currShowPanel), nullptr);
+    // The camp opened, and the opening story now covers it until it ends.
+    EXPECT_NE(PanelManager::Find("MainPanel"), nullptr);
+    EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Find("CreatePanel"));
     ASSERT_EQ(Fired::log.size(), 1u);
     EXPECT_EQ(Fired::log[0].first, MsgType::DATAPB);
     EXPECT_TRUE(Fired::log[0].second.empty());

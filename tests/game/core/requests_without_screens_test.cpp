@@ -53,4 +53,45 @@ TEST_F(RequestsWithoutScreens, ADamagedSaveIsToldInTheLogAndTheHooksWhenSet) {
     EXPECT_FALSE(shown[0].empty());
 }
 
+TEST_F(RequestsWithoutScreens, TheStoryIsAskedForOnlyAfterThePlayerIsCreatedByThisStart) {
+    const struct {
+        const char* name;
+        const char* save;  // the player row, none for a first start
+        bool story;
+    } cases[] = {
+        {"first start", nullptr, true},
+        {"loaded save", "9,0,,0,350,0,20,0,3,0,1,1,0,0,0,205,0,12,0,0", false},
+        {"damaged save, started new", "1,0,short", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameNetwork::Reset();
+        GameNetwork::ClientGuId = "1";
+        DBUtils::HoldWrites(false);
+        DBUtils::DeleteaLL();
+        if (c.save) {
+            for (std::string_view key : DBUtils::PlayerKeys)
+                DBUtils::Save(key, "0");
+            DBUtils::Save(DBUtils::playerMemory, c.save);
+            DBUtils::Save(DBUtils::fightHeroMemory, "101,101");
+        }
+        std::vector<std::string> asked;
+        ScreenHooks::OpenMainScreen = [&] { asked.push_back("main"); };
+        ScreenHooks::ShowStory = [&] { asked.push_back("story"); };
+        ScreenHooks::ShowNotice = [&](const std::string&) { asked.push_back("notice"); };
+        InOptUtils::SendStart();
+        std::vector<std::string> expected{"main"};
+        if (c.story) expected.push_back("story");  // right after the main screen opens
+        if (c.save && c.story) expected.push_back("notice");  // the damaged save's notice, over the story
+        EXPECT_EQ(asked, expected);
+    }
+    LogCapture log;
+    ScreenHooks::Reset();
+    GameNetwork::Reset();
+    GameNetwork::ClientGuId = "1";
+    DBUtils::DeleteaLL();
+    InOptUtils::SendStart();
+    EXPECT_EQ(log.count("no screens are registered: the opening story is not shown"), 1u);
+}
+
 }  // namespace
