@@ -35,7 +35,7 @@ public:
     // True while the question about the save is still to be answered.
     bool EraseAsked() const { return eraseAsked_; }
 
-    tv::gui::Button* btnStart = nullptr;        // "n4"
+    tv::gui::Button* btnStart = nullptr;         // "n4"
     tv::gui::TextInput* inputAccount = nullptr;  // "n3"
 
     static constexpr const char* EmptyNotice = "账号不能为空！";
@@ -60,6 +60,7 @@ public:
     tv::gui::Button* btnCancel = nullptr;   // "n19"
 
     static constexpr const char* Title = "本机已有存档";
-    static constexpr const char* Info = "登录新账号会清除本机存档，\n清除前原存档会先备份。\n点右上角关闭则保留存档。";
+    static constexpr const char* Info =
+        "登录新账号会清除本机存档，\n清除前原存档会先备份。\n点右上角关闭则保留存档。";
     static constexpr const char* ConfirmCaption = "备份并清除";
 };
