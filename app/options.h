@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::string> gallery;
     // Opens the ad test canvas over the game scene.
     bool adTestCanvas = false;
+    bool login = false;  // --login: the login screen first
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;

@@ -9,6 +9,7 @@
 #include "app/gallery.h"
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
+#include "game/core/TolvaneMain.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
@@ -95,6 +96,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         engine::setClock(std::move(clock));
     }
     engine::AppLoop loop;
+    TolvaneMain::LoginFirst = o.login;
     registerGameScenes(loop, o.adTestCanvas);
     sdl::HostOptions hostOptions;
     hostOptions.headless = o.headless;

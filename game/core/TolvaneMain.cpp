@@ -5,6 +5,8 @@
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/log.h"
+#include "game/ui/LoginPanel.h"
+#include "game/ui/PanelManager.h"
 #include "game/ui/RegisterScreens.h"
 #include "platform/gui/root.h"
 
@@ -33,7 +35,10 @@ void TolvaneMain::start() {
     LoadStaticData();
     GameNetwork::ClientGuId = "1";
     GameNetwork::IsConnected = true;
-    InOptUtils::SendStart();
+    if (LoginFirst)
+        PanelManager::Open<LoginPanel>({});
+    else
+        InOptUtils::SendStart();
     GameNetwork::StartUpFinished();
 }
 #pragma GCC diagnostic pop

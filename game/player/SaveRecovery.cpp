@@ -23,6 +23,10 @@ bool SaveRecovery::KeepDroppedEntries(const SaveDrops& dropped) {
     return keepStoredValues("korvu-dropped", reason, "the save that leaves entries out");
 }
 
+bool SaveRecovery::KeepBeforeLogin() {
+    return keepStoredValues("korvu-login", "before a login emptied the store", "the save before the login");
+}
+
 bool SaveRecovery::keepStoredValues(std::string_view prefix, std::string_view reason, std::string_view what) {
     DBUtils::HoldWrites(true);
     lastBackup_.clear();

@@ -14,13 +14,15 @@
 // Two occasions take a backup:
 // - a save that fails to load (KeepDamagedSave): a new game starts;
 // - a save that loads but leaves entries out (KeepDroppedEntries): the loaded
-//   player plays on, and its next save would no longer hold them.
+//   player plays on, and its next save would no longer hold them;
+// - a login that empties the store, once the player has agreed (KeepBeforeLogin).
 //
 // One backup is a set of named entries written in one transaction: for each
 // stored key, "<name>/<key>" holding its text byte for byte (absent keys get no
 // entry), and "<name>/reason" holding why it was taken (the load error, or one
 // line per entry left out). <name> is "korvu-damaged-<UTC milliseconds>" or
-// "korvu-dropped-<UTC milliseconds>", with "-2", "-3"... when taken.
+// "korvu-dropped-<UTC milliseconds>" or "korvu-login-<UTC milliseconds>"
+// (a login that empties the store), with "-2", "-3"... when taken.
 class SaveRecovery {
 public:
     // Short enough for the one-line floating notice.
@@ -28,12 +30,15 @@ public:
     static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
     static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档";
     static constexpr std::string_view DroppedNotKeptNotice = "存档有未识别内容且无法备份，进度不会保存";
+    static constexpr std::string_view LoginNotKeptNotice = "原存档无法备份，已保留，本次进度不会保存";
 
     // True when the stored values are safely in a backup (writes are allowed
     // again); false when the backup failed (writes stay held for this run).
     static bool KeepDamagedSave(std::string_view reason);
     // The same before a save that would drop `dropped`; each is logged first.
     static bool KeepDroppedEntries(const SaveDrops& dropped);
+    // The same before a login empties the store.
+    static bool KeepBeforeLogin();
     // The name of the backup the last call made, empty when none.
     static const std::string& LastBackupName() { return lastBackup_; }
 

@@ -24,6 +24,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FALSE(parseOptions({}).channel) << "no flag: the game's default channel";
     EXPECT_TRUE(parseOptions({"--ad-test-canvas"}).adTestCanvas);
     EXPECT_FALSE(o.adTestCanvas) << "the canvas opens only when asked";
+    EXPECT_TRUE(parseOptions({"--login"}).login);
+    EXPECT_FALSE(o.login) << "the login screen shows only when asked";
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
