@@ -14,6 +14,7 @@
 #include "game/player/DBUtils.h"
 #include "game/player/SaveRecovery.h"
 #include "game/ui/FlyTextPanel.h"
+#include "game/ui/CreatePanel.h"
 #include "game/ui/LoginPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/ProgressBarDataPanel.h"
@@ -108,7 +109,8 @@ TEST_F(LoginPanelTest, AcceptedAccountStartsANewPlayerAndTheDataClosesThePopup) 
     EXPECT_EQ(GameNetwork::ClientGuId, "Korvu42");
     ASSERT_TRUE(GameNetwork::Player);
     EXPECT_EQ(GameNetwork::pid, "Korvu42");
-    EXPECT_TRUE(PanelManager::Get<MainPanel>()->IsVisible);
+    // A player this start created gets the opening story over the camp.
+    EXPECT_TRUE(PanelManager::Get<CreatePanel>()->IsVisible);
     EXPECT_FALSE(login->IsVisible);
     EXPECT_FALSE(PopupPanelManager::Get<ProgressBarDataPanel>()->IsVisible);
     EXPECT_FALSE(GameNetwork::SavesHeld());
