@@ -44,6 +44,7 @@ std::string usageText() {
            "  --channel ID          the channel identifier (default 2; 1 and 4 show the side-bar entrance)\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --ad-test-canvas      open the ad test canvas over the game (every ad format's load and show)\n"
+           "  --guide               open the beginner's guide over the main screen\n"
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
            "                        (the start-up benchmark's baseline)\n"
@@ -62,6 +63,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (flag == "--ad-test-canvas") {
             o.adTestCanvas = true;
+        } else if (flag == "--guide") {
+            o.guide = true;
         } else if (flag == "--bench-empty-frame") {
             o.emptyFrame = true;
         } else if (flag == "--help" || flag == "-h") {

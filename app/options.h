@@ -28,6 +28,8 @@ struct Options {
     std::optional<std::string> gallery;
     // Opens the ad test canvas over the game scene.
     bool adTestCanvas = false;
+    // Opens the beginner's guide over the main screen.
+    bool guide = false;
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;

@@ -95,7 +95,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         engine::setClock(std::move(clock));
     }
     engine::AppLoop loop;
-    registerGameScenes(loop, o.adTestCanvas);
+    registerGameScenes(loop, o.adTestCanvas, o.guide);
     sdl::HostOptions hostOptions;
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;
