@@ -9,6 +9,7 @@ inline constexpr const char* kStartScene = "StartScene";
 inline constexpr const char* kGameScene = "SampleScene";
 
 // With `adTestCanvas` the game scene also opens the ad test canvas.
-void registerGameScenes(engine::AppLoop& loop, bool adTestCanvas = false);
+// With `openGuide` the beginner's guide opens over the main screen once it is up.
+void registerGameScenes(engine::AppLoop& loop, bool adTestCanvas = false, bool openGuide = false);
 
 }  // namespace tv::app

@@ -45,6 +45,7 @@ std::string usageText() {
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --ad-test-canvas      open the ad test canvas over the game (every ad format's load and show)\n"
            "  --login               show the login screen first; its start button starts the game\n"
+           "  --guide               open the beginner's guide over the main screen\n"
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
            "                        (the start-up benchmark's baseline)\n"
@@ -65,6 +66,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.adTestCanvas = true;
         } else if (flag == "--login") {
             o.login = true;
+        } else if (flag == "--guide") {
+            o.guide = true;
         } else if (flag == "--bench-empty-frame") {
             o.emptyFrame = true;
         } else if (flag == "--help" || flag == "-h") {

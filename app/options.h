@@ -29,6 +29,8 @@ struct Options {
     // Opens the ad test canvas over the game scene.
     bool adTestCanvas = false;
     bool login = false;  // --login: the login screen first
+    // Opens the beginner's guide over the main screen.
+    bool guide = false;
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;

@@ -97,7 +97,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     }
     engine::AppLoop loop;
     TolvaneMain::LoginFirst = o.login;
-    registerGameScenes(loop, o.adTestCanvas);
+    registerGameScenes(loop, o.adTestCanvas, o.guide);
     sdl::HostOptions hostOptions;
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;

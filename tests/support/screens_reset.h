@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ui/DragDropManagerEx.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RegisterScreens.h"
@@ -15,6 +16,7 @@ inline void ResetScreens() {
     PanelManager::Reset();
     PopupPanelManager::Reset();
     TextPanelMgr::Reset();
+    DragDropManagerEx::Reset();
     tv::sdk::closeAdVideo();
     tv::gui::Root::reset();
     tv::gui::Package::removeAllPackages();
