@@ -38,10 +38,7 @@ class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
         GameNetwork::Reset();
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
         tv::engine::seedRandom(12);
         LoadStaticTables();

@@ -28,10 +28,7 @@
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         tv::engine::seedRandom(7);
         city = &tables.city(1);
         heroRow = &tables.hero(101, 10, 5, 20);

@@ -21,14 +21,6 @@ std::vector<int> visibleSlots(CityFightPanel* board) {
     return out;
 }
 
-std::string noticeText() {
-    FlyTextPanel* notice = TextPanelMgr::Newest();
-    if (!notice) return "<none>";
-    for (tv::gui::Node* n : notice->view->children())
-        if (auto* t = n->asTextField()) return t->text();
-    return "<no text>";
-}
-
 TEST_F(BoardTest, OpensOnLevelOneWithTheWelcomeLineTitleAndFigures) {
     tables.monster(201, 8, 2, 19);
     TolvaneCityLv& one = level(1, "1,0,0,0", 3);
@@ -187,7 +179,7 @@ TEST_F(BoardTest, FightResultIsReadFromTheHerosHitPoints) {
             EXPECT_EQ(board->Message(), "战胜了【怪物201】掉落:柴火:【7】");
         } else {
             EXPECT_EQ(board->Message(), "被【怪物201】打败，您可以在" + kHotpot + "熔炼装备，战胜怪物201可以随机获得");
-            EXPECT_EQ(noticeText(), "被【怪物201】打败，您可以在" + kHotpot + "熔炼装备来战胜它");
+            EXPECT_EQ(NewestNoticeText(), "被【怪物201】打败，您可以在" + kHotpot + "熔炼装备来战胜它");
         }
         // the monster keeps what the fight left it; the hero is whole again
         auto monster = player->cityFightMemory.Get(1)[0]->monster;
@@ -300,7 +292,7 @@ TEST_F(BoardTest, ExitToALevelNotYetOpenShowsTheNoticeAndAnOpenOneMovesKeepingTh
 
     ASSERT_TRUE(tap(slot(1)));
     ASSERT_TRUE(tap(board->btnUp));
-    EXPECT_EQ(noticeText(), "城市1(昏暗的走廊)您还没有挑战通过！！");
+    EXPECT_EQ(NewestNoticeText(), "城市1(昏暗的走廊)您还没有挑战通过！！");
     EXPECT_EQ(board->currNum, 1);
     EXPECT_EQ(text(board->titleT), "城市1(昏暗的走廊)");
 

@@ -30,10 +30,7 @@ namespace {
 class CityScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         tv::engine::seedRandom(3);
         tables.hero(101, 10, 5, 20);
         tables.monster(201, 1, 0, 1);

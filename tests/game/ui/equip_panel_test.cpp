@@ -41,10 +41,7 @@ void onGold(const std::vector<std::any>&) {
 class EquipPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         tv::engine::seedRandom(7);
         tables.hero(101, 10, 5, 20);
         tables.effect(1, "1,8");

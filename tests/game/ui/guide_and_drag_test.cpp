@@ -26,10 +26,7 @@ constexpr int64_t kTick = 80'000;  // one typing tick, in microseconds
 class GuideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         player = &PlayerBuilder("p1", 0, "守火人").makeCurrent();
         player->baseInfo.guide = 1;
     }

@@ -25,18 +25,10 @@
 
 namespace {
 
-std::string noticeText() {
-    FlyTextPanel* notice = TextPanelMgr::Newest();
-    return notice ? notice->view->require<tv::gui::TextField>("n1")->text() : "<none>";
-}
-
 class SignPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
+        ResetScreensOverShippedPackage();
         tv::engine::fixDate("2026/12/23");
         for (int32_t day = 1; day <= 15; ++day)
             tables.sign(day, day == 4 ? "0" : std::to_string(100 * day));
@@ -112,7 +104,7 @@ TEST_F(SignPanelTest, ATapSignsTheNextDayOrShowsWhyNot) {
     EXPECT_TRUE(stamped(0));
     EXPECT_EQ(player->baseInfo.Gold, 150);
     EXPECT_EQ(player->baseInfo.signId, 2);
-    EXPECT_EQ(noticeText(), "<none>") << "a sign-in shows only its stamp";
+    EXPECT_EQ(NewestNoticeText(), "<none>") << "a sign-in shows only its stamp";
 
     struct Case {
         int card;
@@ -121,7 +113,7 @@ TEST_F(SignPanelTest, ATapSignsTheNextDayOrShowsWhyNot) {
     for (Case c :
          {Case{1, "今天已经签到了，请明天继续"}, Case{2, "请签到<<第二天>>"}, Case{0, "已经签过了"}}) {
         ASSERT_TRUE(tapCard(c.card));
-        EXPECT_EQ(noticeText(), c.notice) << c.card;
+        EXPECT_EQ(NewestNoticeText(), c.notice) << c.card;
         EXPECT_FALSE(stamped(1));
         EXPECT_FALSE(stamped(2));
     }
