@@ -27,10 +27,6 @@ gui::Component* canvasView = nullptr;
 gui::TextField* addText(gui::Component& parent, const std::string& name, const std::string& text, float x,
                         float y, float w, float h, float size, gui::Color color,
                         gui::HAlign align = gui::HAlign::Left, bool wrap = false) {
-    auto* t = new gui::TextField();
-    t->setName(name);
-    t->setPosition(x, y);
-    t->setSize(w, h);
     gui::TextStyle style;
     style.fontSize = size;
     style.color = color;
@@ -38,8 +34,7 @@ gui::TextField* addText(gui::Component& parent, const std::string& name, const s
     style.valign = gui::VAlign::Middle;
     style.singleLine = !wrap;
     style.lineSpacing = 2;
-    t->setStyle(style);
-    t->setText(text);
+    auto* t = gui::TextField::Create(name, x, y, w, h, style, text);
     parent.addChild(t);
     return t;
 }

@@ -7,6 +7,17 @@ namespace tv::gui {
 TextField::TextField() : Node(Kind::TextField) {}
 TextField::TextField(Kind kind) : Node(kind) {}
 
+TextField* TextField::Create(std::string name, float x, float y, float w, float h, TextStyle style,
+                             std::string text) {
+    auto* t = new TextField();
+    t->setName(std::move(name));
+    t->setPosition(x, y);
+    t->setSize(w, h);
+    t->setStyle(std::move(style));
+    t->setText(std::move(text));
+    return t;
+}
+
 void TextField::textChanged() {
     runsValid_ = false;
     changed();

@@ -30,6 +30,10 @@ class TextField : public Node {
 public:
     TextField();
     TextField* asTextField() override { return this; }
+    // A label made in code, for screens that do not come from a package: named,
+    // placed at (x, y) with size (w, h) in its parent's space, styled and filled.
+    static TextField* Create(std::string name, float x, float y, float w, float h, TextStyle style,
+                             std::string text);
 
     const std::string& text() const { return text_; }
     virtual void setText(std::string text);

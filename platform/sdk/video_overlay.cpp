@@ -33,17 +33,12 @@ constexpr double kTickSeconds = 0.05;
 
 gui::TextField* label(gui::Component* parent, const char* name, float x, float y, float w, float h,
                       std::string text, float size, Color color, gui::HAlign align = gui::HAlign::Center) {
-    auto* t = new gui::TextField();
-    t->setName(name);
-    t->setPosition(x, y);
-    t->setSize(w, h);
     gui::TextStyle style;
     style.fontSize = size;
     style.color = color;
     style.align = align;
     style.valign = gui::VAlign::Middle;
-    t->setStyle(style);
-    t->setText(std::move(text));
+    auto* t = gui::TextField::Create(name, x, y, w, h, style, std::move(text));
     t->setTouchable(false);
     parent->addChild(t);
     return t;
