@@ -80,7 +80,8 @@ void createTables(sqlite3* db) {
     exec(db,
          "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
          "CREATE TABLE IF NOT EXISTS backups (name TEXT PRIMARY KEY, value TEXT NOT NULL,"
-         " saved_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);");
+         " saved_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+         "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);");
 }
 
 }  // namespace
@@ -192,6 +193,21 @@ void PrefsStore::saveBackup(std::string_view name, std::string_view value) {
 
 std::optional<std::string> PrefsStore::backup(std::string_view name) const {
     Statement st(db_, "SELECT value FROM backups WHERE name = ?1");
+    if (!st.bind(1, name).step()) {
+        return std::nullopt;
+    }
+    return st.text(0);
+}
+
+void PrefsStore::setSetting(std::string_view name, std::string_view value) {
+    Statement st(db_,
+                 "INSERT INTO settings (name, value) VALUES (?1, ?2)"
+                 " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+    st.bind(1, name).bind(2, value).step();
+}
+
+std::optional<std::string> PrefsStore::setting(std::string_view name) const {
+    Statement st(db_, "SELECT value FROM settings WHERE name = ?1");
     if (!st.bind(1, name).step()) {
         return std::nullopt;
     }

@@ -14,7 +14,7 @@ namespace tv::engine {
 // Every set() outside a batch is its own durable commit, so a crash never leaves
 // a torn value; batch() writes several keys in one transaction, all or nothing.
 // Besides the keys, the store keeps a separate table of named backups (a damaged
-// save is copied there) that deleteAll() never reaches.
+// save is copied there) and a table of settings, both out of deleteAll()'s reach.
 class PrefsStore {
 public:
     enum class Durability { Full, Fast };  // Fast skips fsync: benchmarks only
@@ -42,6 +42,11 @@ public:
     // Named backups, outside the keys.
     void saveBackup(std::string_view name, std::string_view value);
     std::optional<std::string> backup(std::string_view name) const;
+
+    // The player's own settings (sound, window), outside the keys too, so
+    // erasing the save for a new player keeps how they like the game to run.
+    void setSetting(std::string_view name, std::string_view value);
+    std::optional<std::string> setting(std::string_view name) const;
 
 private:
     explicit PrefsStore(sqlite3* db);

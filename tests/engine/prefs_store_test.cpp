@@ -128,17 +128,24 @@ TEST(PrefsStore, NestedBatchCommitsWithTheOuterOne) {
     EXPECT_FALSE(store->hasKey("inner"));
 }
 
-TEST(PrefsStore, DeleteAllClearsKeysButNotBackups) {
+TEST(PrefsStore, DeleteAllClearsKeysButNotBackupsOrSettings) {
     auto store = PrefsStore::openInMemory();
     store->set("a", "1");
     store->set("GGKEY", "ShopGG");
     store->saveBackup("save", "v1");
     store->saveBackup("save", "v2");
+    store->setSetting("sound", "off");
+    store->setSetting("sound", "on");
     store->deleteAll();
     EXPECT_FALSE(store->hasKey("a"));
     EXPECT_FALSE(store->hasKey("GGKEY"));
     EXPECT_EQ(store->backup("save"), "v2");
     EXPECT_EQ(store->backup("other"), std::nullopt);
+    EXPECT_EQ(store->setting("sound"), "on");
+    EXPECT_EQ(store->setting("music"), std::nullopt);
+    // A setting is not a player's key, whatever its name.
+    store->setSetting("a", "x");
+    EXPECT_FALSE(store->hasKey("a"));
 }
 
 TEST(PrefsStore, AFileThatIsNotADatabaseIsAnErrorNamingIt) {
