@@ -1,8 +1,10 @@
 #include "platform/engine/prefs_store.h"
+#include "platform/engine/settings.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,3 +177,21 @@ TEST(PrefsStore, ProcessWideStoreIsInMemoryUntilOneIsInstalled) {
 
 }  // namespace
 }  // namespace tv::engine
+
+TEST(Settings, FlagsReadBackAndListenersHearOnlyChanges) {
+    tv::engine::setPrefs(PrefsStore::openInMemory());
+    namespace settings = tv::engine::settings;
+    std::vector<std::string> heard;
+    const int id = settings::addListener([&](std::string_view name) { heard.emplace_back(name); });
+    EXPECT_TRUE(settings::flag(settings::kMusic, true));  // nothing stored: the fallback
+    settings::setFlag(settings::kMusic, false);
+    settings::setFlag(settings::kMusic, false);  // the same value: no change heard
+    EXPECT_FALSE(settings::flag(settings::kMusic, true));
+    tv::engine::prefs().setSetting(settings::kSoundEffects, "yes");  // not a flag
+    EXPECT_TRUE(settings::flag(settings::kSoundEffects, true));
+    EXPECT_FALSE(settings::flag(settings::kSoundEffects, false));
+    settings::removeListener(id);
+    settings::setFlag(settings::kMusic, true);
+    EXPECT_EQ(heard, std::vector<std::string>{"music"});
+    tv::engine::setPrefs(nullptr);
+}
