@@ -175,9 +175,6 @@ TEST(PrefsStore, ProcessWideStoreIsInMemoryUntilOneIsInstalled) {
     setPrefs(nullptr);
 }
 
-}  // namespace
-}  // namespace tv::engine
-
 TEST(Settings, FlagsReadBackAndListenersHearOnlyChanges) {
     tv::engine::setPrefs(PrefsStore::openInMemory());
     namespace settings = tv::engine::settings;
@@ -195,3 +192,6 @@ TEST(Settings, FlagsReadBackAndListenersHearOnlyChanges) {
     EXPECT_EQ(heard, std::vector<std::string>{"music"});
     tv::engine::setPrefs(nullptr);
 }
+
+}  // namespace
+}  // namespace tv::engine
