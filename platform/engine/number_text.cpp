@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
 namespace tv::engine {
@@ -39,10 +41,33 @@ std::optional<T> tryInteger(std::string_view text) {
     return value;
 }
 
+// Not std::from_chars: some C++ libraries (the web's among them) lack its
+// floating-point form. fast_float reads the same grammar, correctly rounded.
 bool scanDouble(std::string_view text, double& value) {
     const char* last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    const auto [end, ec] = fast_float::from_chars(text.data(), last, value);
     return ec == std::errc() && end == last && !text.empty() && std::isfinite(value);
+}
+
+// fmt's shortest round-trip form ("1e+20", "5e-324", "22.5") rewritten in fixed
+// notation by moving the decimal point: the digits stay the shortest ones.
+std::string fixedFromShortest(const std::string& shortest) {
+    const size_t e = shortest.find('e');
+    if (e == std::string::npos) return shortest;
+    std::string mantissa = shortest.substr(0, e);
+    const int exponent = std::stoi(shortest.substr(e + 1));
+    std::string sign;
+    if (!mantissa.empty() && mantissa[0] == '-') {
+        sign = "-";
+        mantissa.erase(0, 1);
+    }
+    const size_t dot = mantissa.find('.');
+    int point = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot) + exponent;
+    if (dot != std::string::npos) mantissa.erase(dot, 1);
+    const int digits = static_cast<int>(mantissa.size());
+    if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + mantissa;
+    if (point >= digits) return sign + mantissa + std::string(static_cast<size_t>(point - digits), '0');
+    return sign + mantissa.substr(0, static_cast<size_t>(point)) + "." + mantissa.substr(static_cast<size_t>(point));
 }
 
 }  // namespace
@@ -82,13 +107,8 @@ std::optional<double> tryParseDouble(std::string_view text) {
 }
 
 std::string shortestDecimal(double value) {
-    // Fixed notation of DBL_MAX is 309 digits; the buffer holds any double.
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (ec != std::errc()) {
-        throw std::logic_error("shortestDecimal: buffer too small");
-    }
-    return std::string(buffer, end);
+    // Not std::to_chars either, for the same reason as scanDouble.
+    return fixedFromShortest(fmt::format("{}", value));
 }
 
 }  // namespace tv::engine

@@ -1,12 +1,12 @@
 #include "platform/sdk/ads.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "platform/engine/app_loop.h"
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/random.h"
 #include "platform/sdk/ad_worker.h"
 #include "platform/sdk/video_overlay.h"
@@ -376,10 +376,9 @@ bool parseAdFill(const std::string& text, AdSettings& settings) {
         settings.fill = AdFill::Never;
         return true;
     }
-    double rate = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, rate);
-    if (text.empty() || ec != std::errc() || p != end || !(rate >= 0 && rate <= 1)) return false;
+    const auto parsed = engine::tryParseDouble(text);
+    if (!parsed || !(*parsed >= 0 && *parsed <= 1)) return false;
+    const double rate = *parsed;
     settings.fill = AdFill::Rate;
     settings.fillRate = rate;
     return true;

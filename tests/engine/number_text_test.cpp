@@ -104,7 +104,10 @@ TEST(ShortestDecimal, WritesFixedNotationThatReadsBack) {
         const char* text;
     } cases[] = {
         {22.5, "22.5"}, {100000, "100000"}, {1e15, "1000000000000000"},        {0.1, "0.1"},
-        {0, "0"},       {-7.25, "-7.25"},   {1.0 / 3.0, "0.3333333333333333"}, {123456789.5, "123456789.5"}};
+        {0, "0"},       {-7.25, "-7.25"},   {1.0 / 3.0, "0.3333333333333333"}, {123456789.5, "123456789.5"},
+        // Past where a shortest form switches to an exponent, the point moves instead.
+        {1e20, "100000000000000000000"}, {1.25e17, "125000000000000000"}, {1e-7, "0.0000001"},
+        {-1.5e-5, "-0.000015"}, {-0.0, "-0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(shortestDecimal(c.value), c.text);
         EXPECT_EQ(parseDouble(shortestDecimal(c.value), "round trip"), c.value);
