@@ -23,9 +23,8 @@
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
-namespace {
 
-void applySettings(const Options& o) {
+void applyOptions(const Options& o) {
     if (o.seed) engine::seedRandom(*o.seed);
     if (o.date) engine::fixDate(*o.date);
     if (o.resources) engine::setResourceRoot(*o.resources);
@@ -47,6 +46,8 @@ void applySettings(const Options& o) {
     }
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
 }
+
+namespace {
 
 // What any start costs before the game does anything: SDL, the window,
 // fontconfig and one open font, one frame.
@@ -82,7 +83,7 @@ int runScript(Console& console, const std::string& script, std::istream& in, std
 
 int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
-        applySettings(o);
+        applyOptions(o);
     } catch (const std::exception& e) {
         err << "tolvane: " << e.what() << '\n';
         return 2;

@@ -12,4 +12,9 @@ namespace tv::app {
 // when it failed). Returns the process's exit code.
 int runGame(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
+// The settings of the flags alone (seed, date, resources, the store, the ad
+// and verification stand-ins), for a host that runs the game itself (the web
+// page). Throws on a store that cannot be opened.
+void applyOptions(const Options& options);
+
 }  // namespace tv::app

@@ -10,6 +10,15 @@ namespace tv::engine {
 
 namespace {
 
+std::function<void()>& afterCommit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void committed() {
+    if (afterCommit()) afterCommit()();
+}
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
     throw std::runtime_error(
         fmt::format("preference store: {}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
@@ -92,9 +101,16 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::filesystem::path& fi
     }
     sqlite3* db = open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     std::unique_ptr<PrefsStore> store(new PrefsStore(db));
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log;
+    // a rollback journal keeps a commit whole there, and the file is copied
+    // to persistent storage only between commits.
+    exec(db, "PRAGMA journal_mode=DELETE;");
+#else
     // WAL: a commit is one append to the log, and a crash mid-write leaves the
     // previous commit intact. FULL syncs the log at every commit.
     exec(db, "PRAGMA journal_mode=WAL;");
+#endif
     exec(db, durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
     createTables(db);
     return store;
@@ -131,6 +147,7 @@ void PrefsStore::set(std::string_view key, std::string_view value) {
                  "INSERT INTO kv (key, value) VALUES (?1, ?2)"
                  " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     st.bind(1, key).bind(2, value).step();
+    if (batchDepth_ == 0) committed();
 }
 
 void PrefsStore::flush() {
@@ -150,10 +167,12 @@ void PrefsStore::flush() {
 void PrefsStore::deleteKey(std::string_view key) {
     Statement st(db_, "DELETE FROM kv WHERE key = ?1");
     st.bind(1, key).step();
+    if (batchDepth_ == 0) committed();
 }
 
 void PrefsStore::deleteAll() {
     exec(db_, "DELETE FROM kv;");
+    if (batchDepth_ == 0) committed();
 }
 
 void PrefsStore::batch(const std::function<void()>& body) {
@@ -178,6 +197,7 @@ void PrefsStore::batch(const std::function<void()>& body) {
             sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
             throw std::runtime_error("preference store: commit failed: " + message);
         }
+        committed();
     } else {
         exec(db_, "RELEASE inner_batch;");
     }
@@ -189,6 +209,7 @@ void PrefsStore::saveBackup(std::string_view name, std::string_view value) {
                  " ON CONFLICT(name) DO UPDATE SET value = excluded.value,"
                  " saved_at = CURRENT_TIMESTAMP");
     st.bind(1, name).bind(2, value).step();
+    if (batchDepth_ == 0) committed();
 }
 
 std::optional<std::string> PrefsStore::backup(std::string_view name) const {
@@ -204,6 +225,7 @@ void PrefsStore::setSetting(std::string_view name, std::string_view value) {
                  "INSERT INTO settings (name, value) VALUES (?1, ?2)"
                  " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
     st.bind(1, name).bind(2, value).step();
+    if (batchDepth_ == 0) committed();
 }
 
 std::optional<std::string> PrefsStore::setting(std::string_view name) const {
@@ -227,6 +249,10 @@ PrefsStore& prefs() {
         store = PrefsStore::openInMemory();
     }
     return *store;
+}
+
+void setAfterCommit(std::function<void()> hook) {
+    afterCommit() = std::move(hook);
 }
 
 void setPrefs(std::unique_ptr<PrefsStore> store) {

@@ -54,6 +54,11 @@ private:
     int batchDepth_ = 0;
 };
 
+// Called after every commit that reached the store's file (a set() outside a
+// batch, the outermost batch's commit): the web build copies the file into
+// the browser's persistent storage there. Empty by default.
+void setAfterCommit(std::function<void()> hook);
+
 // The process-wide store. Until one is installed it is an in-memory store.
 PrefsStore& prefs();
 void setPrefs(std::unique_ptr<PrefsStore> store);

@@ -412,4 +412,22 @@ void SdlHost::run() {
     loop_.shutdown();
 }
 
+int64_t SdlHost::runOnce() {
+    if (loop_.quitRequested()) return -1;
+    int64_t start = engine::clock().nowMicros();
+    step(lastPass_ < 0 ? 0 : start - lastPass_);
+    lastPass_ = start;
+    if (loop_.quitRequested()) {
+        loop_.shutdown();
+        return -1;
+    }
+    int64_t now = engine::clock().nowMicros();
+    if (!minimised_ && needsDraw()) {
+        draw(true);
+        present();
+        lastDraw_ = now;
+    }
+    return sleepMicros(start);
+}
+
 }  // namespace tv::sdl

@@ -42,6 +42,10 @@ public:
     // Runs frames on the process clock until the game quits, then shuts the
     // engine loop down (the game hears quit once).
     void run();
+    // One pass of that loop for a host whose loop is the browser's: the frame
+    // callback calls it and waits as long as it returns (microseconds; -1
+    // once the game has quit and the engine loop is shut down).
+    int64_t runOnce();
 
     // One frame lasting elapsedMicros: pending window events, the toolkit's
     // timers and transitions, then the engine's frame.
@@ -70,6 +74,7 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    int64_t lastPass_ = -1;  // when runOnce last stepped
     void createWindow();
     void createRenderer();
     void pumpEvents();

@@ -1,0 +1,119 @@
+// The game in a web page. The browser owns the loop: the page's script calls
+// tolvane_frame() from its frame callback and waits as long as it answers, and
+// wakes it early on input. The automation console's commands come from the
+// page's script through tolvane_console(), so a browser test drives the real
+// game the way the desktop scripts do.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/console.h"
+#include "app/console_script.h"
+#include "app/game_scenes.h"
+#include "app/options.h"
+#include "app/run_game.h"
+#include "game/core/TolvaneMain.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace {
+
+using namespace tv;
+
+// Lives for the page's life: main() returns to the browser, the game stays.
+struct WebGame {
+    engine::VirtualClock* clock = nullptr;  // advanced by the page's own time
+    double lastPageMillis = 0;
+    std::unique_ptr<engine::AppLoop> loop;
+    std::unique_ptr<sdl::SdlHost> host;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::unique_ptr<app::Console> console;
+};
+
+WebGame* game = nullptr;
+
+// A copy of a text the page's script frees with Module._free.
+char* handOver(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// The clock is virtual so that the console's waits can move it; between
+// commands it follows the page's own time.
+void followPageTime() {
+    const double now = emscripten_get_now();
+    if (game->lastPageMillis > 0 && now > game->lastPageMillis)
+        game->clock->advance(static_cast<int64_t>((now - game->lastPageMillis) * 1000));
+    game->lastPageMillis = now;
+}
+
+}  // namespace
+
+extern "C" {
+
+// One pass of the game's loop; the microseconds until the next pass is
+// needed, or -1 once the game has quit.
+EMSCRIPTEN_KEEPALIVE double tolvane_frame() {
+    if (!game) return -1;
+    followPageTime();
+    const int64_t wait = game->host->runOnce();
+    if (wait < 0) EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+    return static_cast<double>(wait);
+}
+
+// Runs one console line; answers what it printed, or "error: ..." when the
+// line failed. The caller frees the answer.
+EMSCRIPTEN_KEEPALIVE char* tolvane_console(const char* line) {
+    if (!game) return handOver("error: the game has not started");
+    followPageTime();
+    game->out.str("");
+    game->err.str("");
+    try {
+        if (auto command = app::parseConsoleLine(line ? line : "", 1)) game->console->execute(*command);
+    } catch (const std::exception& e) {
+        return handOver(std::string("error: ") + e.what());
+    }
+    std::string printed = game->out.str() + game->err.str();
+    return handOver(printed);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto* web = new WebGame();
+    try {
+        app::Options options = app::parseOptions(args);
+        app::applyOptions(options);
+        auto clock = std::make_unique<engine::VirtualClock>();
+        web->clock = clock.get();
+        engine::setClock(std::move(clock));
+        web->loop = std::make_unique<engine::AppLoop>();
+        TolvaneMain::LoginFirst = options.login;
+        app::registerGameScenes(*web->loop, options.adTestCanvas, options.guide);
+        sdl::HostOptions hostOptions;
+        hostOptions.windowWidth = options.windowWidth;
+        hostOptions.windowHeight = options.windowHeight;
+        web->host = std::make_unique<sdl::SdlHost>(*web->loop, hostOptions);
+        web->console = std::make_unique<app::Console>(*web->host, *web->loop, *web->clock, web->out, web->err);
+        web->loop->loadScene(app::kStartScene);
+    } catch (const std::exception& e) {
+        std::cerr << "tolvane: " << e.what() << '\n';
+        EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, e.what());
+        return 1;
+    }
+    game = web;
+    // Every commit of the save goes on to the browser's persistent storage.
+    engine::setAfterCommit([] { EM_ASM({ if (Module.persist) Module.persist(); }); });
+    EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+    emscripten_exit_with_live_runtime();
+    return 0;
+}
