@@ -27,12 +27,10 @@ constexpr int32_t kHero = 101;
 
 // The expected state of the simulated player: counts are averages, so they
 // may be fractional.
-struct State {
-    double gold = 0;
-    std::map<int32_t, double> inv;
-    int32_t worn[4] = {0, 0, 0, 0};  // by item type 1..3
+struct State : GearStock {
     double seconds = 0;
     int64_t grants = 0;
+    std::vector<GearStep> steps;  // the smelts taken, for a plan
 };
 
 using Entries = std::vector<std::pair<int32_t, double>>;
@@ -82,6 +80,7 @@ bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth) {
     if (s.gold < r.price) return false;
     s.gold -= r.price;
     s.inv[r.itemId] += 1;
+    s.steps.push_back({&r, false});
     return true;
 }
 
@@ -139,6 +138,7 @@ std::vector<std::string> upgrade(State& s, int32_t num) {
                 if (!smelt(*recipeFor(ids[t]), trial, 0)) continue;
                 trial.inv[ids[t]] -= 1;
                 trial.worn[slot] = ids[t];
+                trial.steps.back().wear = true;
                 s = trial;
                 const TolvaneItem* item = nullptr;
                 TolvaneItemUtils::getItem(ids[t], item);
@@ -287,6 +287,13 @@ std::string materialsLeft(const State& s) {
 }
 
 }  // namespace
+
+std::vector<GearStep> PlanGear(const GearStock& stock) {
+    State s;
+    static_cast<GearStock&>(s) = stock;
+    upgrade(s, 0);
+    return s.steps;
+}
 
 BalanceReport RunBalance(const BalanceSettings& settings) {
     BalanceReport report;

@@ -1,7 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+struct TolvaneRongLianHuoGuo;
 
 namespace tv::checkdata {
 
@@ -28,6 +32,25 @@ struct BalanceReport {
     std::vector<BalanceCity> cities;
     int32_t walls = 0;
 };
+
+// What a player holds for the hotpot's planning: firewood, item counts and the
+// worn item of each type (1..3; 0 for none).
+struct GearStock {
+    double gold = 0;
+    std::map<int32_t, double> inv;
+    std::array<int32_t, 4> worn = {0, 0, 0, 0};
+};
+
+// One smelt of a gear plan; `wear` marks the wearable the plan puts on.
+struct GearStep {
+    const TolvaneRongLianHuoGuo* recipe = nullptr;
+    bool wear = false;
+};
+
+// The smelts, in the order the hotpot takes them (ingredients first), that
+// make and wear the best equipment the stock affords: the highest tier first,
+// slot by slot, until nothing better can be made. Empty when nothing can.
+std::vector<GearStep> PlanGear(const GearStock& stock);
 
 // Walks the loaded tables' cities in id order with the game's own hero,
 // effects, monsters and fight rule, on a simulated player of its own: the
