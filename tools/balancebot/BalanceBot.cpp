@@ -7,8 +7,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include <fmt/format.h>
@@ -77,7 +75,9 @@ Forecast forecast(const Hero& hero, const Monster& m) {
     FightReport f = Combat::Settle(hero.Attribute.Get(AttributeType::ATK_add), heroPool,
                                    m.Attribute.Get(AttributeType::ATK_add), pool(m.Attribute));
     Forecast out;
-    out.won = (f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided) && f.heroPool > 0;
+    // The board reads a fight as won when the hero still has hit points: the
+    // monster's pool emptied first, even if its last blow emptied the hero's.
+    out.won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
     out.left = heroPool > 0 ? std::max(0.0, f.heroPool) / heroPool : 0;
     return out;
 }
@@ -96,6 +96,7 @@ public:
     BotRun play() {
         BotRun run;
         run.settings = set;
+        run.player = player;
         int32_t played = 0;
         for (const auto& [cityId, row] : TolvaneCityUtils::Dict) {
             if (played++ >= set.cities) break;
@@ -104,6 +105,12 @@ public:
             city->cityId = cityId;
             city->name = row->name;
             city->cleared = playCity(*row);
+            city->firewoodLeft = double(P().baseInfo.Gold);
+            for (int32_t type = 1; type <= 3; ++type) {
+                const TolvaneItem* item = nullptr;
+                const bool worn = TolvaneItemUtils::getItem(WearItem::WornItemId(P(), type), item);
+                city->gear += (type > 1 ? " " : "") + (worn ? item->name : std::string("-"));
+            }
             if (!city->cleared) {
                 run.ok = false;
                 break;
@@ -332,24 +339,26 @@ private:
 
     // Tries the weakest monster it cannot beat once per set of gear, as a
     // player tries a fight that looks close.
-    bool tryLosingFight() {
-        if (triedAtGear == gearState) return false;
+    Outcome tryLosingFight() {
+        if (triedAtGear == gearState) return {};
         triedAtGear = gearState;
         const auto cells = shown();
-        Monster* weakest = nullptr;
+        size_t weakest = cells.size();
         for (size_t k = 0; k < cells.size(); ++k)
             if (!hidden[k] && cells[k]->type == CityFight::MonsterCell && cells[k]->monster &&
-                (!weakest || pool(cells[k]->monster->Attribute) < pool(weakest->Attribute)))
-                weakest = cells[k]->monster.get();
-        if (!weakest) return false;
+                (weakest == cells.size() ||
+                 pool(cells[k]->monster->Attribute) < pool(cells[weakest]->monster->Attribute)))
+                weakest = k;
+        if (weakest == cells.size()) return {};
         tap();
         Outcome out;
-        fight(*weakest, false, out);
-        return true;
+        if (fight(*cells[weakest]->monster, false, out)) hidden[weakest] = true;
+        return out;
     }
 
-    // What the next tier of each slot still needs, in raw items and firewood.
-    std::map<int32_t, double> shortfall() {
+    // What the next tier of each slot still needs, in raw items and firewood
+    // (item 0), summed over the slots, or of `onlySlot` alone.
+    std::map<int32_t, double> shortfall(int32_t onlySlot = 0) {
         const checkdata::GearStock s = stock();
         std::map<int32_t, double> need;
         std::map<int32_t, std::vector<const TolvaneRongLianHuoGuo*>> bySlot;
@@ -369,6 +378,7 @@ private:
             }
         };
         for (auto& [slot, recipes] : bySlot) {
+            if (onlySlot && slot != onlySlot) continue;
             size_t next = 0;
             for (size_t k = 0; k < recipes.size(); ++k)
                 if (recipes[k]->itemId == s.worn[slot]) next = k + 1;
@@ -426,34 +436,38 @@ private:
     // back) round after round, until the hotpot can make something.
     bool farm(int32_t back) {
         const int32_t at = farmLevel(back);
-        if (std::getenv("TV_BOT_DEBUG")) {
-            std::string line = fmt::format("farm at {} for {} gold {}:", at, back, P().baseInfo.Gold);
-            for (auto [i, c] : shortfall()) line += fmt::format(" {}x{}", i, c);
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
         if (at == 0 || !walkTo(at)) return false;
         for (int round = 0; round < 40 && !overLimit(); ++round) {
             for (Outcome o = step(); o.acted; o = step()) {
             }
             if (upgrade()) break;
+            if (watchVideo()) {
+                upgrade();
+                break;
+            }
             signInIfNewDay();
             if (!rebuildHere()) break;
         }
         return walkTo(back);
     }
 
-    bool waitForIncome() {
-        if (set.videos && checkdata::PlanGear(stock()).empty()) {
-            checkdata::GearStock richer = stock();
-            richer.gold += double(ConfigUtil::gold_shop);
-            if (!checkdata::PlanGear(richer).empty()) {
-                tap();
-                pass(set.videoSeconds, false);
-                AdReward::Receive(P(), "1,ShopGG");
-                ++city->videos;
-                return true;
-            }
+    // A video when firewood is all that the next piece of some slot lacks: its
+    // length and a tap instead of waiting or farming for it.
+    bool watchVideo() {
+        bool firewoodOnly = false;
+        for (int32_t slot = 1; slot <= 3 && set.videos; ++slot) {
+            const auto lack = shortfall(slot);
+            firewoodOnly = firewoodOnly || (lack.size() == 1 && lack.count(0));
         }
+        if (!firewoodOnly) return false;
+        tap();
+        pass(set.videoSeconds, false);
+        AdReward::Receive(P(), "1,ShopGG");
+        ++city->videos;
+        return true;
+    }
+
+    bool waitForIncome() {
         if (set.idle) {
             pass(set.idleSeconds, true);
             return true;
@@ -475,9 +489,13 @@ private:
             if (o.levelDone) return false;
             if (o.acted) continue;
             if (upgrade()) continue;
+            if (watchVideo()) continue;
             if (set.rebuild && std::count(hidden.begin(), hidden.end(), true) > 0 && rebuildHere()) continue;
             if (set.rebuild && farm(here)) continue;
-            if (tryLosingFight()) continue;
+            const Outcome tried = tryLosingFight();
+            if (tried.cleared) return true;
+            if (tried.levelDone) return false;
+            if (tried.acted) continue;
             if (!waitForIncome()) break;
         }
         failed = true;
@@ -524,10 +542,11 @@ std::vector<std::string> RunLines(const BotRun& run, const std::string& profile)
     for (const BotCity& c : run.cities)
         lines.push_back(fmt::format(
             "{:<10} seed {:<2} city {} {:<4} {:>6} min (wait {:>5}) taps {:>5} won {:>4} lost {:>3} smelts {:>3} "
-            "videos {:>3} sign-ins {:>2} rebuilds {:>4} first wear {:>5} min  hardest {} ({:.0f}% left)",
+            "videos {:>3} sign-ins {:>2} rebuilds {:>4} firewood left {:>6.0f} first wear {:>5} min  gear [{}]  hardest {} "
+            "({:.0f}% left)",
             profile, run.settings.seed, c.cityId, c.cleared ? "ok" : "FAIL", minutes(c.seconds),
-            minutes(c.waitSeconds), c.taps, c.won, c.lost, c.smelts, c.videos, c.signIns, c.rebuilds,
-            c.firstWearSeconds < 0 ? std::string("-") : minutes(c.firstWearSeconds), c.hardest,
+            minutes(c.waitSeconds), c.taps, c.won, c.lost, c.smelts, c.videos, c.signIns, c.rebuilds, c.firewoodLeft,
+            c.firstWearSeconds < 0 ? std::string("-") : minutes(c.firstWearSeconds), c.gear, c.hardest,
             std::min(1.0, c.hardestLeft) * 100));
     lines.push_back(fmt::format("{:<10} seed {:<2} total {:>6} min (wait {:>5}){}", profile, run.settings.seed,
                                 minutes(run.seconds()), minutes(run.waitSeconds()),

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class Player;
 
 namespace tv::balancebot {
 
@@ -17,10 +20,10 @@ struct BotSettings {
     bool videos = false;   // watches a rewarded video when firewood is what it lacks
     bool rebuild = false;  // moves away and back to bring a level's cells back
     int32_t cities = 3;    // how many cities to play, from the first
-    double secondsPerTap = 4;
+    double secondsPerTap = 5;
     double videoSeconds = 30;
     double idleSeconds = 20;
-    double dayMinutes = 60;
+    double dayMinutes = 30;
     double cityLimitMinutes = 480;  // a city not cleared within this fails the run
 };
 
@@ -31,6 +34,8 @@ struct BotCity {
     double seconds = 0;      // play time in the city: taps, videos and waiting
     double waitSeconds = 0;  // of which waiting with nothing to do
     int64_t taps = 0;
+    double firewoodLeft = 0;  // when the city was cleared
+    std::string gear;         // worn then, weapon shield ring
     int32_t won = 0, lost = 0, smelts = 0, videos = 0, signIns = 0, rebuilds = 0;
     double firstWearSeconds = -1;  // from the start of the run; -1 when nothing was worn here
     double hardestLeft = 2;        // smallest share of the hero's pool left after a won fight
@@ -41,6 +46,7 @@ struct BotRun {
     BotSettings settings;
     std::vector<BotCity> cities;
     bool ok = true;  // every city played was cleared within the limit
+    std::shared_ptr<Player> player;  // as the run left it
     double seconds() const;
     double waitSeconds() const;
 };

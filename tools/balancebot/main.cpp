@@ -12,6 +12,8 @@
 
 #include "game/data/CommonUtil.h"
 #include "game/data/DataChecker.h"
+#include "game/player/DBUtils.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 #include "platform/engine/resources.h"
@@ -23,7 +25,9 @@ using tv::balancebot::BotRun;
 using tv::balancebot::BotSettings;
 
 // The ways of playing. "bare" neither signs in nor leaves the game open for
-// the idle resources; it is reported, never required to clear.
+// the idle resources; "rebuild" moves away and back to bring a level's cells
+// back when it is stuck; "videos" watches one when firewood is all it lacks.
+// The bare ones are reported, never required to clear.
 struct Profile {
     const char* name;
     bool signIn, idle, videos, rebuild;
@@ -33,7 +37,7 @@ struct Profile {
 constexpr Profile kProfiles[] = {
     {"careful", true, true, false, false, true},       {"videos", true, true, true, false, true},
     {"bare", false, false, false, false, false},        {"rebuild", true, true, false, true, true},
-    {"rebuild-bare", false, false, false, true, false},
+    {"rebuild-bare", false, false, false, true, false}, {"bare-videos", false, false, true, true, false},
 };
 
 std::vector<std::string> split(const std::string& text) {
@@ -46,8 +50,9 @@ std::vector<std::string> split(const std::string& text) {
 int usage() {
     std::fprintf(stderr,
                  "usage: tolvane-balance-bot [--resources DIR] [--seeds 1,2,3] [--profiles careful,...]\n"
-                 "       [--cities N] [--limit MINUTES]\n"
-                 "profiles: careful videos bare rebuild rebuild-bare\n");
+                 "       [--cities N] [--limit MINUTES] [--tap-seconds S] [--day-minutes M] [--save STORE]\n"
+                 "--save writes the player of the first seed's careful run to STORE (for --store)\n"
+                 "profiles: careful videos bare rebuild rebuild-bare bare-videos\n");
     return 2;
 }
 
@@ -55,8 +60,9 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<uint64_t> seeds = {1, 2, 3};
-    std::vector<std::string> profiles = {"careful", "videos", "bare", "rebuild", "rebuild-bare"};
+    std::vector<std::string> profiles = {"careful", "videos", "bare", "rebuild", "rebuild-bare", "bare-videos"};
     BotSettings base;
+    std::string saveTo;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -72,6 +78,12 @@ int main(int argc, char** argv) {
                 profiles = split(v);
             } else if (a == "--cities") {
                 base.cities = tv::engine::parseInt32(v, "--cities");
+            } else if (a == "--tap-seconds") {
+                base.secondsPerTap = tv::engine::parseDouble(v, "--tap-seconds");
+            } else if (a == "--day-minutes") {
+                base.dayMinutes = tv::engine::parseDouble(v, "--day-minutes");
+            } else if (a == "--save") {
+                saveTo = v;
             } else if (a == "--limit") {
                 base.cityLimitMinutes = tv::engine::parseDouble(v, "--limit");
             } else {
@@ -91,6 +103,18 @@ int main(int argc, char** argv) {
         "balance bot: {:.0f} s a tap, idle resources every {:.0f} s, a day every {:.0f} min of play, videos "
         "{:.0f} s, a city fails after {:.0f} min\n",
         base.secondsPerTap, base.idleSeconds, base.dayMinutes, base.videoSeconds, base.cityLimitMinutes);
+    if (!saveTo.empty()) {
+        BotSettings s = base;
+        s.seed = seeds.empty() ? 1 : seeds.front();
+        const BotRun run = tv::balancebot::PlayBot(s);
+        for (const std::string& line : tv::balancebot::RunLines(run, "careful"))
+            std::cout << line << "\n";
+        tv::engine::setPrefs(tv::engine::PrefsStore::openFile(saveTo));
+        DBUtils::cd(*run.player);
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+        std::cout << "saved the player to " << saveTo << "\n";
+        return run.ok ? 0 : 1;
+    }
     bool ok = true;
     // profile -> city -> summed minutes over the seeds (0 = the run's total)
     std::map<std::string, std::map<int32_t, double>> sums;
@@ -142,5 +166,6 @@ int main(int argc, char** argv) {
     compare("bare", "careful", "by sign-in and idle (bare -> careful)");
     compare("rebuild-bare", "rebuild", "by sign-in and idle (rebuild-bare -> rebuild)");
     compare("careful", "videos", "by videos (careful -> videos)");
+    compare("rebuild-bare", "bare-videos", "by videos (rebuild-bare -> bare-videos)");
     return ok ? 0 : 1;
 }

@@ -12,9 +12,11 @@ namespace tv::checkdata {
 // How the simulated player plays: every cell of every level in the order the
 // levels are met (side nooks included), a few seconds a cell, the find option
 // of every event, and the best equipment the hotpot can make before each level.
-// No sign-in and no rewarded videos: those only make the road shorter.
+// It signs in once a day of play (the firewood is part of the economy), and
+// watches no rewarded videos: those only make the road shorter.
 struct BalanceSettings {
     double secondsPerCell = 8;
+    double dayMinutes = 30;  // play a day: a sign-in at the start of each
 };
 
 struct BalanceCity {
