@@ -1,7 +1,8 @@
-// What the raster cache saves. Start to first frame of the headless game with
-// an empty cache folder (a first run: every SVG rasterised and stored) and
-// with the folder a previous run left (every raster read back), beside the
-// same binary drawing one empty frame, in the same run. Then the main
+// What the raster cache saves. Start to first frame of the headless game
+// without a cache, with an empty cache folder (a first run: every SVG
+// rasterised and stored) and with the folder a previous run left (every
+// raster read back), beside the same binary drawing one empty frame, in the
+// same run. Then the main
 // package's SVG art at its design size, loaded the three ways a start could
 // get it: rasterised, read back from the cache, and decoded from PNG copies
 // of the same rasters (the other format the cache could have used).
@@ -84,6 +85,21 @@ void BM_StartEmptyCache(benchmark::State& state) {
 void BM_StartWarmCache(benchmark::State& state) {
     start(state, {"--headless"}, false);
 }
+// No cache at all (its folder cannot be made: a file stands in its way), as
+// before the cache: every start rasterises.
+void BM_StartWithoutCache(benchmark::State& state) {
+    const fs::path blocked = scratch() / "blocked";
+    fs::create_directories(scratch());
+    std::ofstream(blocked) << "a file, not a folder";
+    setenv("XDG_CACHE_HOME", (blocked / "home").c_str(), 1);
+    try {
+        for (auto _ : state)
+            state.SetIterationTime(startOnce({"--headless"}));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    fs::remove(blocked);
+}
 void BM_EmptyFrame(benchmark::State& state) {
     start(state, {"--headless", "--bench-empty-frame"}, true);
 }
@@ -119,15 +135,20 @@ void reportArt(benchmark::State& state, uint64_t pixels) {
     state.counters["MiB"] = static_cast<double>(pixels * 4) / (1 << 20);
 }
 
+// Every SVG through the game's loader; the pixels loaded.
+uint64_t loadMainArt() {
+    uint64_t pixels = 0;
+    for (const Art& a : mainArt()) {
+        auto s = tv::sdl::loadImage(a.file, a.width, a.height);
+        pixels += static_cast<uint64_t>(s->w) * s->h;
+    }
+    return pixels;
+}
+
 void BM_MainArtRasterised(benchmark::State& state) {
     uint64_t pixels = 0;
-    for (auto _ : state) {
-        pixels = 0;
-        for (const Art& a : mainArt()) {
-            auto s = tv::sdl::loadImage(a.file, a.width, a.height);
-            pixels += static_cast<uint64_t>(s->w) * s->h;
-        }
-    }
+    for (auto _ : state)
+        pixels = loadMainArt();
     reportArt(state, pixels);
 }
 
@@ -137,16 +158,10 @@ void BM_MainArtFromCache(benchmark::State& state) {
     const fs::path dir = scratch() / "art";
     fs::remove_all(dir);
     tv::sdl::setRasterCache(std::make_unique<tv::sdl::RasterCache>(dir));
-    for (const Art& a : mainArt())
-        tv::sdl::loadImage(a.file, a.width, a.height);
+    loadMainArt();
     uint64_t pixels = 0;
-    for (auto _ : state) {
-        pixels = 0;
-        for (const Art& a : mainArt()) {
-            auto s = tv::sdl::loadImage(a.file, a.width, a.height);
-            pixels += static_cast<uint64_t>(s->w) * s->h;
-        }
-    }
+    for (auto _ : state)
+        pixels = loadMainArt();
     if (tv::sdl::rasterCache()->counts().rasterised != mainArt().size())
         state.SkipWithError("the cache missed");
     reportArt(state, pixels);
@@ -162,8 +177,7 @@ void BM_MainArtIntoEmptyCache(benchmark::State& state) {
         fs::remove_all(dir);
         tv::sdl::setRasterCache(std::make_unique<tv::sdl::RasterCache>(dir));
         state.ResumeTiming();
-        for (const Art& a : mainArt())
-            tv::sdl::loadImage(a.file, a.width, a.height);
+        loadMainArt();
     }
     tv::sdl::setRasterCache(nullptr);
     fs::remove_all(dir);
@@ -197,6 +211,7 @@ void BM_MainArtFromPng(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartWithoutCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartEmptyCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartWarmCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MainArtRasterised)->Unit(benchmark::kMillisecond);

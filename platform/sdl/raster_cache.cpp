@@ -159,7 +159,8 @@ void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& su
     h.pixelHash = XXH3_64bits(pixels, bytes.size() - sizeof h);
     std::memcpy(bytes.data(), &h, sizeof h);
     try {
-        engine::writeFileAtomically(file, bytes);
+        // Not flushed: a raster cut short by a crash fails its checks and is made again.
+        engine::writeFileAtomically(file, bytes, engine::Flush::No);
     } catch (const std::exception& e) {
         // Once is enough: the folder will not be writable for the next art either.
         writable_ = false;
