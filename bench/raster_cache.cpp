@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -32,9 +33,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch() {
-    static const fs::path dir = fs::temp_directory_path() / ("tv_bench_raster_" + std::to_string(::getpid()));
-    return dir;
+// This run's own folder under the system's temporary one, removed at exit.
+const fs::path& scratch() {
+    static const struct Scratch {
+        fs::path dir = fs::temp_directory_path() / ("tv_bench_raster_" + std::to_string(::getpid()));
+        ~Scratch() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } scratch;
+    return scratch.dir;
 }
 
 // The game binary sits beside bench/ in the build tree; it inherits this
