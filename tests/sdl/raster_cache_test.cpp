@@ -51,7 +51,9 @@ void expectSamePixels(SDL_Surface* a, SDL_Surface* b) {
 class RasterCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / "tv_raster_cache_test";
+        // One folder per test: ctest runs the tests of this fixture at once.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) / (std::string("tv_raster_cache_") + test->name());
         fs::remove_all(dir);
     }
     void TearDown() override {
