@@ -20,6 +20,7 @@
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
@@ -45,6 +46,14 @@ void applyOptions(const Options& o) {
         engine::setPrefs(engine::PrefsStore::openFile(engine::userDataDir() / "save.sqlite"));
     }
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
+    // Art an earlier run rasterised is read back instead of rasterised again;
+    // without a cache folder the game draws the same, only starts slower.
+    try {
+        sdl::setRasterCache(std::make_unique<sdl::RasterCache>(engine::userCacheDir() / "rasters"));
+    } catch (const std::exception& e) {
+        sdl::setRasterCache(nullptr);
+        engine::logf("raster cache: {}; art is rasterised without the cache", e.what());
+    }
 }
 
 namespace {

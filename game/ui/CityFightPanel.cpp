@@ -1,5 +1,6 @@
 #include "game/ui/CityFightPanel.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -75,8 +76,10 @@ void showIcon(tv::gui::Button* slot, int32_t id) {
 
 constexpr const char* kMonsterValues[] = {"n16", "n17", "n18", "n19", "n20", "n21"};
 
+// A hero's figures are sums of flat bonuses scaled by summed percentages, so
+// they carry binary noise (103.49999999999999): shown to two decimals at most.
 std::string figure(double value) {
-    return tv::engine::shortestDecimal(value);
+    return tv::engine::shortestDecimal(std::round(value * 100) / 100);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/resources.h"
 #include "platform/sdk/verification.h"
+#include "platform/sdl/raster_cache.h"
 #include "support/log_capture.h"
 #include "support/screens_reset.h"
 
@@ -125,6 +126,29 @@ TEST_F(HeadlessRunTest, TheChannelDecidesTheSideBarEntrance) {
                      c.channel);
         EXPECT_EQ(e.code, 0) << c.channel.value_or("(none)") << ": " << e.err;
     }
+}
+
+// The first start rasterises the art it draws into the user's cache folder;
+// the next reads every raster back and rasterises nothing.
+TEST_F(HeadlessRunTest, TheNextStartDrawsItsArtFromTheUserCacheFolder) {
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const fs::path home = fs::path(::testing::TempDir()) / "tv_run_cache_home";
+    fs::remove_all(home);
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+
+    EXPECT_EQ(run(TOLVANE_RESOURCE_DIR, std::nullopt).code, 0);
+    ASSERT_NE(tv::sdl::rasterCache(), nullptr);
+    EXPECT_GT(tv::sdl::rasterCache()->counts().rasterised, 0u);
+    EXPECT_EQ(tv::sdl::rasterCache()->dir(), home / "tolvane" / "rasters");
+    EXPECT_FALSE(fs::is_empty(home / "tolvane" / "rasters"));
+
+    EXPECT_EQ(run(TOLVANE_RESOURCE_DIR, std::nullopt).code, 0);
+    EXPECT_GT(tv::sdl::rasterCache()->counts().hits, 0u);
+    EXPECT_EQ(tv::sdl::rasterCache()->counts().rasterised, 0u);
+
+    previous ? setenv("XDG_CACHE_HOME", previous->c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(home);
 }
 
 }  // namespace

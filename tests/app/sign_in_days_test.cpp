@@ -115,7 +115,7 @@ TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) 
                         "click CreatePanel/n9\n"  // a new player's opening story
                         "click MainPanel/n25\n"
                         "expect SignPanel/frame/n6/#0/n1 签到第一天\n"
-                        "expect SignPanel/frame/n6/#0/n3 \"200 \"\n"
+                        "expect SignPanel/frame/n6/#0/n3 \"500 \"\n"
                         "expect-visible SignPanel/frame/n6/#0/n15 false\n" +
                             shot("sign-before.png") +
                             "clickitem SignPanel/frame/n6 0\n"
@@ -140,7 +140,7 @@ TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) 
     const auto afterFirst = nlohmann::json::parse(out[1]);
     EXPECT_EQ(afterFirst["signId"], 2);
     EXPECT_EQ(afterFirst["signTime"], "2026/12/23");
-    EXPECT_EQ(afterFirst["gold"].get<int64_t>(), before["gold"].get<int64_t>() + 200);
+    EXPECT_EQ(afterFirst["gold"].get<int64_t>(), before["gold"].get<int64_t>() + 500);
 
     // The next day, from the store alone: day 1 is stamped, day 3 must wait for
     // day 2, and day 2 signs.
@@ -165,7 +165,7 @@ TEST_F(SignInDays, TwoDatesOnOneStoreSignTwoDaysAndTheSecondTapOfADayIsRefused) 
     const auto beforeSecond = nlohmann::json::parse(out[1]);
     EXPECT_EQ(beforeSecond["signId"], 2) << "the store kept the first day";
     EXPECT_EQ(nlohmann::json::parse(out[2])["gold"].get<int64_t>(),
-              beforeSecond["gold"].get<int64_t>() + 300);
+              beforeSecond["gold"].get<int64_t>() + 1000);
 
     // What the quit saved, read by a third start.
     DayRun third = play("2026/12/24",

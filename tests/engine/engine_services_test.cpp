@@ -2,6 +2,7 @@
 // services whose settings make tests and scripts reproducible.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -134,7 +135,7 @@ TEST(Resources, DefaultRootIsTheBuildTreesResources) {
     EXPECT_EQ(resourceRoot(), fs::path(TOLVANE_RESOURCE_DIR));
 }
 
-TEST(UserDirs, FollowsXdgDataHomeAndCreatesTheFolder) {
+TEST(UserDirs, FollowXdgAndCreateTheFolder) {
     auto saveEnv = [](const char* name) {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
@@ -142,21 +143,27 @@ TEST(UserDirs, FollowsXdgDataHomeAndCreatesTheFolder) {
     auto restoreEnv = [](const char* name, const std::optional<std::string>& value) {
         value ? setenv(name, value->c_str(), 1) : unsetenv(name);
     };
-    const auto savedXdg = saveEnv("XDG_DATA_HOME");
+    struct Case {
+        const char* variable;
+        fs::path fallback;
+        std::function<fs::path()> dir;
+    } cases[] = {{"XDG_DATA_HOME", fs::path(".local") / "share", userDataDir},
+                 {"XDG_CACHE_HOME", ".cache", userCacheDir}};
     const auto savedHome = saveEnv("HOME");
     const fs::path base = fs::temp_directory_path() / "tv_xdg_test";
-    fs::remove_all(base);
-
-    setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
-    EXPECT_EQ(userDataDir(), base / "xdg" / "tolvane");
-    EXPECT_TRUE(fs::is_directory(base / "xdg" / "tolvane"));
-    // A relative XDG_DATA_HOME is ignored in favour of ~/.local/share.
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    setenv("HOME", (base / "home").c_str(), 1);
-    EXPECT_EQ(userDataDir(), base / "home" / ".local" / "share" / "tolvane");
-    EXPECT_TRUE(fs::is_directory(base / "home" / ".local" / "share" / "tolvane"));
-
-    restoreEnv("XDG_DATA_HOME", savedXdg);
+    for (const Case& c : cases) {
+        const auto saved = saveEnv(c.variable);
+        fs::remove_all(base);
+        setenv(c.variable, (base / "xdg").c_str(), 1);
+        EXPECT_EQ(c.dir(), base / "xdg" / "tolvane");
+        EXPECT_TRUE(fs::is_directory(base / "xdg" / "tolvane"));
+        // A relative path in the variable is ignored in favour of the one under HOME.
+        setenv(c.variable, "relative/ignored", 1);
+        setenv("HOME", (base / "home").c_str(), 1);
+        EXPECT_EQ(c.dir(), base / "home" / c.fallback / "tolvane");
+        EXPECT_TRUE(fs::is_directory(base / "home" / c.fallback / "tolvane"));
+        restoreEnv(c.variable, saved);
+    }
     restoreEnv("HOME", savedHome);
     fs::remove_all(base);
 }

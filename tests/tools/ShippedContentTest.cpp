@@ -90,7 +90,14 @@ TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
 
 // Monsters grow stronger level by level within each city, and each city starts
 // above where the one before it ended: the same monster is never weaker further on.
+// A city's last level may instead scale its lord by the boss rank; that lord is
+// then the strongest boss of its city.
 TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
+    auto total = [](const Monster& m) {
+        return m.Attribute.Get(AttributeType::ATK_add) + m.Attribute.Get(AttributeType::DEF_add) +
+               m.Attribute.Get(AttributeType::HP_add);
+    };
+    int32_t rankScaledLords = 0;
     auto flat = [](const std::string& text) {
         auto parts = CommonUtil::Split2(text);
         EXPECT_EQ(parts.size(), 2u) << text;
@@ -103,7 +110,20 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
         for (const TolvaneCityLv* l : TolvaneCityLvUtils::Dict.at(city))
             byNum[l->num] = l;
         int lastAtk = -1, lastDef = -1, lastHp = -1;
+        double strongestBoss = 0;
         for (const auto& [num, l] : byNum) {
+            if (l->atk.rfind("1,", 0) != 0) {
+                EXPECT_EQ(num, byNum.rbegin()->first) << "city " << city << ": only the lord is rank-scaled";
+                EXPECT_EQ(l->def, l->atk);
+                EXPECT_EQ(l->hp, l->atk);
+                for (const std::string& id : CommonUtil::Split2(l->boss_group))
+                    EXPECT_GT(total(Monster(std::stoi(id), Monster::Boss, l)), strongestBoss) << "city " << city;
+                ++rankScaledLords;
+                continue;
+            }
+            if (counts(*l)[2] > 0)
+                for (const std::string& id : CommonUtil::Split2(l->boss_group))
+                    strongestBoss = std::max(strongestBoss, total(Monster(std::stoi(id), Monster::Boss, l)));
             const int atk = flat(l->atk), def = flat(l->def), hp = flat(l->hp);
             EXPECT_GE(atk, lastAtk) << "city " << city << " level " << num;
             EXPECT_GE(def, lastDef) << "city " << city << " level " << num;
@@ -130,6 +150,7 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
         const TolvaneCityLv* last = byNum.rbegin()->second;
         previousCityEnd = strength(last, last->boss_group, 3);
     }
+    EXPECT_GE(rankScaledLords, 1) << "no boss feels its rank";
 }
 
 TEST_F(ShippedContent, EventsMixFightsFindsAndLeaving) {

@@ -27,12 +27,11 @@ constexpr int32_t kHero = 101;
 
 // The expected state of the simulated player: counts are averages, so they
 // may be fractional.
-struct State {
-    double gold = 0;
-    std::map<int32_t, double> inv;
-    int32_t worn[4] = {0, 0, 0, 0};  // by item type 1..3
+struct State : GearStock {
     double seconds = 0;
     int64_t grants = 0;
+    int64_t signedDays = 0;
+    std::vector<GearStep> steps;  // the smelts taken, for a plan
 };
 
 using Entries = std::vector<std::pair<int32_t, double>>;
@@ -82,6 +81,7 @@ bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth) {
     if (s.gold < r.price) return false;
     s.gold -= r.price;
     s.inv[r.itemId] += 1;
+    s.steps.push_back({&r, false});
     return true;
 }
 
@@ -139,6 +139,7 @@ std::vector<std::string> upgrade(State& s, int32_t num) {
                 if (!smelt(*recipeFor(ids[t]), trial, 0)) continue;
                 trial.inv[ids[t]] -= 1;
                 trial.worn[slot] = ids[t];
+                trial.steps.back().wear = true;
                 s = trial;
                 const TolvaneItem* item = nullptr;
                 TolvaneItemUtils::getItem(ids[t], item);
@@ -191,12 +192,26 @@ CellCounts cellCounts(const TolvaneCityLv& l) {
     return c;
 }
 
+int64_t signInFirewood(const TolvaneSign& sign) {
+    return sign.item == "0" ? 0 : tv::engine::parseInt64(sign.item, fmt::format("tolvane_sign {}: item", sign.id));
+}
+
 int64_t signInFirewood() {
     int64_t total = 0;
     for (const auto& [day, sign] : TolvaneSignUtils::Dict)
-        if (sign->item != "0")
-            total += tv::engine::parseInt64(sign->item, fmt::format("tolvane_sign {}: item", day));
+        total += signInFirewood(*sign);
     return total;
+}
+
+// The sign-ins of the days begun by now, in table order, each once.
+void signIn(State& s, double dayMinutes) {
+    const int64_t days = int64_t(s.seconds / (dayMinutes * 60)) + 1;
+    int64_t day = 0;
+    for (const auto& [id, sign] : TolvaneSignUtils::Dict)
+        if (day++ >= s.signedDays && day <= days) {
+            s.gold += double(signInFirewood(*sign));
+            s.signedDays = day;
+        }
 }
 
 // The hardest monster of a level for the hero as equipped: the one that leaves
@@ -254,6 +269,7 @@ void payLevel(State& s, const TolvaneCityLv& l, const CellCounts& c, const Entri
 // take what it pays.
 void walkLevel(const TolvaneCityLv& l, State& s, BalanceCity& result, std::vector<std::string>& lines,
                const Entries& eventFind, const BalanceSettings& settings) {
+    signIn(s, settings.dayMinutes);
     for (auto& line : upgrade(s, l.num))
         lines.push_back(line);
     const Figures hero = heroFigures(s);
@@ -288,17 +304,24 @@ std::string materialsLeft(const State& s) {
 
 }  // namespace
 
+std::vector<GearStep> PlanGear(const GearStock& stock) {
+    State s;
+    static_cast<GearStock&>(s) = stock;
+    upgrade(s, 0);
+    return s.steps;
+}
+
 BalanceReport RunBalance(const BalanceSettings& settings) {
     BalanceReport report;
     State s;
     const Entries eventFind = averageEventFind();
     report.lines.push_back(fmt::format(
         "balance: every cell of every level in order, {:.0f} s a cell, idle resources every 20 s, event "
-        "finds taken, "
-        "no sign-in or videos; hardest monster of each shown level against the hero as equipped then",
-        settings.secondsPerCell));
+        "finds taken, a sign-in every {:.0f} min, no videos; hardest monster of each shown level against the "
+        "hero as equipped then",
+        settings.secondsPerCell, settings.dayMinutes));
     report.lines.push_back(
-        fmt::format("  (on top: the 15 sign-in days give {} firewood in all, each rewarded video {})",
+        fmt::format("  (the 15 sign-in days give {} firewood in all; on top, each rewarded video {})",
                     signInFirewood(), ConfigUtil::gold_shop));
 
     for (const auto& [cityId, city] : TolvaneCityUtils::Dict) {

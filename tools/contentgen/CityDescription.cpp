@@ -120,6 +120,10 @@ void readCells(const std::filesystem::path& file, const json& cells, CityDescrip
     d.ordinaryMax = readInt(file, cells, "ordinaryMax");
     if (d.ordinaryMin < 1 || d.ordinaryMax < d.ordinaryMin || d.ordinaryMax > 5)
         fail(file, "cells", "ordinary counts must satisfy 1 <= ordinaryMin <= ordinaryMax <= 5");
+    if (cells.contains("lordRanked")) {
+        if (!cells["lordRanked"].is_boolean()) fail(file, "lordRanked", "expected true or false");
+        d.lordRanked = cells["lordRanked"].get<bool>();
+    }
 }
 
 // The bands of levels that share a place, monsters and drops, in rising

@@ -69,6 +69,9 @@ struct CityDescription {
     int32_t eventPercent = 40;        // chance of an event cell on an ordinary level
     int32_t ordinaryMin = 2;
     int32_t ordinaryMax = 4;
+    // The last level's lord is its own monster row scaled by the boss rank
+    // (x1.3) instead of the row plus the curve's flat bonus.
+    bool lordRanked = false;
 
     Curve atk, def, hp, gold;
     std::vector<Band> bands;

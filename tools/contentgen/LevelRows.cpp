@@ -116,9 +116,14 @@ LevelRow rowFor(const CityDescription& city, const LevelNode& node, const Band& 
     r.boss_group = band.bosses;
     r.mapNum = cells.mapNum;
     r.eventCount = fmt::format("{},{},{},{}", cells.a, cells.b, cells.c, cells.d);
-    r.atk = flat(city.atk.at(figureNum, city.levelCount));
-    r.def = flat(city.def.at(figureNum, city.levelCount));
-    r.hp = flat(city.hp.at(figureNum, city.levelCount));
+    if (city.lordRanked && levelKind(city, node) == LevelKind::Final) {
+        // Any code but the flat one lets the rank multiplier apply to the row.
+        r.atk = r.def = r.hp = "2,0";
+    } else {
+        r.atk = flat(city.atk.at(figureNum, city.levelCount));
+        r.def = flat(city.def.at(figureNum, city.levelCount));
+        r.hp = flat(city.hp.at(figureNum, city.levelCount));
+    }
     r.output_item = band.drops;
     r.output_item_tt = cells.special;
     r.output_gold = fmt::format("{}", city.gold.at(figureNum, city.levelCount));

@@ -233,6 +233,14 @@ TEST_F(BoardTest, FirewoodShowsOnlyAfterTheNextBuildOrStatusRefresh) {
     EXPECT_EQ(text(board->fangyuT), "防御:5");
     EXPECT_EQ(text(board->hpT), "HP:20");
     EXPECT_EQ(text(board->titleT), "城市1(篝火营地)");
+
+    // Figures scaled by percentages carry binary noise; the status shows two
+    // decimals at most, so a long tail never runs out of its box.
+    board->hero->Attribute.Update(AttributeType::ATK_add, 90 * 1.15);
+    board->hero->Attribute.Update(AttributeType::HP_add, 462.00000000000006);
+    MsgListenerMgr::FireMsg(MsgType::FIGHT_GOLD_ZUANSHI, {});
+    EXPECT_EQ(text(board->gongjiT), "攻击:103.5");
+    EXPECT_EQ(text(board->hpT), "HP:462");
 }
 
 TEST_F(BoardTest, ThirdCountedCellOpensEveryExitAndResetsTheCounter) {
