@@ -26,17 +26,26 @@
   };
 
   // ---- the save: the game's store file lives in IndexedDB, under /persist.
+  // Module.persisted counts the commits known to be in IndexedDB, out of
+  // Module.commits; a test waits for the two to meet.
   var syncing = false;
   var again = false;
-  function persist() {
-    if (syncing) { again = true; return; }
+  Module.commits = 0;
+  Module.persisted = 0;
+  function sync() {
+    var upTo = Module.commits;
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.error("tolvane: the save could not be written to the browser's storage", err);
-      Module.lastPersist = { ok: !err, at: Date.now() };
-      if (again) { again = false; persist(); }
+      else Module.persisted = upTo;
+      if (again) { again = false; sync(); }
     });
+  }
+  function persist() {
+    Module.commits++;
+    if (syncing) { again = true; return; }
+    sync();
   }
   Module.persist = persist;
   Module.preRun = Module.preRun || [];

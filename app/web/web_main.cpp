@@ -29,6 +29,7 @@ using namespace tv;
 // Lives for the page's life: main() returns to the browser, the game stays.
 struct WebGame {
     engine::VirtualClock* clock = nullptr;  // advanced by the page's own time
+    bool scripted = false;                   // --headless: only the console moves it
     double lastPageMillis = 0;
     std::unique_ptr<engine::AppLoop> loop;
     std::unique_ptr<sdl::SdlHost> host;
@@ -47,8 +48,11 @@ char* handOver(const std::string& text) {
 }
 
 // The clock is virtual so that the console's waits can move it; between
-// commands it follows the page's own time.
+// commands it follows the page's own time, except in a scripted run
+// (--headless in the page: an in-memory store and a clock that only the
+// console moves, so a desktop console script gives the same result here).
 void followPageTime() {
+    if (game->scripted) return;
     const double now = emscripten_get_now();
     if (game->lastPageMillis > 0 && now > game->lastPageMillis)
         game->clock->advance(static_cast<int64_t>((now - game->lastPageMillis) * 1000));
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
         auto clock = std::make_unique<engine::VirtualClock>();
         web->clock = clock.get();
         engine::setClock(std::move(clock));
+        web->scripted = options.headless;
         web->loop = std::make_unique<engine::AppLoop>();
         TolvaneMain::LoginFirst = options.login;
         app::registerGameScenes(*web->loop, options.adTestCanvas, options.guide);

@@ -1,0 +1,238 @@
+// Drives the built web game in Debian's chromium, as a phone player would
+// meet it: a portrait phone screen, touch, a reload, a closed tab and a
+// crashed tab, and the automation console's own scripts run in the page.
+//
+//   node web/test/run.mjs SITE_DIR OUT_DIR
+//
+// Serves SITE_DIR with python3's http.server, writes screenshots and
+// figures.json to OUT_DIR, and exits 1 on the first failed check.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const [site, out] = process.argv.slice(2);
+if (!site || !out) {
+  console.error('usage: run.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(out, { recursive: true });
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const figures = {};
+let failures = 0;
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}  [${stamp()}]`);
+  if (!ok) failures++;
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/setup --web installs it, or set CHROMIUM)');
+}
+
+async function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve(dir) {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', dir],
+                       { stdio: 'ignore' });
+  for (let i = 0; i < 100; i++) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (up) return { server, url: `http://127.0.0.1:${port}/` };
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('the web server did not start');
+}
+
+// The same fixed seed and date as the desktop console scripts; a script run
+// adds --headless, which in the page means an in-memory store and a clock
+// only the console moves.
+const query = (list) => list.map((a) => `arg=${encodeURIComponent(a)}`).join('&');
+const args = query(['--seed', '1', '--date', '2026/12/23']);
+const scriptArgs = query(['--seed', '1', '--date', '2026/12/23', '--headless']);
+const t0 = Date.now();
+const stamp = () => `${((Date.now() - t0) / 1000).toFixed(1)} s`;
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+async function open(context, url, flags = args) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { console.log(`page error: ${e.message}`); failures++; });
+  const start = Date.now();
+  await page.goto(`${url}?${flags}`);
+  await page.waitForFunction(() => window.Module && Module.gameStarted, null, { timeout: 30000 });
+  // The first frame: the frame callback has run once the loading cover is gone.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return { page, millis: Date.now() - start };
+}
+
+const run = (page, line) => page.evaluate((l) => Module.console(l), line);
+
+// Runs one of the desktop console scripts in the page, line by line.
+async function runScript(page, file) {
+  const lines = fs.readFileSync(file, 'utf8').split('\n');
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i].trim();
+    if (!line || line.startsWith('#') || line.startsWith('shot ')) continue;
+    try {
+      await run(page, line);
+    } catch (e) {
+      return `${path.basename(file)} line ${i + 1} (${line}): ${e.message}`;
+    }
+  }
+  return null;
+}
+
+function gzipSize(dir) {
+  let total = 0;
+  const files = {};
+  for (const name of fs.readdirSync(dir)) {
+    const size = zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length;
+    files[name] = size;
+    total += size;
+  }
+  return { total, files };
+}
+
+async function idleCpu(page, seconds) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const before = await metric();
+  await page.waitForTimeout(seconds * 1000);
+  const after = await metric();
+  return {
+    taskPercent: (100 * (after.TaskDuration - before.TaskDuration)) / seconds,
+    scriptPercent: (100 * (after.ScriptDuration - before.ScriptDuration)) / seconds,
+  };
+}
+
+const { server, url } = await serve(site);
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         '--disable-quic'],
+});
+try {
+  figures.download = gzipSize(site);
+  check(figures.download.total < 5 * 1024 * 1024, `download ${(figures.download.total / 1048576).toFixed(2)} MB gzipped (< 5 MB)`);
+
+  // A new player: the story, then the camp.
+  const context = await browser.newContext(phone);
+  let { page, millis } = await open(context, url);
+  figures.firstVisitToFirstFrameMs = millis;
+  await page.screenshot({ path: path.join(out, 'story.png') });
+  check(await page.evaluate(() => window.scrollY === 0 && document.documentElement.scrollHeight <= innerHeight),
+        'the page does not scroll');
+  // A real tap on the story's skip button, where the player's finger goes.
+  const box = await page.locator('#canvas').boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * (947 / 1136));  // 跳过's centre
+  await page.waitForTimeout(400);
+  let onCamp = await run(page, 'expect-visible MainPanel true').then(() => true, () => false);
+  if (!onCamp) {
+    await run(page, 'click CreatePanel/n9');
+    onCamp = true;
+    check(false, 'a touch on 跳过 skips the story');
+  } else {
+    check(true, 'a touch on 跳过 skips the story');
+  }
+  await run(page, 'wait 1');
+  await page.screenshot({ path: path.join(out, 'camp.png') });
+  figures.idleCamp = await idleCpu(page, 10);
+  check(figures.idleCamp.taskPercent < 10, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
+
+  // The desktop scripts, in the page: each one on a new player of its own.
+  for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt']) {
+    const ctx = await browser.newContext(phone);
+    const fresh = await open(ctx, url, scriptArgs);
+    const failed = await runScript(fresh.page, path.join(repo, 'tests/app/scripts', name));
+    check(!failed, `console script ${name}${failed ? ': ' + failed : ''}`);
+    if (name === 'adventure.txt') await fresh.page.screenshot({ path: path.join(out, 'board.png') });
+    await ctx.close();
+  }
+
+  // The save survives a reload: the camp comes back without the story.
+  await run(page, 'click MainPanel/n25');  // the sign-in popup
+  await run(page, 'clickitem SignPanel/frame/n6 0');  // day 1 signed: a save
+  await page.waitForFunction(() => Module.persisted === Module.commits, null, { timeout: 5000 });
+  ({ page, millis } = await (async () => {
+    const start = Date.now();
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.gameStarted, null, { timeout: 30000 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return { page, millis: Date.now() - start };
+  })());
+  figures.reloadToCampFirstFrameMs = millis;
+  check(await run(page, 'expect-visible MainPanel true').then(() => true, () => false), 'after a reload the camp shows');
+  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false) ||
+        await run(page, 'click MainPanel/n25').then(() => run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true'))
+          .then(() => true, () => false),
+        'after a reload day 1 is still signed');
+  await page.screenshot({ path: path.join(out, 'camp-after-reload.png') });
+
+  // A closed tab, then a crashed one: the next page finds the save each time.
+  await page.close();
+  ({ page } = await open(context, url));
+  check(await run(page, 'expect-visible MainPanel true').then(() => true, () => false), 'after a closed tab the camp shows');
+  await run(page, 'click MainPanel/n25');
+  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false),
+        'after a closed tab day 1 is still signed');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Page.crash').catch(() => {});
+  await new Promise((r) => setTimeout(r, 300));
+  ({ page } = await open(context, url));
+  await run(page, 'click MainPanel/n25').catch(() => {});
+  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false),
+        'after a crashed tab day 1 is still signed');
+  figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
+  await context.close();
+
+  // A landscape screen letterboxes the portrait game.
+  const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const landscape = await open(wide, url);
+  const canvas = await landscape.page.locator('#canvas').boundingBox();
+  check(Math.abs(canvas.height - 720) < 2 && canvas.width < 720 && Math.abs(canvas.x + canvas.width / 2 - 640) < 2,
+        `a landscape screen letterboxes the game (${canvas.width.toFixed(0)}×${canvas.height.toFixed(0)})`);
+  await landscape.page.screenshot({ path: path.join(out, 'landscape.png') });
+  await wide.close();
+
+  // Without WebAssembly or storage the page says so instead of staying blank.
+  for (const [what, script] of [['WebAssembly', 'delete window.WebAssembly'],
+                                ['storage', 'Object.defineProperty(window, "indexedDB", { value: undefined })']]) {
+    const ctx = await browser.newContext(phone);
+    await ctx.addInitScript(script);
+    const p = await ctx.newPage();
+    await p.goto(url);
+    const text = await p.locator('#message').textContent();
+    check(/无法运行游戏|不能保存游戏进度/.test(text), `without ${what} the page explains: ${text}`);
+    await ctx.close();
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}
+fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2));
+console.log(JSON.stringify(figures, null, 2));
+process.exit(failures ? 1 : 0);
