@@ -29,11 +29,11 @@ void showToggle(tv::gui::Button* button, std::string_view what, bool on) {
     button->require<tv::gui::TextField>("title")->setText(fmt::format("{}：{}", what, on ? "开" : "关"));
 }
 
-// "360x640" as the player reads it.
-std::string sizeCaption(std::string_view size) {
+// "小 360×640": "360x640" as the player reads it.
+std::string sizeCaption(std::string_view name, std::string_view size) {
     std::string caption(size);
     if (auto x = caption.find('x'); x != std::string::npos) caption.replace(x, 1, "×");
-    return caption;
+    return fmt::format("{} {}", name, caption);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void SettingsPanel::Init() {
     for (size_t i = 0; i < std::size(WindowSizes); ++i) {
         auto* button = frame->require<tv::gui::Button>(fmt::format("size{}", i));
         button->setUserData(std::string(WindowSizes[i]));
-        button->require<tv::gui::TextField>("title")->setText(sizeCaption(WindowSizes[i]));
+        button->require<tv::gui::TextField>("title")->setText(sizeCaption(WindowSizeNames[i], WindowSizes[i]));
         button->onClick({this, &SettingsPanel::OnSize});
         btnSizes.push_back(button);
     }

@@ -29,6 +29,7 @@ public:
     static constexpr const char* BackupItemUrl = "ui://f2iijc3nsb0001";
     // The sizes offered, in window pixels: the design's shape at three scales.
     static constexpr std::string_view WindowSizes[] = {"360x640", "480x852", "640x1136"};
+    static constexpr std::string_view WindowSizeNames[] = {"小", "中", "大"};
 
     void Init() override;
     void Show(const std::vector<std::any>& para) override;

@@ -457,7 +457,7 @@ def main():
     primary("btn_toggle_on", 170, 88)
     secondary("btn_toggle_off", 170, 88)
     d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
-    write("card_backup", svg(540, 84, '<rect x="2" y="2" width="536" height="80" rx="14" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>', d))
+    write("card_backup", svg(540, 88, '<rect x="2" y="2" width="536" height="84" rx="14" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>', d))
     for name, a in (("arrow_up", 0), ("arrow_right", 90), ("arrow_down", 180), ("arrow_left", 270)):
         arrow(name, a)
     tabs()

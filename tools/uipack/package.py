@@ -382,17 +382,17 @@ def sign_components():
 
 
 def setting_components():
-    comps = [dict(name="item_backup", id="sb0001", kind="button", width=540, height=84, children=[
-        image("bg", "card_backup", 0, 0, 540, 84),
-        text("n1", 20, 0, 270, 84, "2026/12/22", size=26, color=CREAM, valign="middle", bold=True),
-        text("n2", 290, 0, 140, 84, "每日", size=26, color=GOLD, valign="middle"),
-        text("n3", 430, 0, 90, 84, "恢复", size=26, color="#ff9a5a", align="right", valign="middle", bold=True)])]
+    comps = [dict(name="item_backup", id="sb0001", kind="button", width=540, height=88, children=[
+        image("bg", "card_backup", 0, 0, 540, 88),
+        text("n1", 20, 0, 270, 88, "2026/12/22", size=26, color=CREAM, valign="middle", bold=True),
+        text("n2", 290, 0, 140, 88, "每日", size=26, color=GOLD, valign="middle"),
+        text("n3", 430, 0, 90, 88, "恢复", size=26, color="#ff9a5a", align="right", valign="middle", bold=True)])]
 
-    def toggle(name, x, y, caption):
+    def toggle(name, x, y, caption, size=28):
         return button(name, x, y, 170, 88, [
             image("bg", "btn_toggle_off", 0, 0, 170, 88),
             image("on", "btn_toggle_on", 0, 0, 170, 88, visible=False),
-            text("title", 0, 0, 170, 88, caption, size=28, color=CREAM, align="center", valign="middle", bold=True)])
+            text("title", 0, 0, 170, 88, caption, size=size, color=CREAM, align="center", valign="middle", bold=True)])
 
     def label(name, y, value):
         return text(name, 30, y, 540, 36, value, size=24, color=MUTED, valign="middle")
@@ -402,11 +402,11 @@ def setting_components():
              toggle("sound", 30, 136, "音效：开"), toggle("music", 215, 136, "音乐：开"),
              toggle("fullscreen", 400, 136, "全屏：关"),
              label("sizelabel", 236, "窗口大小"),
-             toggle("size0", 30, 276, "360×640"), toggle("size1", 215, 276, "480×852"),
-             toggle("size2", 400, 276, "640×1136"),
+             toggle("size0", 30, 276, "小 360×640", 24), toggle("size1", 215, 276, "中 480×852", 24),
+             toggle("size2", 400, 276, "大 640×1136", 24),
              label("backuplabel", 376, "存档备份（点一条恢复）"),
              list_node("backups", 30, 416, 540, 420, url("sb0001"), gap=10),
-             text("nobackup", 30, 416, 540, 84, "还没有备份：每天第一次存档时会自动备份", size=24, color=MUTED,
+             text("nobackup", 30, 416, 540, 88, "还没有备份：每天第一次存档时会自动备份", size=24, color=MUTED,
                   align="center", valign="middle", visible=False),
              label("filelabel", 846, "导入的文件（留空即数据文件夹中导出的文件）"),
              image("inputbg", "input_box", 30, 884, 540, 72),

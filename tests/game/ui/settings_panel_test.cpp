@@ -107,7 +107,7 @@ TEST_F(SettingsPanelTest, TogglesAndSizesWriteTheSettingsAndShowThem) {
     EXPECT_TRUE(settings::flag(settings::kMusic, false));
 
     ASSERT_EQ(p->btnSizes.size(), 3u);
-    EXPECT_EQ(title(p->btnSizes[0]), "360×640");
+    EXPECT_EQ(title(p->btnSizes[0]), "小 360×640");
     ASSERT_TRUE(tap(p->btnSizes[2]));
     ASSERT_TRUE(tap(p->btnSizes[2]));  // the same size again is no change
     EXPECT_EQ(settings::text(settings::kWindowSize), "640x1136");
