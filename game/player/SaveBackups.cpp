@@ -69,12 +69,12 @@ std::string dailyName() {
     return fmt::format("{}-{:04}{:02}{:02}", SaveBackups::DailyPrefix, year, month, day);
 }
 
-std::optional<SaveBackups::Backup> parse(const std::string& name) {
+std::optional<SaveBackups::Backup> parse(const std::string& name, const std::string& savedAt) {
     for (const KindName& k : kKinds) {
         if (name.size() <= k.prefix.size() + 1 || !name.starts_with(k.prefix) || name[k.prefix.size()] != '-')
             continue;
         std::string_view rest = std::string_view(name).substr(k.prefix.size() + 1);
-        SaveBackups::Backup backup{name, k.kind, 0, ""};
+        SaveBackups::Backup backup{name, k.kind, 0, "", savedAt};
         if (k.kind == Kind::Daily) {
             auto date = dailyDate(rest);
             if (!date) return std::nullopt;
@@ -126,10 +126,11 @@ std::vector<SaveBackups::Backup> SaveBackups::List() {
     constexpr std::string_view kReason = "/reason";
     for (const auto& entry : tv::engine::prefs().backups()) {
         if (!entry.name.ends_with(kReason)) continue;
-        if (auto backup = parse(entry.name.substr(0, entry.name.size() - kReason.size())))
+        if (auto backup = parse(entry.name.substr(0, entry.name.size() - kReason.size()), entry.savedAt))
             all.push_back(std::move(*backup));
     }
     std::sort(all.begin(), all.end(), [](const Backup& a, const Backup& b) {
+        if (a.savedAt != b.savedAt) return a.savedAt > b.savedAt;
         return a.whenMillis != b.whenMillis ? a.whenMillis > b.whenMillis : a.name > b.name;
     });
     return all;
@@ -154,11 +155,17 @@ DBUtils::SaveTexts SaveBackups::Texts(std::string_view name) {
 }
 
 void SaveBackups::dropOldest(std::string_view prefix, size_t kept) {
-    size_t seen = 0;
-    for (const Backup& backup : List()) {  // newest first
-        if (!backup.name.starts_with(prefix) || backup.name[prefix.size()] != '-') continue;
-        if (++seen > kept) deleteBackup(backup.name);
+    // By the time in the name: for the dailies that is their date, so the
+    // last dates are kept even if the clock was set back in between.
+    std::vector<Backup> ofKind;
+    for (Backup& backup : List()) {
+        if (backup.name.starts_with(prefix) && backup.name[prefix.size()] == '-') ofKind.push_back(std::move(backup));
     }
+    std::sort(ofKind.begin(), ofKind.end(), [](const Backup& a, const Backup& b) {
+        return a.whenMillis != b.whenMillis ? a.whenMillis > b.whenMillis : a.name > b.name;
+    });
+    for (size_t i = kept; i < ofKind.size(); ++i)
+        deleteBackup(ofKind[i].name);
 }
 
 SaveOutcome SaveBackups::Restore(std::string_view name) {

@@ -38,6 +38,7 @@ public:
         Kind kind = Kind::Other;
         int64_t whenMillis = 0;  // when it was taken: the date's local midnight for a daily one
         std::string date;        // "yyyy/M/d" for a daily one, "yyyy/M/d HH:mm" for the others
+        std::string savedAt;     // the store's own UTC time of writing, "YYYY-MM-DD HH:MM:SS"
     };
 
     // The tick's save: the player's seven keys and, on the first save of
@@ -46,7 +47,8 @@ public:
     // DBUtils holds writes.
     static void SaveWithDaily(const Player& player);
 
-    // Every whole backup (one with its reason), newest first.
+    // Every whole backup (one with its reason), newest first: by the store's
+    // time of writing, then by the time in the name.
     static std::vector<Backup> List();
     static std::string_view KindText(Kind kind);
     // "2026/12/22 每日": how the list and the confirmation name a backup.

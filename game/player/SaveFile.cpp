@@ -19,8 +19,12 @@
 
 namespace fs = std::filesystem;
 
+fs::path SaveFile::Folder() {
+    return folder_ ? *folder_ : tv::engine::userDataDir();
+}
+
 fs::path SaveFile::DefaultPath() {
-    return tv::engine::userDataDir() / FileName;
+    return Folder() / FileName;
 }
 
 fs::path SaveFile::Resolve(std::string_view typed) {
@@ -31,7 +35,7 @@ fs::path SaveFile::Resolve(std::string_view typed) {
         if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / typed.substr(2);
     }
     fs::path path(typed);
-    return path.is_absolute() ? path : tv::engine::userDataDir() / path;
+    return path.is_absolute() ? path : Folder() / path;
 }
 
 std::string SaveFile::ToJson(const DBUtils::SaveTexts& texts) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +17,7 @@ class Player;
 // stored save does (SaveBackups::Replace backs the replaced save up first).
 //
 // A path typed by the player is only ever opened as a file for reading: no
-// shell, and a relative path is taken inside the user's data folder, where the
-// export goes.
+// shell, and a relative path is taken inside the folder the export goes to.
 class SaveFile {
 public:
     static constexpr std::string_view Marker = "tolvane-save";
@@ -30,7 +30,12 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // The export's file: FileName in the user's data folder.
+    // The folder of the export and of relative paths: the user's data folder,
+    // unless set (a headless run sets one, so a script never writes beside
+    // the player's real files); nullopt goes back to the data folder.
+    static void SetFolder(std::optional<std::filesystem::path> folder) { folder_ = std::move(folder); }
+    static std::filesystem::path Folder();
+    // The export's file: FileName in Folder().
     static std::filesystem::path DefaultPath();
     // The file a typed path names: empty is DefaultPath(), "~/..." is under
     // HOME, a relative path is inside the user's data folder.
@@ -52,4 +57,7 @@ public:
     static constexpr std::string_view DamagedNotice = "存档文件已损坏，无法导入，当前存档未改动";
     static constexpr std::string_view ForeignNotice = "这不是篝火生存的存档文件，当前存档未改动";
     static constexpr std::string_view IncompleteNotice = "存档文件不完整，无法导入，当前存档未改动";
+
+private:
+    static inline std::optional<std::filesystem::path> folder_;
 };
