@@ -112,10 +112,7 @@ void SaveBackups::SaveWithDaily(const ::Player& player) {
     store.batch([&] {
         DBUtils::cd(player);
         if (daily.empty() || store.backup(daily + "/reason")) return;
-        for (std::string_view key : DBUtils::PlayerKeys) {
-            if (auto value = store.get(key)) store.saveBackup(fmt::format("{}/{}", daily, key), *value);
-        }
-        store.saveBackup(daily + "/reason", "the first save of " + tv::engine::todayShortDate());
+        SaveRecovery::CopyStoredSaveAs(daily, "the first save of " + tv::engine::todayShortDate());
         dropOldest(DailyPrefix, DailyKept);
     });
     store.flush();
@@ -159,7 +156,8 @@ void SaveBackups::dropOldest(std::string_view prefix, size_t kept) {
     // last dates are kept even if the clock was set back in between.
     std::vector<Backup> ofKind;
     for (Backup& backup : List()) {
-        if (backup.name.starts_with(prefix) && backup.name[prefix.size()] == '-') ofKind.push_back(std::move(backup));
+        if (backup.name.starts_with(prefix) && backup.name[prefix.size()] == '-')
+            ofKind.push_back(std::move(backup));
     }
     std::sort(ofKind.begin(), ofKind.end(), [](const Backup& a, const Backup& b) {
         return a.whenMillis != b.whenMillis ? a.whenMillis > b.whenMillis : a.name > b.name;

@@ -28,8 +28,10 @@ fs::path SaveFile::DefaultPath() {
 }
 
 fs::path SaveFile::Resolve(std::string_view typed) {
-    while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.remove_prefix(1);
-    while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.remove_suffix(1);
+    while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t'))
+        typed.remove_prefix(1);
+    while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t'))
+        typed.remove_suffix(1);
     if (typed.empty()) return DefaultPath();
     if (typed.starts_with("~/")) {
         if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / typed.substr(2);
@@ -107,7 +109,8 @@ SaveOutcome SaveFile::Import(const fs::path& file) {
     } catch (const Refused& refused) {
         return {false, refused.what()};
     }
-    SaveOutcome outcome = SaveBackups::Replace(texts, SaveBackups::ImportPrefix, DamagedNotice, ImportedNotice);
+    SaveOutcome outcome =
+        SaveBackups::Replace(texts, SaveBackups::ImportPrefix, DamagedNotice, ImportedNotice);
     if (outcome.done) tv::engine::logf("the save was imported from {}", file.string());
     return outcome;
 }

@@ -30,18 +30,24 @@ bool SaveRecovery::KeepBeforeLogin() {
 std::string SaveRecovery::CopyStoredSave(std::string_view prefix, std::string_view reason) {
     auto& store = tv::engine::prefs();
     auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(tv::engine::utcNow().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(tv::engine::utcNow().time_since_epoch())
+            .count();
     std::string name = fmt::format("{}-{}", prefix, millis);
     for (int n = 2; store.backup(name + "/reason"); ++n)
         name = fmt::format("{}-{}-{}", prefix, millis, n);
+    CopyStoredSaveAs(name, reason);
+    return name;
+}
+
+void SaveRecovery::CopyStoredSaveAs(std::string_view name, std::string_view reason) {
+    auto& store = tv::engine::prefs();
     store.batch([&] {
         for (std::string_view key : DBUtils::PlayerKeys) {
             if (auto value = store.get(key)) store.saveBackup(fmt::format("{}/{}", name, key), *value);
         }
-        store.saveBackup(name + "/reason", reason);
+        store.saveBackup(fmt::format("{}/reason", name), reason);
     });
     store.flush();
-    return name;
 }
 
 bool SaveRecovery::keepStoredValues(std::string_view prefix, std::string_view reason, std::string_view what) {

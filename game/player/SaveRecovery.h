@@ -29,7 +29,8 @@ public:
     // in the settings popup, which restores them, so a kept backup says so.
     static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏，可在设置中恢复备份";
     static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
-    static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档，可在设置中恢复";
+    static constexpr std::string_view DroppedKeptNotice =
+        "存档中有无法识别的内容，已备份原存档，可在设置中恢复";
     static constexpr std::string_view DroppedNotKeptNotice = "存档有未识别内容且无法备份，进度不会保存";
     static constexpr std::string_view LoginNotKeptNotice = "原存档无法备份，已保留，本次进度不会保存";
 
@@ -45,6 +46,8 @@ public:
     // batch), and returns its name; throws when the store refuses. Writes
     // are not held or released here: that is the callers' part.
     static std::string CopyStoredSave(std::string_view prefix, std::string_view reason);
+    // The same under a name the caller chose (a date's daily backup).
+    static void CopyStoredSaveAs(std::string_view name, std::string_view reason);
     // The name of the backup the last call made, empty when none.
     static const std::string& LastBackupName() { return lastBackup_; }
 

@@ -54,7 +54,8 @@ void SettingsPanel::Init() {
     for (size_t i = 0; i < std::size(WindowSizes); ++i) {
         auto* button = frame->require<tv::gui::Button>(fmt::format("size{}", i));
         button->setUserData(std::string(WindowSizes[i]));
-        button->require<tv::gui::TextField>("title")->setText(sizeCaption(WindowSizeNames[i], WindowSizes[i]));
+        button->require<tv::gui::TextField>("title")->setText(
+            sizeCaption(WindowSizeNames[i], WindowSizes[i]));
         button->onClick({this, &SettingsPanel::OnSize});
         btnSizes.push_back(button);
     }
@@ -81,7 +82,8 @@ void SettingsPanel::SetInfo() {
     showToggle(btnFullscreen, "全屏", settings::flag(settings::kFullscreen, kFullscreenDefault));
     const std::string size = settings::text(settings::kWindowSize).value_or("");
     for (tv::gui::Button* button : btnSizes)
-        button->require<tv::gui::Node>("on")->setVisible(std::any_cast<std::string>(button->userData()) == size);
+        button->require<tv::gui::Node>("on")->setVisible(std::any_cast<std::string>(button->userData()) ==
+                                                         size);
 
     lsBackups->removeChildrenToPool();
     const auto backups = SaveBackups::List();
@@ -130,8 +132,10 @@ void SettingsPanel::OnBackup(tv::gui::EventContext&) {
                                   const SaveOutcome outcome = SaveBackups::Restore(backup);
                                   TextPanelMgr::Show(outcome.notice);
                                   // The main screen shows the restored player.
-                                  if (outcome.done) Close();
-                                  else SetInfo();
+                                  if (outcome.done)
+                                      Close();
+                                  else
+                                      SetInfo();
                               });
 }
 
@@ -158,12 +162,15 @@ void SettingsPanel::OnImport(tv::gui::EventContext&) {
         TextPanelMgr::Show("找不到数据文件夹，请填写完整路径");
         return;
     }
-    SettingsConfirmPanel::Ask("导入存档", fmt::format("导入{}？\n当前存档会先备份。", file.filename().string()),
-                              "导入", [this, file] {
+    SettingsConfirmPanel::Ask("导入存档",
+                              fmt::format("导入{}？\n当前存档会先备份。", file.filename().string()), "导入",
+                              [this, file] {
                                   const SaveOutcome outcome = SaveFile::Import(file);
                                   TextPanelMgr::Show(outcome.notice);
-                                  if (outcome.done) Close();
-                                  else SetInfo();
+                                  if (outcome.done)
+                                      Close();
+                                  else
+                                      SetInfo();
                               });
 }
 

@@ -70,8 +70,10 @@ protected:
     }
     void TearDown() override {
         tv::engine::fixDate(std::nullopt);
-        if (oldDataHome) ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(dataHome);
     }
 
@@ -126,7 +128,7 @@ TEST_F(SaveBackupsTest, TheFirstSaveOfEachDateIsKeptForTheLastSevenDates) {
 
 TEST_F(SaveBackupsTest, ARestoreBacksUpTheSaveInPlayThenLoadsTheRestoredPlayer) {
     Player& first = play(100);
-    GameNetwork::SaveNow();  // the daily backup of 2026/12/1 holds 100
+    GameNetwork::SaveNow();     // the daily backup of 2026/12/1 holds 100
     first.baseInfo.Gold = 777;  // played on since the last tick
     const nlohmann::ordered_json leaving = PlayerJson::Of(first);
 
@@ -160,9 +162,9 @@ TEST_F(SaveBackupsTest, ADamagedOrMissingBackupIsRefusedWithNothingChanged) {
     const Player* inPlay = GameNetwork::Player.get();
     const Stored before = everything();
 
-    for (const auto& [name, notice] : {std::pair{damaged, SaveBackups::DamagedBackupNotice},
-                                       std::pair{std::string("korvu-daily-20200101"),
-                                                 SaveBackups::MissingBackupNotice}}) {
+    for (const auto& [name, notice] :
+         {std::pair{damaged, SaveBackups::DamagedBackupNotice},
+          std::pair{std::string("korvu-daily-20200101"), SaveBackups::MissingBackupNotice}}) {
         const SaveOutcome outcome = SaveBackups::Restore(name);
         EXPECT_FALSE(outcome.done) << name;
         EXPECT_EQ(outcome.notice, notice) << name;
@@ -227,8 +229,10 @@ TEST_F(SaveBackupsTest, ADamagedOrForeignFileIsRefusedWithNothingChanged) {
         {R"({"name": "another game", "keys": {}})", SaveFile::ForeignNotice},
         {"[1, 2, 3]", SaveFile::ForeignNotice},
         {edited([](auto& d) { d["game"] = "tolvane-save-2"; }), SaveFile::ForeignNotice},
-        {edited([](auto& d) { d["keys"].erase(std::string(DBUtils::signMemory)); }), SaveFile::IncompleteNotice},
-        {edited([](auto& d) { d["keys"][std::string(DBUtils::cityMemory)] = 1; }), SaveFile::IncompleteNotice},
+        {edited([](auto& d) { d["keys"].erase(std::string(DBUtils::signMemory)); }),
+         SaveFile::IncompleteNotice},
+        {edited([](auto& d) { d["keys"][std::string(DBUtils::cityMemory)] = 1; }),
+         SaveFile::IncompleteNotice},
         // whole JSON of ours whose texts the save readers refuse
         {edited([](auto& d) { d["keys"][std::string(DBUtils::playerMemory)] = "7,0,,0,35o"; }),
          SaveFile::DamagedNotice},

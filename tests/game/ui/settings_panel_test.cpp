@@ -57,8 +57,10 @@ protected:
         settings::removeListener(listener);
         ResetScreens();
         tv::engine::fixDate(std::nullopt);
-        if (oldDataHome) ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(dataHome);
     }
     Player& play(int64_t gold) {
@@ -113,7 +115,8 @@ TEST_F(SettingsPanelTest, TogglesAndSizesWriteTheSettingsAndShowThem) {
     EXPECT_EQ(settings::text(settings::kWindowSize), "640x1136");
     EXPECT_TRUE(lit(p->btnSizes[2]));
     EXPECT_FALSE(lit(p->btnSizes[0]));
-    EXPECT_EQ(heard, (std::vector<std::string>{"sound_effects", "fullscreen", "music", "music", "window_size"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"sound_effects", "fullscreen", "music", "music", "window_size"}));
     // The player's save holds none of it.
     for (std::string_view key : DBUtils::PlayerKeys)
         EXPECT_FALSE(DBUtils::HasKey(key));
@@ -154,7 +157,8 @@ TEST_F(SettingsPanelTest, ABackupIsRestoredAfterTheQuestionAndTheCampShowsTheRes
     // Opened again, the list holds the save the restore replaced (900 firewood).
     open();
     ASSERT_EQ(p->lsBackups->numChildren(), 2);
-    EXPECT_EQ(p->lsBackups->getChildAt(0)->asComponent()->require<tv::gui::TextField>("n2")->text(), "恢复前");
+    EXPECT_EQ(p->lsBackups->getChildAt(0)->asComponent()->require<tv::gui::TextField>("n2")->text(),
+              "恢复前");
 }
 
 TEST_F(SettingsPanelTest, ExportSaysWhereAndAForeignImportIsRefusedWithNothingReplaced) {
@@ -168,7 +172,8 @@ TEST_F(SettingsPanelTest, ExportSaysWhereAndAForeignImportIsRefusedWithNothingRe
     p->inputPath->setText("other.json");
     const Player* before = GameNetwork::Player.get();
     ASSERT_TRUE(tap(p->btnImport));
-    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(), "导入other.json？\n当前存档会先备份。");
+    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(),
+              "导入other.json？\n当前存档会先备份。");
     ASSERT_TRUE(tap(question()->btnConfirm));
     EXPECT_EQ(NewestNoticeText(), SaveFile::ForeignNotice);
     EXPECT_TRUE(p->IsVisible);
