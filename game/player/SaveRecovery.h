@@ -26,11 +26,11 @@
 class SaveRecovery {
 public:
     // Short enough for the floating notice's two lines. The backups are listed
-    // in the settings popup, which restores them, so a kept backup says so.
-    static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏，可在设置中恢复备份";
+    // in the settings popup, which restores them, so a kept backup says so on
+    // a line of its own.
+    static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏\n备份可在设置中恢复";
     static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
-    static constexpr std::string_view DroppedKeptNotice =
-        "存档中有无法识别的内容，已备份原存档，可在设置中恢复";
+    static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档\n备份可在设置中恢复";
     static constexpr std::string_view DroppedNotKeptNotice = "存档有未识别内容且无法备份，进度不会保存";
     static constexpr std::string_view LoginNotKeptNotice = "原存档无法备份，已保留，本次进度不会保存";
 
