@@ -1,5 +1,6 @@
 #include "app/run_game.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -10,6 +11,7 @@
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
 #include "game/core/TolvaneMain.h"
+#include "game/player/SaveFile.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
@@ -47,6 +49,14 @@ void applySettings(const Options& o) {
         engine::setPrefs(engine::PrefsStore::openFile(engine::userDataDir() / "save.sqlite"));
     }
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
+    // For the same reason a headless export goes beside the named store, or
+    // to a temporary folder, never into the player's data folder.
+    if (o.headless) {
+        SaveFile::SetFolder(o.store ? std::filesystem::absolute(*o.store).parent_path()
+                                    : std::filesystem::temp_directory_path() / "tolvane-headless");
+    } else {
+        SaveFile::SetFolder(std::nullopt);
+    }
     // Art an earlier run rasterised is read back instead of rasterised again;
     // without a cache folder the game draws the same, only starts slower.
     try {

@@ -14,6 +14,7 @@
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/RuKouPanel.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
@@ -81,6 +82,9 @@ void MainPanel::Init() {
         btnrukou->setVisible(false);
     }
 
+    btnSetting = view->require<tv::gui::Button>("n90");
+    btnSetting->onClick({this, &MainPanel::OnSetting});
+
     hpText = view->require<tv::gui::TextField>("n84");
     atkText = view->require<tv::gui::TextField>("n80");
     defText = view->require<tv::gui::TextField>("n82");
@@ -126,6 +130,10 @@ void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {
     PopupPanelManager::Open<RuKouPanel>({});
+}
+
+void MainPanel::OnSetting(tv::gui::EventContext&) {
+    PopupPanelManager::Open<SettingsPanel>({});
 }
 
 void MainPanel::OnFightInfo(const std::any&) {
