@@ -20,6 +20,7 @@
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
@@ -110,6 +111,9 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     if (o.emptyFrame) return drawEmptyFrame(*host);
+    // After the host, so it closes before the host ends SDL. A headless run
+    // (the console, the tests) never opens a sound device.
+    sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);
     loop.loadScene(kStartScene);
 
     if (!o.headless) {

@@ -25,6 +25,7 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
@@ -286,9 +287,11 @@ void CityFightPanel::settleFight(::Monster& monster, tv::gui::Button* cell) {
     const std::string name = monster.tolvaneMonster ? monster.tolvaneMonster->name : std::string();
     if (hero->Attribute.Get(AttributeType::HP_add) > 0) {
         if (cell) cell->setVisible(false);
+        tv::engine::sound::play(tv::engine::sound::Effect::FightWon);
         SetMessage(fmt::format("战胜了【{0}】掉落:{1}", name, FightResult(monster)));
         return;
     }
+    tv::engine::sound::play(tv::engine::sound::Effect::FightLost);
     const std::string hotpot = FightInfoUtils::GetColor("熔炼火锅");
     SetMessage(fmt::format("被【{0}】打败，您可以在{3}熔炼装备，战胜{1}可以随机获得{2}", name, name,
                            TeShuResult(monster), hotpot));

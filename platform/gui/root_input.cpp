@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/app_loop.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/list.h"
@@ -195,6 +196,13 @@ void Root::bubbleClick(Node* target, int touchId) {
         std::vector<Node*> outer;
         ~RestorePath() { slot = std::move(outer); }
     } restore{clickPath_, std::exchange(clickPath_, path)};
+    // A press on a button or a list's row is heard before its handlers run,
+    // so the sound of what it does (a fight, a sign-in) comes after.
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i]->asButton() || (path[i]->asList() && i > 0)) {
+            engine::sound::play(engine::sound::Effect::Tap);
+            break;
+        }
     EventContext ctx;
     ctx.type = std::string(events::Click);
     ctx.initiator = target;

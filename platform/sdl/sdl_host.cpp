@@ -178,6 +178,9 @@ void SdlHost::handleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             loop_.background();
             break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            loop_.foreground();
+            break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // A phone's GPU context (or a Direct3D device) came back empty:
@@ -225,6 +228,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) loop_.foreground();
             minimised_ = false;
             dirty_ = true;
             break;
