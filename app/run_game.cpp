@@ -103,6 +103,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;
     hostOptions.windowHeight = o.windowHeight;
+    hostOptions.rememberWindow = !o.headless;
     std::unique_ptr<sdl::SdlHost> host;
     try {
         host = std::make_unique<sdl::SdlHost>(loop, hostOptions);

@@ -29,6 +29,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
+#include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 
 namespace {
@@ -118,6 +119,7 @@ void CityFightPanel::Init() {
     btnPack->onClick({this, &CityFightPanel::OnPackClick});
     btnHuoGuo->onClick({this, &CityFightPanel::OnHuoGuoClick});
     minMax->onClick({this, &CityFightPanel::OnMinMapClick});
+    view->addEventListener(tv::gui::events::KeyDown, {this, &CityFightPanel::OnKeyDown});
 }
 
 void CityFightPanel::Show(const std::vector<std::any>& para) {
@@ -370,6 +372,26 @@ void CityFightPanel::OnFangXiangClick(tv::gui::EventContext& context) {
     } else {
         TextPanelMgr::Show(result.notice);
     }
+}
+
+void CityFightPanel::OnKeyDown(tv::gui::EventContext& context) {
+    const auto* key = std::any_cast<tv::gui::Key>(&context.data);
+    if (!key) return;
+    using tv::gui::Key;
+    tv::gui::Button* target = nullptr;
+    switch (*key) {
+        case Key::Up: target = btnUp; break;
+        case Key::Down: target = btnDown; break;
+        case Key::Left: target = btnLeft; break;
+        case Key::Right: target = btnRight; break;
+        default: {
+            const int slot = static_cast<int>(*key) - static_cast<int>(Key::Digit1);
+            if (slot >= 0 && slot < SlotCount) target = mCom[slot];
+            break;
+        }
+    }
+    // The same click a tap on it makes; hidden buttons refuse it.
+    if (target) tv::gui::Root::inst().click(target);
 }
 
 void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {

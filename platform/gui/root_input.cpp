@@ -260,6 +260,34 @@ void Root::typeBackspace() {
     if (TextInput* input = focus_ ? focus_->asTextInput() : nullptr) input->deleteBackward();
 }
 
+Node* Root::keyTarget() const {
+    if (focus_ && focus_->onStage() && focus_->visible()) return focus_;
+    const auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->visible() && (*it)->touchable() && !(*it)->released()) return *it;
+    return nullptr;
+}
+
+bool Root::keyDown(Key key) {
+    DispatchScope scope;
+    Node* target = keyTarget();
+    std::vector<Node*> path;
+    for (Node* n = target; n; n = n->parent())
+        path.push_back(n);
+    EventContext ctx;
+    ctx.type = std::string(events::KeyDown);
+    ctx.initiator = target;
+    ctx.data = key;
+    bool heard = false;
+    for (Node* n : path) {
+        if (n->released() || !n->hasEventListeners(events::KeyDown)) continue;
+        heard = true;
+        n->invokeListeners(ctx);
+        if (ctx.propagationStopped()) break;
+    }
+    return heard;
+}
+
 // ---- drag ----------------------------------------------------------------
 
 void Root::startDrag(Node* node, int touchId) {
