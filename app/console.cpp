@@ -216,7 +216,8 @@ void Console::typeText(const ConsoleCommand& c) const {
 void Console::pressKey(const ConsoleCommand& c) {
     const SDL_Keycode code = SDL_GetKeyFromName(c.text.c_str());
     if (code == SDLK_UNKNOWN)
-        throw ConsoleError(c.line, fmt::format("\"{}\" is not a key name (Left, Up, 1, Escape, F11, ...)", c.text));
+        throw ConsoleError(c.line,
+                           fmt::format("\"{}\" is not a key name (Left, Up, 1, Escape, F11, ...)", c.text));
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;

@@ -42,7 +42,8 @@ void RuKouPanel::OnRuKou(tv::gui::EventContext&) {
     if (!GameNetwork::Player) return;
     const int64_t firewood = GameNetwork::Player->baseInfo.Gold;
     const RuKouReward::Press press = RuKouReward::OnPress(*GameNetwork::Player);
-    if (GameNetwork::Player->baseInfo.Gold > firewood) tv::engine::sound::play(tv::engine::sound::Effect::Firewood);
+    if (GameNetwork::Player->baseInfo.Gold > firewood)
+        tv::engine::sound::play(tv::engine::sound::Effect::Firewood);
     if (press.outcome == RuKouReward::Press::Outcome::SentToSideBar)
         tv::engine::logf("RuKouPanel: the player is sent to the side bar");
     if (!press.notice.empty()) TextPanelMgr::Show(press.notice);

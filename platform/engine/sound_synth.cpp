@@ -43,7 +43,8 @@ void addNote(std::vector<double>& out, int rate, double start, double seconds, d
         const double attack = std::min(1.0, t / 0.004);
         const double env = attack * std::exp(-t / decay);
         const double phase = hz * t;
-        const double wave = soft ? std::sin(kTwoPi * phase) : 0.6 * triangle(phase) + 0.4 * std::sin(kTwoPi * phase);
+        const double wave =
+            soft ? std::sin(kTwoPi * phase) : 0.6 * triangle(phase) + 0.4 * std::sin(kTwoPi * phase);
         out[from + i] += gain * env * wave;
     }
 }

@@ -69,7 +69,8 @@ std::optional<gui::Key> toolkitKey(SDL_Keycode code) {
         case SDLK_KP_0: return gui::Key::Digit0;
         default: break;
     }
-    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit0) + (code - SDLK_0));
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
         return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit1) + (code - SDLK_KP_1));
     return std::nullopt;

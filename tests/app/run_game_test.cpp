@@ -166,9 +166,9 @@ TEST_F(HeadlessRunTest, TheBoardsKeysDoExactlyWhatItsTapsDo) {
 TEST_F(HeadlessRunTest, EscapeSavesAndQuitsAtOnce) {
     const fs::path store = fs::path(::testing::TempDir()) / "tolvane_escape.sqlite";
     fs::remove(store);
-    Exit e = run(TOLVANE_RESOURCE_DIR,
-                 "click CreatePanel/n9\nclick MainPanel/n25\nclickitem SignPanel/frame/n6 0\nkey Escape\nplayer\n",
-                 std::nullopt, store.string());
+    const std::string script =
+        "click CreatePanel/n9\nclick MainPanel/n25\nclickitem SignPanel/frame/n6 0\nkey Escape\nplayer\n";
+    Exit e = run(TOLVANE_RESOURCE_DIR, script, std::nullopt, store.string());
     EXPECT_EQ(e.code, 1);
     EXPECT_THAT(e.err, HasSubstr("line 5: the game has already quit"));
     auto saved = tv::engine::PrefsStore::openFile(store);

@@ -134,9 +134,7 @@ TEST_F(SdlAudioDevice, AHeadlessRunNeverOpensADevice) {
 }
 
 TEST_F(SdlAudioDevice, UnregistersItselfWhenItEnds) {
-    {
-        SdlAudio audio(SdlAudio::Mode::Audible);
-    }
+    { SdlAudio audio(SdlAudio::Mode::Audible); }
     EXPECT_EQ(sound::output(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     sound::play(sound::Effect::Tap);  // no output: harmless

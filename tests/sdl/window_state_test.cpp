@@ -37,8 +37,12 @@ TEST(WindowStateText, ReadsOnlyWellFormedSizesAndPositions) {
         auto position = parseWindowPosition(c.text);
         ASSERT_EQ(size.has_value(), c.size.has_value());
         ASSERT_EQ(position.has_value(), c.position.has_value());
-        if (size) EXPECT_EQ(windowSizeText(*size), c.text);
-        if (position) EXPECT_EQ(windowPositionText(*position), c.text);
+        if (size) {
+            EXPECT_EQ(windowSizeText(*size), c.text);
+        }
+        if (position) {
+            EXPECT_EQ(windowPositionText(*position), c.text);
+        }
     }
 }
 
