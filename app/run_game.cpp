@@ -23,6 +23,7 @@
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
@@ -121,6 +122,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;
     hostOptions.windowHeight = o.windowHeight;
+    hostOptions.rememberWindow = !o.headless;
     std::unique_ptr<sdl::SdlHost> host;
     try {
         host = std::make_unique<sdl::SdlHost>(loop, hostOptions);
@@ -129,6 +131,9 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     if (o.emptyFrame) return drawEmptyFrame(*host);
+    // After the host, so it closes before the host ends SDL. A headless run
+    // (the console, the tests) never opens a sound device.
+    sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);
     loop.loadScene(kStartScene);
 
     if (!o.headless) {

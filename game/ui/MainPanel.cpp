@@ -17,6 +17,7 @@
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
@@ -97,11 +98,15 @@ void MainPanel::Init() {
 void MainPanel::Show(const std::vector<std::any>& para) {
     BasePanel::Show(para);
     MsgListenerMgr::AddMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    // The campfire is heard while the camp is shown, and under the popups
+    // over it (the board among them).
+    tv::engine::sound::setAmbience(true);
     OnHeroInfo();
 }
 
 void MainPanel::Close() {
     MsgListenerMgr::RemoveMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    tv::engine::sound::setAmbience(false);
     BasePanel::Close();
 }
 
