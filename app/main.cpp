@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::cout << tv::app::usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << tv::app::versionText();
+        return 0;
+    }
     return tv::app::runGame(options, std::cin, std::cout, std::cerr);
 }
