@@ -87,7 +87,11 @@ int screenshotWindow(sdl::SdlHost& host, engine::AppLoop& loop, const std::strin
         status = 1;
     } else {
         // The error screen is captured too, and fails the run.
-        if (writeScreenshot(host, file, err) != 0 || loop.errorScreen()) status = 1;
+        if (writeScreenshot(host, file, err) != 0) status = 1;
+        if (const auto& error = loop.errorScreen()) {
+            err << "tolvane: " << error->title << " " << error->detail << '\n';
+            status = 1;
+        }
         loop.quit();
     }
     loop.shutdown();
