@@ -65,7 +65,7 @@ void Console::runStartup() {
     for (uint64_t i = 0; i < kStartupFrameLimit; ++i) {
         runFrame();
         if (loop_.quitRequested() || loop_.errorScreen()) return;
-        if (loop_.scene() && loop_.scene()->name() == kGameScene && !loop_.hasPendingWork()) return;
+        if (startupSettled(loop_)) return;
     }
 }
 
