@@ -60,6 +60,12 @@ public:
     // Typing reaches the focused text input.
     void typeText(std::string_view utf8);
     void typeBackspace();
+    // A key goes to the focused node, or else to the panel in front (the
+    // frontmost visible, touchable child of the root: the one a tap reaches
+    // first, never a floating notice), and bubbles up from there. True when a
+    // listener heard it.
+    bool keyDown(Key key);
+    Node* keyTarget() const;
     // Clicks `node` as a tap on it would (touch target = node), for the
     // automation console. False (and nothing happens) when it is not on the
     // stage or it or an ancestor is hidden.

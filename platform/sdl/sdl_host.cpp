@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int64_t kAnimationStep = 33'333;  // 30 frames a second for things that move by themselves
 constexpr int64_t kInputStep = 16'667;      // at most 60 redraws a second while a finger drags
 constexpr float kWheelStep = 60;            // design pixels per wheel notch
+constexpr SDL_Point kMinimumWindow{160, 284};
 
 enum TouchKind { Down, Move, Up };
 
@@ -55,6 +57,23 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
     std::string text = reinterpret_cast<const char*>(gl);
     return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
            text.find("Software Rasterizer") != std::string::npos;
+}
+
+// The keys a screen can act on: the arrows and the digits of either row.
+std::optional<gui::Key> toolkitKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_UP: return gui::Key::Up;
+        case SDLK_DOWN: return gui::Key::Down;
+        case SDLK_LEFT: return gui::Key::Left;
+        case SDLK_RIGHT: return gui::Key::Right;
+        case SDLK_KP_0: return gui::Key::Digit0;
+        default: break;
+    }
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit1) + (code - SDLK_KP_1));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -105,10 +124,25 @@ void SdlHost::createWindow() {
     }
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.headless) flags = SDL_WINDOW_HIDDEN;
-    window_ =
-        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options_.rememberWindow) restoreWindow(w, h, x, y, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) sdlFailure("SDL_CreateWindow");
-    SDL_SetWindowMinimumSize(window_, 160, 284);
+    SDL_SetWindowMinimumSize(window_, kMinimumWindow.x, kMinimumWindow.y);
+    if (options_.rememberWindow) windowState_ = std::make_unique<WindowState>(window_);
+}
+
+void SdlHost::restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const {
+    const StoredWindow stored = storedWindow(kMinimumWindow);
+    if (stored.size && (options_.windowWidth <= 0 || options_.windowHeight <= 0)) {
+        w = stored.size->x;
+        h = stored.size->y;
+    }
+    if (stored.position) {
+        x = stored.position->x;
+        y = stored.position->y;
+    }
+    if (stored.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 // The software renderer in headless mode; a window takes what the system
@@ -138,6 +172,7 @@ void SdlHost::createRenderer() {
 
 SdlHost::~SdlHost() {
     loop_.setWakeHandler({});
+    windowState_.reset();
     gui_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -177,6 +212,9 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             loop_.background();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            loop_.foreground();
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
@@ -225,6 +263,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) loop_.foreground();
             minimised_ = false;
             dirty_ = true;
             break;
@@ -242,6 +281,10 @@ void SdlHost::handleKeyboard(const SDL_Event& e) {
         if (e.key.repeat) return;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
             loop_.keyDown(engine::kBackKey);
+        } else if (e.key.keysym.sym == SDLK_F11) {
+            if (windowState_) engine::guardEvent("fullscreen", [&] { windowState_->toggleFullscreen(); });
+        } else if (auto key = toolkitKey(e.key.keysym.sym)) {
+            engine::guardEvent("key", [&] { root.keyDown(*key); });
         } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
             engine::guardEvent("typing", [&] { root.typeBackspace(); });
         }

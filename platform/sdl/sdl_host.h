@@ -11,6 +11,7 @@
 #include "platform/sdl/gui_renderer.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
+#include "platform/sdl/window_state.h"
 
 namespace tv::sdl {
 
@@ -21,6 +22,10 @@ struct HostOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     std::string title = "篝火生存";
+    // The window opens as it was left (size, position, fullscreen) and keeps
+    // the settings in step; the game's own window does, tests and the
+    // console do not.
+    bool rememberWindow = false;
 };
 
 // The SDL side of the main loop: the window (resizable, hi-DPI aware), the
@@ -66,6 +71,8 @@ public:
     TextureCache& textures() { return *textures_; }
     const GuiRenderer& guiRenderer() const { return *gui_; }
     bool minimised() const { return minimised_; }
+    // Null unless the window is remembered.
+    WindowState* windowState() const { return windowState_.get(); }
     // Frames painted so far; the idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
 
@@ -76,6 +83,9 @@ public:
 private:
     int64_t lastPass_ = -1;  // when runOnce last stepped
     void createWindow();
+    // The stored size, position and fullscreen for the window about to be
+    // created (a size given in the options wins).
+    void restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const;
     void createRenderer();
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
@@ -94,6 +104,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GuiRenderer> gui_;
+    std::unique_ptr<WindowState> windowState_;
     Viewport viewport_;
     uint32_t wakeEvent_ = 0;
     bool mouseDown_ = false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -133,6 +135,41 @@ TEST(Resources, LoadsDataByPathAndNamesTheMissingFile) {
 
 TEST(Resources, DefaultRootIsTheBuildTreesResources) {
     EXPECT_EQ(resourceRoot(), fs::path(TOLVANE_RESOURCE_DIR));
+}
+
+// The search takes the first folder that holds both data/ and ui/: a folder
+// with only one of them (a half-removed install) is passed over, and when none
+// qualifies the last candidate stands, so the load error names a real place.
+TEST(Resources, SearchTakesTheFirstFolderHoldingDataAndUi) {
+    const fs::path tmp = fs::temp_directory_path() / ("tv-resource-search-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    for (const char* dir : {"beside/data", "beside/ui", "built/data", "built/ui", "half/data"})
+        fs::create_directories(tmp / dir);
+    const fs::path beside = tmp / "beside", built = tmp / "built", half = tmp / "half", none = tmp / "none";
+    struct Case {
+        std::vector<fs::path> candidates;
+        fs::path found;
+    };
+    for (const Case& c : std::vector<Case>{{{beside, built}, beside},
+                                           {{none, built}, built},
+                                           {{half, built}, built},
+                                           {{half, none}, none},
+                                           {{}, fs::path()}}) {
+        std::string order;
+        for (const auto& p : c.candidates) order += p.filename().string() + " ";
+        EXPECT_EQ(findResourceRoot(c.candidates), c.found) << order;
+    }
+    fs::remove_all(tmp);
+}
+
+// Installed, the binary in <prefix>/games finds <prefix>/share/games/tolvane
+// first, then the folder the build was configured with; the build tree's
+// binaries (nothing installed beside them) fall through to the source tree.
+TEST(Resources, CandidatesLookBesideTheBinaryThenAtTheBuildsFolder) {
+    EXPECT_EQ(resourceCandidates("/opt/somewhere/games"),
+              (std::vector<fs::path>{"/opt/somewhere/share/games/tolvane", TOLVANE_RESOURCE_DIR}));
+    EXPECT_EQ(resourceCandidates(""), std::vector<fs::path>{TOLVANE_RESOURCE_DIR});
+    EXPECT_EQ(findResourceRoot(resourceCandidates(executableDir())), fs::path(TOLVANE_RESOURCE_DIR));
 }
 
 TEST(UserDirs, FollowXdgAndCreateTheFolder) {

@@ -206,7 +206,7 @@ TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
     EXPECT_GT(withCaret, inkRight());
 }
 
-TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
+TEST_F(SdlHostTest, MinimisingIsBackgroundRestoringIsForegroundAndTheLoopEndsWithOneQuit) {
     buildPage();
     std::vector<engine::LifecycleEvent> heard;
     engine::clearLifecycleListeners();
@@ -230,7 +230,7 @@ TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
     host.run();
     host.run();  // a second end changes nothing
     using L = engine::LifecycleEvent;
-    EXPECT_EQ(heard, (std::vector<L>{L::Background, L::Background, L::Quit}));
+    EXPECT_EQ(heard, (std::vector<L>{L::Background, L::Foreground, L::Background, L::Quit}));
     engine::clearLifecycleListeners();
 }
 
