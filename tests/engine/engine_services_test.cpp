@@ -5,6 +5,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -63,6 +64,28 @@ TEST(Random, ASeedRepeatsTheSequence) {
     EXPECT_EQ(draw(), first);
     seedRandom(std::nullopt);
     EXPECT_NE(draw(), first);  // 20 draws from a million: a clash means no reseed
+}
+
+// A seed rolls the same game on every target: the rolls are pinned here, so
+// a C++ library whose distributions differ (the web's) cannot change them.
+TEST(Random, ASeedRollsTheSameOnEveryTarget) {
+    seedRandom(1);
+    std::vector<int32_t> rolls;
+    for (const auto& [min, max] : std::vector<std::pair<int32_t, int32_t>>{
+             {0, 100}, {0, 100}, {0, 100}, {-5, 7}, {1, 2}, {0, 3}, {INT32_MIN, INT32_MAX}, {0, 1000000}})
+        rolls.push_back(randomRange(min, max));
+    EXPECT_EQ(rolls, (std::vector<int32_t>{13, 13, 45, -5, 1, 2, -125618635, 74425}));
+#if defined(__GLIBCXX__)
+    // And they are the rolls the desktop's library gave before, so every save
+    // and script made with a seed keeps its meaning.
+    std::mt19937_64 reference(99);
+    seedRandom(99);
+    for (int i = 0; i < 20000; ++i) {
+        const int32_t min = (i % 7) * -13, max = min + 1 + (i * 7919) % 100000;
+        std::uniform_int_distribution<int32_t> dist(min, max - 1);
+        ASSERT_EQ(randomRange(min, max), dist(reference)) << "draw " << i;
+    }
+#endif
 }
 
 TEST(Dates, TodayIsYearMonthDayWithoutLeadingZeros) {
