@@ -15,6 +15,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
 
 namespace tv::sdl {
@@ -62,6 +63,9 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
 SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), options_(std::move(options)) {
     // The video driver is chosen by SDL_Init; the variable must be set first.
     if (options_.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Started before SDL_Init: a window may ask a child process about OpenGL
+    // while this one sets SDL, the fonts and the window up.
+    RendererChoice choice(options_.headless);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // A finger is handled as a touch, and the mouse as touch 0; without these
@@ -73,7 +77,7 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
 
     createWindow();
-    createRenderer();
+    createRenderer(choice.path());
     textures_ = std::make_unique<TextureCache>(renderer_);
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
 
@@ -111,24 +115,34 @@ void SdlHost::createWindow() {
     SDL_SetWindowMinimumSize(window_, 160, 284);
 }
 
-// The software renderer in headless mode; a window takes what the system
-// accelerates and falls back to software. Vsync is not asked for: the loop
-// paces itself, since some renderers claim vsync and do not wait.
-void SdlHost::createRenderer() {
-    if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && isSoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+// The software renderer in headless mode and wherever OpenGL would be
+// emulated on the CPU (see RendererChoice); a window on a graphics card takes
+// the accelerated renderer and falls back to software. Vsync is not asked
+// for: the loop paces itself, since some renderers claim vsync and do not wait.
+void SdlHost::createRenderer(RendererPath path) {
+    if (path == RendererPath::Accelerated) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (path == RendererPath::Forced) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && path == RendererPath::Accelerated && isSoftwareOpenGl(renderer_)) {
         // Without a graphics card OpenGL is emulated on the CPU (llvmpipe),
         // which costs more than SDL's own software renderer for our 2D frames.
+        // (Desktop Linux decides this beforehand without loading the driver.)
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     if (!renderer_) {
-        // SDL on Linux backs a software renderer's window surface with an
-        // OpenGL texture by default, which again means llvmpipe on a machine
-        // without a graphics card and costs three times the drawing itself;
-        // the plain X11 (shared memory) surface is the cheap way there.
-        if (!options_.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+        // SDL backs a software renderer's window surface with an OpenGL
+        // texture by default, which again means llvmpipe on a machine without
+        // a graphics card, and in headless runs a driver loaded for nothing.
+        // The window system's own surface (X11 shared memory) is the cheap
+        // way; Wayland and KMS have none in SDL 2, so SDL keeps its default
+        // there unless the user says otherwise.
+        const char* video = SDL_GetCurrentVideoDriver();
+        bool surfaceOfItsOwn = !video || (SDL_strcasecmp(video, "wayland") != 0 && SDL_strcasecmp(video, "kmsdrm") != 0);
+        if (options_.headless) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        } else if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) && surfaceOfItsOwn) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) sdlFailure("SDL_CreateRenderer");

@@ -9,6 +9,7 @@
 
 #include "platform/engine/app_loop.h"
 #include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
 
@@ -71,7 +72,7 @@ public:
 
 private:
     void createWindow();
-    void createRenderer();
+    void createRenderer(RendererPath path);
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
     void handleKeyboard(const SDL_Event& e);
