@@ -10,8 +10,9 @@
 //   binary's own `--bench-empty-frame` (its SDL and font set-up alone) is shown
 //   beside them.
 // - BM_WindowFootprint: the game in a window (a new player's save in a
-//   temporary folder) against `bare_wait`, each left running for
-//   TV_BENCH_WINDOW_SECONDS (default 5) and then read from /proc: peak memory
+//   temporary folder) against `bare_wait`, both left running for
+//   TV_BENCH_WINDOW_SECONDS (default 30: the start screen has given way to the
+//   camp, whose pulses have run) and then read from /proc: peak memory
 //   (VmHWM), threads, and graphics-driver threads and libraries (those must be
 //   0). Needs a display: run under xvfb-run; skipped without DISPLAY.
 //
@@ -187,14 +188,7 @@ struct WindowReading {
     int driverLibraries = 0;
 };
 
-WindowReading runInWindow(const fs::path& binary, std::vector<std::string> args, double seconds) {
-    TempHome home;
-    std::vector<std::string> env = home.environment();
-    for (auto& a : args) {
-        if (a == "{store}") a = (home.dir / "save.db").string();
-    }
-    Child child = spawn(binary, args, env);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+WindowReading readAndEnd(const Child& child) {
     tv::sdl::DriverFootprint footprint = tv::sdl::driverFootprint(child.pid);
     kill(child.pid, SIGTERM);
     Ended ended = reap(child, true);
@@ -206,12 +200,22 @@ WindowReading runInWindow(const fs::path& binary, std::vector<std::string> args,
     return reading;
 }
 
+// The game and bare_wait side by side (both mostly wait: neither slows the
+// other), each read after `seconds`, then ended with SIGTERM.
+std::pair<WindowReading, WindowReading> runInWindows(double seconds) {
+    TempHome home;
+    Child game = spawn(gameBinary(), {"--store", (home.dir / "save.db").string()}, home.environment());
+    Child bare = spawn(bareBinary("bare_wait"), {std::to_string(seconds + 60)});
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return {readAndEnd(game), readAndEnd(bare)};
+}
+
 void BM_WindowFootprint(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
-    double seconds = 5;
+    double seconds = 30;
     if (const char* s = std::getenv("TV_BENCH_WINDOW_SECONDS")) seconds = std::max(1.0, std::atof(s));
     constexpr int kRuns = 3;
     for (auto _ : state) {
@@ -219,8 +223,7 @@ void BM_WindowFootprint(benchmark::State& state) {
         double load = loadAverage();
         try {
             for (int i = 0; i < kRuns; ++i) {
-                WindowReading g = runInWindow(gameBinary(), {"--store", "{store}"}, seconds);
-                WindowReading b = runInWindow(bareBinary("bare_wait"), {std::to_string(seconds + 30)}, seconds);
+                auto [g, b] = runInWindows(seconds);
                 gameMiB.push_back(g.peakMiB);
                 bareMiB.push_back(b.peakMiB);
                 gameThreads.push_back(g.threads);

@@ -58,6 +58,27 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
            text.find("Software Rasterizer") != std::string::npos;
 }
 
+// Bytes of textures kept between frames: a few screens' worth at the largest
+// the frame can get (the window filling the display's height, in the design's
+// shape). That holds every texture of a screen, its animations' frames and the
+// way back to the screen before, but not every text a typewriter effect or a
+// countdown ever showed, nor every screen visited in a long session, which a
+// fixed budget of hundreds of megabytes let pile up.
+constexpr size_t kScreensOfTextures = 8;
+
+size_t textureByteBudget(SDL_Window* window, SDL_Renderer* renderer, bool headless) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    double h = oh;
+    SDL_DisplayMode desktop{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (!headless && wh > 0 && display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+        h = std::max(h, desktop.h * static_cast<double>(oh) / wh);
+    double w = std::max<double>(ow, h * gui::Root::kDesignWidth / gui::Root::kDesignHeight);
+    return kScreensOfTextures * static_cast<size_t>(w * h * 4);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), options_(std::move(options)) {
@@ -78,7 +99,8 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
 
     createWindow();
     createRenderer(choice.path());
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    textures_ = std::make_unique<TextureCache>(renderer_, 2048,
+                                               textureByteBudget(window_, renderer_, options_.headless));
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
 
     wakeEvent_ = SDL_RegisterEvents(1);
