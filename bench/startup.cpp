@@ -157,7 +157,7 @@ void BM_HeadlessStart(benchmark::State& state) {
             std::vector<std::string> env = home.environment();
             for (int i = 0; i < kRuns; ++i) {
                 Ended g = reap(spawn(gameBinary(), {"--headless"}, env));
-                Ended b = reap(spawn(bareBinary("bare_start"), {}));
+                Ended b = reap(spawn(bareBinary("bare_start"), {}, env));
                 Ended e = reap(spawn(gameBinary(), {"--headless", "--bench-empty-frame"}, env));
                 game.push_back(g.seconds * 1e3);
                 gameMiB.push_back(g.peakMiB);
@@ -205,7 +205,7 @@ WindowReading readAndEnd(const Child& child) {
 std::pair<WindowReading, WindowReading> runInWindows(double seconds) {
     TempHome home;
     Child game = spawn(gameBinary(), {"--store", (home.dir / "save.db").string()}, home.environment());
-    Child bare = spawn(bareBinary("bare_wait"), {std::to_string(seconds + 60)});
+    Child bare = spawn(bareBinary("bare_wait"), {std::to_string(seconds + 60)}, home.environment());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return {readAndEnd(game), readAndEnd(bare)};
 }
