@@ -16,6 +16,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
 
 namespace tv::sdl {
@@ -76,11 +77,35 @@ std::optional<gui::Key> toolkitKey(SDL_Keycode code) {
     return std::nullopt;
 }
 
+// Bytes of textures kept between frames: a few screens' worth at the largest
+// the frame can get (the window filling the display's height, in the design's
+// shape). That holds every texture of a screen, its animations' frames and the
+// way back to the screen before, but not every text a typewriter effect or a
+// countdown ever showed, nor every screen visited in a long session, which a
+// fixed budget of hundreds of megabytes let pile up.
+constexpr size_t kScreensOfTextures = 8;
+
+size_t textureByteBudget(SDL_Window* window, SDL_Renderer* renderer, bool headless) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    double h = oh;
+    SDL_DisplayMode desktop{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (!headless && wh > 0 && display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+        h = std::max(h, desktop.h * static_cast<double>(oh) / wh);
+    double w = std::max<double>(ow, h * gui::Root::kDesignWidth / gui::Root::kDesignHeight);
+    return kScreensOfTextures * static_cast<size_t>(w * h * 4);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), options_(std::move(options)) {
     // The video driver is chosen by SDL_Init; the variable must be set first.
     if (options_.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Started before SDL_Init: a window may ask a child process about OpenGL
+    // while this one sets SDL, the fonts and the window up.
+    RendererChoice choice(options_.headless);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // A finger is handled as a touch, and the mouse as touch 0; without these
@@ -92,8 +117,9 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
 
     createWindow();
-    createRenderer();
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    createRenderer(choice.path());
+    textures_ = std::make_unique<TextureCache>(renderer_, 2048,
+                                               textureByteBudget(window_, renderer_, options_.headless));
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
 
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -145,24 +171,34 @@ void SdlHost::restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) con
     if (stored.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-// The software renderer in headless mode; a window takes what the system
-// accelerates and falls back to software. Vsync is not asked for: the loop
-// paces itself, since some renderers claim vsync and do not wait.
-void SdlHost::createRenderer() {
-    if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && isSoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+// The software renderer in headless mode and wherever OpenGL would be
+// emulated on the CPU (see RendererChoice); a window on a graphics card takes
+// the accelerated renderer and falls back to software. Vsync is not asked
+// for: the loop paces itself, since some renderers claim vsync and do not wait.
+void SdlHost::createRenderer(RendererPath path) {
+    if (path == RendererPath::Accelerated) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (path == RendererPath::Forced) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && path == RendererPath::Accelerated && isSoftwareOpenGl(renderer_)) {
         // Without a graphics card OpenGL is emulated on the CPU (llvmpipe),
         // which costs more than SDL's own software renderer for our 2D frames.
+        // (Desktop Linux decides this beforehand without loading the driver.)
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     if (!renderer_) {
-        // SDL on Linux backs a software renderer's window surface with an
-        // OpenGL texture by default, which again means llvmpipe on a machine
-        // without a graphics card and costs three times the drawing itself;
-        // the plain X11 (shared memory) surface is the cheap way there.
-        if (!options_.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+        // SDL backs a software renderer's window surface with an OpenGL
+        // texture by default, which again means llvmpipe on a machine without
+        // a graphics card, and in headless runs a driver loaded for nothing.
+        // The window system's own surface (X11 shared memory) is the cheap
+        // way; Wayland and KMS have none in SDL 2, so SDL keeps its default
+        // there unless the user says otherwise.
+        const char* video = SDL_GetCurrentVideoDriver();
+        bool surfaceOfItsOwn = !video || (SDL_strcasecmp(video, "wayland") != 0 && SDL_strcasecmp(video, "kmsdrm") != 0);
+        if (options_.headless) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        } else if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) && surfaceOfItsOwn) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) sdlFailure("SDL_CreateRenderer");

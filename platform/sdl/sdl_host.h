@@ -9,6 +9,7 @@
 
 #include "platform/engine/app_loop.h"
 #include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
 #include "platform/sdl/window_state.h"
@@ -86,7 +87,7 @@ private:
     // The stored size, position and fullscreen for the window about to be
     // created (a size given in the options wins).
     void restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const;
-    void createRenderer();
+    void createRenderer(RendererPath path);
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
     void handleKeyboard(const SDL_Event& e);
