@@ -83,8 +83,11 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_console(const char* line) {
     try {
         if (auto command = app::parseConsoleLine(line ? line : "", 1)) game->console->execute(*command);
     } catch (const std::exception& e) {
+        game->host->passTimeStepped();
         return handOver(std::string("error: ") + e.what());
     }
+    // A wait ran its own frames over the time it moved the clock.
+    game->host->passTimeStepped();
     std::string printed = game->out.str() + game->err.str();
     return handOver(printed);
 }

@@ -491,6 +491,10 @@ void SdlHost::run() {
     loop_.shutdown();
 }
 
+void SdlHost::passTimeStepped() {
+    lastPass_ = engine::clock().nowMicros();
+}
+
 int64_t SdlHost::runOnce() {
     if (loop_.quitRequested()) return -1;
     int64_t start = engine::clock().nowMicros();

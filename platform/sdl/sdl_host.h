@@ -52,6 +52,9 @@ public:
     // callback calls it and waits as long as it returns (microseconds; -1
     // once the game has quit and the engine loop is shut down).
     int64_t runOnce();
+    // Time someone else stepped through (the console's frames between two
+    // passes) is not stepped again by the next pass.
+    void passTimeStepped();
 
     // One frame lasting elapsedMicros: pending window events, the toolkit's
     // timers and transitions, then the engine's frame.
