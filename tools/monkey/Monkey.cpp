@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
@@ -21,7 +22,9 @@
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/engine/dates.h"
 #include "platform/engine/log.h"
+#include "platform/sdk/ads.h"
 #include "platform/gui/list.h"
 #include "platform/gui/root.h"
 #include "tools/monkey/GameSession.h"
@@ -136,9 +139,20 @@ void collectShown(gui::Node& node, Shown& shown) {
 
 gui::Point centreOf(const gui::Node& node) { return node.localToRoot({node.width() / 2, node.height() / 2}); }
 
-enum class Kind { TapAnywhere, TapButton, TapItem, Drag, Wheel, Wait, Background, Restart, Count };
+enum class Kind { TapAnywhere, TapButton, TapItem, Drag, Wheel, TwoFingers, Wait, Background, BackKey, Restart, Count };
 constexpr const char* kKindNames[] = {"tap anywhere", "tap a button", "tap a list item", "drag", "wheel",
-                                       "wait", "background", "quit and restart"};
+                                       "two fingers", "wait", "background", "back key", "quit and restart"};
+
+// The day after a short date ("2026/12/31" -> "2027/1/1").
+std::string nextDay(const std::string& date) {
+    using namespace std::chrono;
+    int y = 0;
+    unsigned m = 0, d = 0;
+    std::sscanf(date.c_str(), "%d/%u/%u", &y, &m, &d);
+    const year_month_day next{sys_days{year{y} / month{m} / day{d}} + days{1}};
+    return fmt::format("{}/{}/{}", static_cast<int>(next.year()), static_cast<unsigned>(next.month()),
+                       static_cast<unsigned>(next.day()));
+}
 
 // Where a crash report finds the run.
 volatile sig_atomic_t gEvent = -1;
@@ -195,6 +209,7 @@ private:
     engine::VirtualClock* clock_ = nullptr;
     std::deque<std::string> history_;
     std::vector<std::string> guardErrors_;
+    std::string date_;
     uint64_t frames_ = 0;
     int64_t kindCounts_[static_cast<int>(Kind::Count)] = {};
 };
@@ -203,8 +218,8 @@ Kind Monkey::pick() {
     // Weights per kind, in the order of Kind; a restart about once in restartEvery events.
     static const double restart = 1.0;
     const double scale = std::max(1, o_.restartEvery) / 100.0;
-    std::discrete_distribution<int> d({18 * scale, 30 * scale, 14 * scale, 8 * scale, 3 * scale, 25 * scale,
-                                       2 * scale, restart});
+    std::discrete_distribution<int> d({18 * scale, 30 * scale, 14 * scale, 8 * scale, 3 * scale, 2 * scale,
+                                       22.5 * scale, 2 * scale, restart / 2, restart});
     return static_cast<Kind>(d(rng_));
 }
 
@@ -271,6 +286,26 @@ std::string Monkey::step(Kind kind) {
             ++frames_;
             return fmt::format("wheel {:.0f} at ({:.1f}, {:.1f})", dy, x, y);
         }
+        case Kind::TwoFingers: {
+            const float x0 = coord(w), y0 = coord(h), x1 = coord(w), y1 = coord(h);
+            const bool firstUpFirst = between(0, 1) == 1;
+            engine::guardEvent("monkey two fingers", [&] {
+                root.touchDown(0, x0, y0);
+                root.touchDown(1, x1, y1);
+                if (firstUpFirst) root.touchUp(0, x0, y0);
+                root.touchUp(1, x1, y1);
+                if (!firstUpFirst) root.touchUp(0, x0, y0);
+            });
+            session_->console().runFrame();
+            ++frames_;
+            return fmt::format("two fingers at ({:.1f}, {:.1f}) and ({:.1f}, {:.1f}), {} lifted first", x0, y0, x1, y1,
+                               firstUpFirst ? "the first" : "the second");
+        }
+        case Kind::BackKey:
+            session_->loop().keyDown(engine::kBackKey);
+            session_->console().runFrame();
+            ++frames_;
+            return "back key";
         case Kind::Wait: {
             const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
             // Mostly a few frames, often a few seconds, now and then past a tick.
@@ -282,10 +317,17 @@ std::string Monkey::step(Kind kind) {
             session_->console().runFrame();
             ++frames_;
             return "background";
-        case Kind::Restart:
+        case Kind::Restart: {
             session_.reset();
+            // Half the restarts happen on the next day, for the daily rewards.
+            const bool tomorrow = between(0, 1) == 1;
+            if (tomorrow) {
+                date_ = nextDay(date_);
+                engine::fixDate(date_);
+            }
             session_ = std::make_unique<GameSession>(*clock_, out_, err_);
-            return "quit and restart";
+            return tomorrow ? "quit and restart on " + date_ : std::string("quit and restart");
+        }
         case Kind::Count:
             break;
     }
@@ -325,6 +367,11 @@ int Monkey::run() {
         if (o_.verbose) err_ << "log: " << line << '\n';
     });
     clock_ = &SetUpProcess(o_.seed, o_.date);
+    date_ = o_.date;
+    // Some loads do not fill, so the no-fill paths run too; odd seeds play on
+    // a channel with the side bar's entrance reward.
+    sdk::parseAdFill("0.8", sdk::adSettings());
+    GGUtils::SetAppId(o_.seed % 2 ? "1" : GGUtils::DefaultAppId);
     const auto started = std::chrono::steady_clock::now();
     session_ = std::make_unique<GameSession>(*clock_, out_, err_);
     int status = 0;
@@ -353,6 +400,9 @@ int Monkey::run() {
     }
     session_.reset();
     engine::setLogSink({});
+    sdk::adSettings() = {};
+    GGUtils::SetAppId(GGUtils::DefaultAppId);
+    engine::fixDate(std::nullopt);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int64_t ran = std::min(i + 1, last + 1);
     out_ << fmt::format("monkey: seed {}: {} events in {:.1f} s ({:.0f} events/s), {} frames ({:.0f} s of game time), "

@@ -21,9 +21,10 @@ struct MonkeyOptions {
 };
 
 // Random input on the real game, headless: taps anywhere, taps on shown
-// buttons and list items, drags, wheel scrolls, waits of random length on the
-// virtual clock, backgrounding, and now and then a quit and a restart on the
-// same store. After every event it checks the invariants (InvariantFault) and
+// buttons and list items, drags, wheel scrolls, two-finger taps, waits of
+// random length on the virtual clock, backgrounding, the back key, and now and
+// then a quit and a restart on the same store (half of them on the next day).
+// Ads fill four loads in five; odd seeds play the side-bar channel. After every event it checks the invariants (InvariantFault) and
 // that the game's event guard caught no exception. The events are drawn from
 // the seed alone and the game runs on the virtual clock with the same seed, so
 // a seed and an event index replay a run exactly. Prints the figures; returns
