@@ -2,6 +2,7 @@
 // invariants checked after every event; or, with --soak, the board open for a
 // day of game time with its memory and caches measured.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvane-monkey: %s\n%s", error.what(), kUsage);
         return 2;
     }
+    // Ctrl-C and SIGTERM end the run; SDL would turn them into the game's quit,
+    // which the monkey answers with a restart.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     try {
         if (soaking) return tv::monkey::RunSoak(soak, std::cout, std::cerr);
         return tv::monkey::RunMonkey(monkey, std::cout, std::cerr);
