@@ -101,8 +101,10 @@ std::optional<std::string> playerFault(const Player& player) {
             return fmt::format("inventory holds item {} at count {}", item->itemId, item->count);
     }
     if (player.baseInfo.Gold < 0) return fmt::format("firewood is {}", player.baseInfo.Gold);
+    // Held writes mean a stored save failed to load or lost entries.
+    if (DBUtils::WritesHeld()) return std::string("save writes are held: the stored save did not load whole");
     // The save the game would write now must load back into the same player.
-    if (DBUtils::WritesHeld() || GameNetwork::SavesHeld()) return std::nullopt;
+    if (GameNetwork::SavesHeld()) return std::nullopt;
     DBUtils::cd(player);
     std::shared_ptr<Player> loaded;
     try {
@@ -318,6 +320,7 @@ std::string Monkey::step(Kind kind) {
             ++frames_;
             return "background";
         case Kind::Restart: {
+            const std::string before = PlayerJson::Current().dump();
             session_.reset();
             // Half the restarts happen on the next day, for the daily rewards.
             const bool tomorrow = between(0, 1) == 1;
@@ -326,6 +329,10 @@ std::string Monkey::step(Kind kind) {
                 engine::fixDate(date_);
             }
             session_ = std::make_unique<GameSession>(*clock_, out_, err_);
+            // The quit saved the player; the start must load that same player.
+            const std::string after = PlayerJson::Current().dump();
+            if (before != "null" && after != before)
+                guardErrors_.push_back(fmt::format("the restart loaded another player:\n  quit   {}\n  start  {}", before, after));
             return tomorrow ? "quit and restart on " + date_ : std::string("quit and restart");
         }
         case Kind::Count:
@@ -339,7 +346,7 @@ std::optional<std::string> Monkey::fault() {
         std::string all;
         for (const auto& e : guardErrors_)
             all += (all.empty() ? "" : "; ") + e;
-        return "the game caught an exception: " + all;
+        return all;
     }
     return InvariantFault();
 }
@@ -363,7 +370,7 @@ int Monkey::run() {
     installCrashReport();
     // The game logs every exception its event guard catches: each is a fault here.
     engine::setLogSink([this](std::string_view line) {
-        if (line.starts_with("error in ")) guardErrors_.emplace_back(line);
+        if (line.starts_with("error in ")) guardErrors_.push_back("the game caught an exception: " + std::string(line));
         if (o_.verbose) err_ << "log: " << line << '\n';
     });
     clock_ = &SetUpProcess(o_.seed, o_.date);
