@@ -49,8 +49,9 @@ public:
 
     // Paints the current state into the renderer (the error screen over the
     // tree when start-up failed), without presenting it. With `partial` a
-    // software renderer repaints only what changed since the last draw.
-    void draw(bool partial = false);
+    // software renderer repaints only what changed since the last draw, and
+    // false says nothing needed repainting (nothing to present).
+    bool draw(bool partial = false);
     void present();
     // Draws and reads back the frame.
     SurfacePtr capture();
@@ -62,8 +63,11 @@ public:
     TextureCache& textures() { return *textures_; }
     const GuiRenderer& guiRenderer() const { return *gui_; }
     bool minimised() const { return minimised_; }
-    // Frames painted so far; the idle benchmark reads it.
+    // Frames painted so far (not those where nothing visible changed); the
+    // idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
+    // Times the windowed loop came back from its wait; the idle benchmark reads it.
+    uint64_t wakeCount() const { return wakes_; }
 
     // Input as the window delivers it (window coordinates), for tests that
     // want to exercise the conversion without a real pointer.
@@ -103,6 +107,7 @@ private:
     uint64_t drawnRevision_ = 0;
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
+    uint64_t wakes_ = 0;
     int64_t lastDraw_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
