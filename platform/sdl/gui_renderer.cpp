@@ -285,6 +285,32 @@ bool sameViewport(const Viewport& a, const Viewport& b) {
 int64_t areaOf(const SDL_Rect& r) {
     return static_cast<int64_t>(r.w) * r.h;
 }
+
+constexpr size_t kMaxDamageRects = 8;
+
+// Adds `r` to a set of rectangles that never overlap: it swallows every one
+// it overlaps (and grows by them, so that may repeat). Past a few
+// rectangles they are joined into one.
+void addDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+    if (SDL_RectEmpty(&r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t k = 0; k < damage.size(); ++k) {
+            if (!SDL_HasIntersection(&damage[k], &r)) continue;
+            SDL_UnionRect(&damage[k], &r, &r);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+            merged = true;
+            break;
+        }
+    }
+    damage.push_back(r);
+    if (damage.size() > kMaxDamageRects) {
+        SDL_Rect all = damage.front();
+        for (const SDL_Rect& d : damage)
+            SDL_UnionRect(&all, &d, &all);
+        damage = {all};
+    }
+}
 }  // namespace
 
 void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
@@ -307,39 +333,43 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
             if (!SDL_RectEmpty(&now[j].opaque) && contains(now[j].opaque, r) && now[j] == last_[j]) return true;
         return false;
     };
-    SDL_Rect damage{};
+    // What changed, as a few separate rectangles: two pulses far apart
+    // repaint two small areas, not everything between them.
+    std::vector<SDL_Rect> damage;
     for (size_t i = 0; !whole && i < now.size(); ++i) {
         if (now[i] == last_[i]) continue;
         if (underUnchanged(i, now[i].rect) && underUnchanged(i, last_[i].rect)) continue;
-        for (const SDL_Rect* r : {&now[i].rect, &last_[i].rect}) {
-            if (SDL_RectEmpty(r)) continue;
-            if (SDL_RectEmpty(&damage))
-                damage = *r;
-            else
-                SDL_UnionRect(&damage, r, &damage);
-        }
+        for (const SDL_Rect* r : {&now[i].rect, &last_[i].rect})
+            addDamage(damage, *r);
     }
+    int64_t damaged = 0;
+    for (const SDL_Rect& r : damage)
+        damaged += areaOf(r);
     // Past half the screen a whole frame costs the same and is simpler.
-    if (!whole && areaOf(damage) * 2 > static_cast<int64_t>(v.outputWidth) * v.outputHeight) whole = true;
+    if (!whole && damaged * 2 > static_cast<int64_t>(v.outputWidth) * v.outputHeight) whole = true;
 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (whole) {
         SDL_RenderClear(renderer_);
-        damage = SDL_Rect{0, 0, v.outputWidth, v.outputHeight};
-    } else if (!SDL_RectEmpty(&damage)) {
-        SDL_RenderFillRect(renderer_, &damage);
+        damage = {SDL_Rect{0, 0, v.outputWidth, v.outputHeight}};
+        damaged = areaOf(damage.front());
+    } else {
+        for (const SDL_Rect& r : damage)
+            SDL_RenderFillRect(renderer_, &r);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    lastPainted_ = areaOf(damage);
-    if (!SDL_RectEmpty(&damage)) {
+    lastPainted_ = damaged;
+    // The rectangles never overlap, so nothing is blended twice.
+    for (const SDL_Rect& region : damage) {
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
-            if (!whole && !SDL_IntersectRect(&now[i].rect, &damage, &overlap)) continue;
-            paintItem(root, items[i], v, whole ? nullptr : &damage, true);
+            if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
+            paintItem(root, items[i], v, whole ? nullptr : &region, true);
         }
     }
+    lastDamage_ = std::move(damage);
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
     // Which nodes are out of sight, for the loop's waking: an item is hidden

@@ -32,6 +32,8 @@ public:
     // Number of nodes in the last draw list, and the output pixels it repainted.
     size_t lastItemCount() const { return lastItems_; }
     int64_t lastPaintedPixels() const { return lastPainted_; }
+    // The output rectangles the last draw repainted (none overlap).
+    const std::vector<SDL_Rect>& lastDamage() const { return lastDamage_; }
     // True when nothing of `node` and its subtree showed in the last draw:
     // not drawn at all, or wholly behind opaque pictures and fills painted
     // after it.
@@ -73,6 +75,7 @@ private:
     TextureCache& textures_;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
+    std::vector<SDL_Rect> lastDamage_;
     std::vector<Painted> last_;
     Viewport lastViewport_{};
     // The nodes of the last draw list, each with whether it was hidden.

@@ -357,12 +357,25 @@ bool SdlHost::draw(bool partial) {
     drawnRevision_ = root.revision();
     drawnErrorRevision_ = loop_.errorRevision();
     dirty_ = false;
+    presentRects_.clear();
+    if (drawn && partial && !options_.headless &&
+        gui_->lastPaintedPixels() < static_cast<int64_t>(viewport_.outputWidth) * viewport_.outputHeight)
+        presentRects_ = gui_->lastDamage();
     if (drawn && partial && gui_->lastPaintedPixels() == 0) return false;
     ++draws_;
     return true;
 }
 
 void SdlHost::present() {
+    // SDL's software renderer paints into the window's surface, and its
+    // present sends the whole surface to the display; after a partial draw
+    // only the repainted rectangle needs to go.
+    if (!presentRects_.empty()) {
+        std::vector<SDL_Rect> rects = std::move(presentRects_);
+        presentRects_.clear();
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0) return;
+    }
     SDL_RenderPresent(renderer_);
 }
 

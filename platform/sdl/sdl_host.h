@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -104,6 +105,8 @@ private:
     // Nobody can see a minimised window: it is not drawn, and animations do
     // not wake the loop (timers still do; the tick keeps saving).
     bool minimised_ = false;
+    // What the next present must send after a partial draw; none: all of it.
+    std::vector<SDL_Rect> presentRects_;
     uint64_t drawnRevision_ = 0;
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
