@@ -30,7 +30,9 @@ struct HostOptions {
 // and the phone's lifecycle turned into the engine's quit and background, and
 // drawing only when the tree changed. The windowed loop sleeps in the event
 // wait until the next input, timer or animation step, so a still screen costs
-// no CPU, and animations are paced at 30 frames a second.
+// no CPU: what moves on every frame is paced at 30 frames a second, a stepped
+// transition wakes it only at its steps, and a loop hidden behind an opaque
+// window does not wake it at all.
 //
 // The automation console drives the same host frame by frame with step().
 class SdlHost {
