@@ -396,7 +396,8 @@ int64_t SdlHost::sleepMicros(int64_t frameStart) const {
     int64_t spent = now - frameStart;
     auto& root = gui::Root::inst();
     std::optional<int64_t> wake = root.nextWakeMicros();
-    if (minimised_ && wake && *wake == 0) wake = gui::Timers::inst().microsUntilNext();
+    // Nobody sees a minimised window move: only its timers wake it.
+    if (minimised_) wake = gui::Timers::inst().microsUntilNext();
     int64_t sleep = 60'000'000;  // nothing scheduled: only input wakes the loop
     // 0: something moves on every frame, paced at the animation step; else
     // the next step of a stepped transition or the next timer.
