@@ -108,6 +108,7 @@ void TextureCache::clear() {
         if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
     }
     entries_.clear();
+    interned_.clear();
     bytes_ = 0;
 }
 
