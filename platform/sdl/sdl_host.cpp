@@ -488,20 +488,10 @@ int64_t SdlHost::sleepMicros(int64_t frameStart) const {
 }
 
 void SdlHost::run() {
-    int64_t last = engine::clock().nowMicros();
-    while (!loop_.quitRequested()) {
-        int64_t start = engine::clock().nowMicros();
-        step(start - last);
-        last = start;
-        if (loop_.quitRequested()) break;
-        int64_t now = engine::clock().nowMicros();
-        if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
-            // A change nobody can see (behind a popup, or too small to move a
-            // pixel) paints nothing and is not presented.
-            if (draw(true)) present();
-            lastDraw_ = now;
-        }
-        int64_t sleep = sleepMicros(start);
+    lastPass_ = engine::clock().nowMicros();
+    for (;;) {
+        int64_t sleep = runOnce();
+        if (sleep < 0) return;
         if (sleep > 0) {
             // Rounded up: waking a little early would only spin through an
             // empty frame and sleep again.
@@ -510,7 +500,6 @@ void SdlHost::run() {
             ++wakes_;
         }
     }
-    loop_.shutdown();
 }
 
 void SdlHost::passTimeStepped() {
@@ -518,7 +507,10 @@ void SdlHost::passTimeStepped() {
 }
 
 int64_t SdlHost::runOnce() {
-    if (loop_.quitRequested()) return -1;
+    if (loop_.quitRequested()) {
+        loop_.shutdown();
+        return -1;
+    }
     int64_t start = engine::clock().nowMicros();
     step(lastPass_ < 0 ? 0 : start - lastPass_);
     lastPass_ = start;
@@ -527,9 +519,10 @@ int64_t SdlHost::runOnce() {
         return -1;
     }
     int64_t now = engine::clock().nowMicros();
-    if (!minimised_ && needsDraw()) {
-        draw(true);
-        present();
+    if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
+        // A change nobody can see (behind a popup, or too small to move a
+        // pixel) paints nothing and is not presented.
+        if (draw(true)) present();
         lastDraw_ = now;
     }
     return sleepMicros(start);

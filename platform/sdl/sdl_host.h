@@ -51,9 +51,10 @@ public:
     // Runs frames on the process clock until the game quits, then shuts the
     // engine loop down (the game hears quit once).
     void run();
-    // One pass of that loop for a host whose loop is the browser's: the frame
-    // callback calls it and waits as long as it returns (microseconds; -1
-    // once the game has quit and the engine loop is shut down).
+    // One pass of that loop: step, draw what changed, and the microseconds it
+    // may wait before the next pass (-1 once the game has quit and the engine
+    // loop is shut down). run() waits in SDL's event wait; a host whose loop
+    // is the browser's calls it from the page's frame callback.
     int64_t runOnce();
     // Time someone else stepped through (the console's frames between two
     // passes) is not stepped again by the next pass.
