@@ -52,6 +52,10 @@
   Module.preRun.push(function () {
     ENV.XDG_DATA_HOME = "/persist";
     ENV.XDG_CACHE_HOME = "/tmp/cache";  // rasters are remade in each page's memory
+    // ?renderer=opengles2 (or software) forces SDL's renderer, as
+    // SDL_RENDER_DRIVER does on the desktop.
+    var renderer = new URLSearchParams(location.search).get("renderer");
+    if (renderer) ENV.SDL_RENDER_DRIVER = renderer;
     FS.mkdir("/persist");
     FS.mount(IDBFS, {}, "/persist");
     addRunDependency("tolvane-save");
@@ -63,9 +67,23 @@
       removeRunDependency("tolvane-save");
     });
   });
-  // The tab may be closed or frozen once hidden: the save goes out first.
-  document.addEventListener("visibilitychange", function () { if (document.hidden) persist(); });
-  window.addEventListener("pagehide", persist);
+  // The tab may be closed or frozen once hidden: the game saves (as on going
+  // to the background) and the save goes out to storage first.
+  var hidden = false;
+  function leave() {
+    if (hidden || !running) return;
+    hidden = true;
+    Module._tolvane_background();
+    persist();
+  }
+  function back() {
+    if (!hidden || !running) return;
+    hidden = false;
+    Module._tolvane_foreground();
+  }
+  document.addEventListener("visibilitychange", function () { if (document.hidden) leave(); else back(); });
+  window.addEventListener("pagehide", leave);
+  window.addEventListener("pageshow", back);
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().then(function (granted) { Module.storagePersisted = granted; });
   }
@@ -102,9 +120,10 @@
   Module.onGameStarted = function () {
     loading.classList.add("hidden");
     running = true;
-    Module.gameStarted = true;
     wake();
   };
+  // The start-up has settled: the first screen is up (a test starts here).
+  Module.onGameReady = function () { Module.gameReady = true; };
   Module.onStartFailed = function (reason) {
     say("游戏未能启动：" + reason);
   };

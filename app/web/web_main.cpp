@@ -30,6 +30,7 @@ using namespace tv;
 struct WebGame {
     engine::VirtualClock* clock = nullptr;  // advanced by the page's own time
     bool scripted = false;                   // --headless: only the console moves it
+    bool ready = false;                      // the start-up has settled
     double lastPageMillis = 0;
     std::unique_ptr<engine::AppLoop> loop;
     std::unique_ptr<sdl::SdlHost> host;
@@ -69,8 +70,28 @@ EMSCRIPTEN_KEEPALIVE double tolvane_frame() {
     if (!game) return -1;
     followPageTime();
     const int64_t wait = game->host->runOnce();
-    if (wait < 0) EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+    if (wait < 0) {
+        EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+        return -1;
+    }
+    // As the desktop console waits before its first line: the game scene is
+    // up with nothing pending, or the start-up failed on the error screen.
+    if (!game->ready && (app::startupSettled(*game->loop) || game->loop->errorScreen())) {
+        game->ready = true;
+        EM_ASM({ if (Module.onGameReady) Module.onGameReady(); });
+    }
     return static_cast<double>(wait);
+}
+
+// The page was hidden (another tab, the phone's home screen, closing): the
+// game saves as it does going to the background, at once, because a hidden
+// page may never run another frame.
+EMSCRIPTEN_KEEPALIVE void tolvane_background() {
+    if (game && !game->loop->quitRequested()) game->loop->background();
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvane_foreground() {
+    if (game && !game->loop->quitRequested()) game->loop->foreground();
 }
 
 // Runs one console line; answers what it printed, or "error: ..." when the

@@ -145,9 +145,16 @@ RendererChoice::RendererChoice(bool headless) {
         path_ = RendererPath::Software;
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the software frame goes to the canvas as one image per
+    // change, which costs a fifth of WebGL's per-frame work on an idle
+    // screen (and the page's GL may itself be emulated on the CPU).
+    path_ = RendererPath::Software;
+    return;
+#endif
     if (!kDesktopLinux) {
-        // Phones, browsers and the other desktops: their accelerated renderer
-        // is what they have (the host still refuses an emulated OpenGL).
+        // Phones and the other desktops: their accelerated renderer is what
+        // they have (the host still refuses an emulated OpenGL).
         path_ = RendererPath::Accelerated;
         return;
     }

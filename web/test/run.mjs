@@ -6,7 +6,7 @@
 //
 // Serves SITE_DIR with python3's http.server, writes screenshots and
 // figures.json to OUT_DIR, and exits 1 on the first failed check.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
@@ -79,7 +79,7 @@ async function open(context, url, flags = args) {
   page.on('pageerror', (e) => { console.log(`page error: ${e.message}`); failures++; });
   const start = Date.now();
   await page.goto(`${url}?${flags}`);
-  await page.waitForFunction(() => window.Module && Module.gameStarted, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.gameReady, null, { timeout: 30000 });
   // The first frame: the frame callback has run once the loading cover is gone.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   return { page, millis: Date.now() - start };
@@ -92,7 +92,8 @@ async function runScript(page, file) {
   const lines = fs.readFileSync(file, 'utf8').split('\n');
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i].trim();
-    if (!line || line.startsWith('#') || line.startsWith('shot ')) continue;
+    // A script's quit would end the page's game; the page stays for the next checks.
+    if (!line || line.startsWith('#') || line.startsWith('screenshot ') || line === 'quit') continue;
     try {
       await run(page, line);
     } catch (e) {
@@ -173,41 +174,78 @@ try {
     await ctx.close();
   }
 
-  // The save survives a reload: the camp comes back without the story.
+  // The save survives a reload: the camp comes back without the story. The
+  // day is signed, then the page is hidden (another tab, the home screen):
+  // the game saves at once and the save goes out to IndexedDB.
   await run(page, 'click MainPanel/n25');  // the sign-in popup
-  await run(page, 'clickitem SignPanel/frame/n6 0');  // day 1 signed: a save
-  await page.waitForFunction(() => Module.persisted === Module.commits, null, { timeout: 5000 });
+  await run(page, 'clickitem SignPanel/frame/n6 0');  // day 1 signed
+  const commitsBefore = await page.evaluate(() => Module.commits);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => Module.commits > n && Module.persisted === Module.commits, commitsBefore,
+                             { timeout: 5000 });
+  check(true, 'hiding the page saves and writes the save to IndexedDB');
   ({ page, millis } = await (async () => {
     const start = Date.now();
     await page.reload();
-    await page.waitForFunction(() => window.Module && Module.gameStarted, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.Module && Module.gameReady, null, { timeout: 30000 });
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     return { page, millis: Date.now() - start };
   })());
   figures.reloadToCampFirstFrameMs = millis;
+  const signed = async () => {
+    try {
+      await run(page, 'click MainPanel/n25');
+      await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true');
+      await run(page, 'click SignPanel/frame/n8');  // closed again
+      return true;
+    } catch (e) {
+      console.log(`  ${e.message}`);
+      return false;
+    }
+  };
   check(await run(page, 'expect-visible MainPanel true').then(() => true, () => false), 'after a reload the camp shows');
-  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false) ||
-        await run(page, 'click MainPanel/n25').then(() => run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true'))
-          .then(() => true, () => false),
-        'after a reload day 1 is still signed');
   await page.screenshot({ path: path.join(out, 'camp-after-reload.png') });
+  check(await signed(), 'after a reload day 1 is still signed');
+
+  // The 20-second tick saves too: its save is in IndexedDB without any hiding.
+  const ticked = await page.evaluate(() => Module.commits);
+  await run(page, 'wait 21');
+  await page.waitForFunction((n) => Module.commits > n && Module.persisted === Module.commits, ticked,
+                             { timeout: 5000 }).then(() => check(true, 'the tick\'s save reaches IndexedDB'),
+                                                     () => check(false, 'the tick\'s save reaches IndexedDB'));
 
   // A closed tab, then a crashed one: the next page finds the save each time.
   await page.close();
   ({ page } = await open(context, url));
   check(await run(page, 'expect-visible MainPanel true').then(() => true, () => false), 'after a closed tab the camp shows');
-  await run(page, 'click MainPanel/n25');
-  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false),
-        'after a closed tab day 1 is still signed');
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Page.crash').catch(() => {});
-  await new Promise((r) => setTimeout(r, 300));
-  ({ page } = await open(context, url));
-  await run(page, 'click MainPanel/n25').catch(() => {});
-  check(await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true').then(() => true, () => false),
-        'after a crashed tab day 1 is still signed');
-  figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
+  check(await signed(), 'after a closed tab day 1 is still signed');
   await context.close();
+
+  // A crash: the browser is killed outright (no pagehide, no unload) after
+  // the tick's save, then started again on the same profile.
+  const profile = fs.mkdtempSync(path.join(out, 'profile-'));
+  const persistent = () => chromium.launchPersistentContext(profile, { executablePath: findChromium(), ...phone,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] });
+  let crashing = await persistent();
+  ({ page } = await open(crashing, url));
+  await run(page, 'click CreatePanel/n9');
+  await run(page, 'click MainPanel/n25');
+  await run(page, 'clickitem SignPanel/frame/n6 0');
+  await run(page, 'click SignPanel/frame/n8');
+  const before = await page.evaluate(() => Module.commits);
+  await run(page, 'wait 21');  // the tick saves
+  await page.waitForFunction((n) => Module.commits > n && Module.persisted === Module.commits, before, { timeout: 5000 });
+  spawnSync('pkill', ['-KILL', '-f', `user-data-dir=${profile}`]);
+  await crashing.close().catch(() => {});
+  crashing = await persistent();
+  ({ page } = await open(crashing, url));
+  check(await signed(), 'after the browser was killed day 1 is still signed');
+  figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
+  await crashing.close();
+  fs.rmSync(profile, { recursive: true, force: true });
 
   // A landscape screen letterboxes the portrait game.
   const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });

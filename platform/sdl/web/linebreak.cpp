@@ -31,6 +31,7 @@ Cls classify(char32_t c) {
         case ',': case '.': case ':': case ';': return Cls::IS;
         case '/': return Cls::SY;
         case '-': return Cls::HY;
+        case '|': case '\t': return Cls::BA;
         case '$': case '+': case 0x00A5: case 0x00A3: case 0x20AC: return Cls::PR;
         case '%': case 0x2030: case 0x00B0: case 0x2103: return Cls::PO;
         // Chinese tailoring: the curly quotation marks open and close.
@@ -60,7 +61,18 @@ Cls classify(char32_t c) {
     if (in(c, 0x0300, 0x036F) || in(c, 0xFE00, 0xFE0F) || in(c, 0xE0100, 0xE01EF) || in(c, 0x20D0, 0x20FF) ||
         in(c, 0xE0020, 0xE007F))
         return Cls::CM;
-    if (in(c, 0x1F3FB, 0x1F3FF)) return Cls::EM;  // skin-tone modifiers
+    // Skin-tone modifiers are ideographs to the library's rules (the line
+    // breaker keeps them with their emoji itself).
+    if (in(c, 0x1F3FB, 0x1F3FF)) return Cls::ID;
+    // Characters of ambiguous width are ideographs in Chinese text.
+    switch (c) {
+        case 0x00A7: case 0x00A8: case 0x00B1: case 0x00B6: case 0x00D7: case 0x00F7: case 0x2020:
+        case 0x2021: case 0x2032: case 0x2033: case 0x203B: case 0x2116:
+            return Cls::ID;
+        default: break;
+    }
+    if (in(c, 0x2160, 0x216B) || in(c, 0x2190, 0x2199) || in(c, 0x2460, 0x24FF) || in(c, 0x2500, 0x25FF))
+        return Cls::ID;
     // Ideographs, kana, Hangul, CJK symbols and emoji: a break on either side.
     if (in(c, 0x2E80, 0x2FFF) || in(c, 0x3003, 0x3004) || in(c, 0x3006, 0x3007) || in(c, 0x3012, 0x3013) ||
         in(c, 0x3020, 0x3029) || in(c, 0x3030, 0x303A) || in(c, 0x303D, 0x33FF) || in(c, 0x3400, 0x4DBF) ||
@@ -95,6 +107,7 @@ bool allowsBreak(Cls before, Cls after) {
     if (wordish(before) && (wordish(after) || after == C::OP)) return false;
     // After a hyphen, a dash or a slash a line may end (not before a number after a hyphen).
     if (before == C::HY) return after != C::NU;
+    if (before == C::SY && after == C::NU) return false;  // dates and fractions stay whole
     if (before == C::BA || before == C::SY || before == C::EX) return true;
     return true;
 }
