@@ -47,5 +47,24 @@ package:
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The web game: a static folder, build/web/site, any web server can serve.
+# The C libraries are built once into a cache (scripts/web-deps).
+export NODE_PATH ?= /usr/share/nodejs
+web:
+	scripts/setup --web
+	scripts/web-deps
+	emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DTOLVANE_WEB_PREFIX=$$(scripts/web-deps --prefix) >/dev/null
+	cmake --build build/web -j $(JOBS)
+
+# Plays the built page in Debian's chromium (web/test/run.mjs): screenshots
+# and figures go to build/web/test.
+web-test: web
+	cd web/test && npm ci --no-audit --no-fund --silent
+	node web/test/run.mjs build/web/site build/web/test
+
+web-serve: web
+	python3 -m http.server 8000 --directory build/web/site
+
 clean:
 	rm -rf build

@@ -162,7 +162,7 @@ try {
   await run(page, 'wait 1');
   await page.screenshot({ path: path.join(out, 'camp.png') });
   figures.idleCamp = await idleCpu(page, 10);
-  check(figures.idleCamp.taskPercent < 10, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
+  check(figures.idleCamp.taskPercent < 5, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
 
   // The desktop scripts, in the page: each one on a new player of its own.
   for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt']) {
