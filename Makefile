@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-test tsan-test bench package clean
+.PHONY: all build run test asan-test tsan-test bench package clean web web-test web-serve
 
 all: build
 
