@@ -14,16 +14,17 @@ run: build
 	./build/release/app/tolvane $(ARGS)
 
 # Every test: unit and integration tests (the real-window ones under a virtual X
-# display), the shipped content check, and the toolkit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# display), the shipped content check, and the toolkit tests and a short monkey
+# run again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build asan-test
 	xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1 ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
 
 asan-test:
 	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset asan -j $(JOBS) --target test_gui
+	cmake --build --preset asan -j $(JOBS) --target test_gui tolvane-monkey
 	./build/asan/tests/test_gui
+	SDL_VIDEODRIVER=offscreen ./build/asan/tools/monkey/tolvane-monkey --events 5000 --seed 2
 
 # The advertising stand-in's tests (worker-thread callbacks) under
 # ThreadSanitizer. Not part of `make test`: a separate build of its own.

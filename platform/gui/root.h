@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -95,9 +96,15 @@ public:
     // True while a transition that will end plays, or a looping transition or
     // a movie clip plays where it can be seen.
     bool animating() const;
-    // Microseconds until something changes by itself: 0 while animating, the
-    // next timer otherwise, none when nothing is scheduled.
+    // Microseconds until something changes by itself: 0 while something
+    // moves on every frame, else the soonest step of a stepped transition or
+    // timer, none when nothing is scheduled.
     std::optional<int64_t> nextWakeMicros() const;
+    // Where the renderer can tell that a node is wholly hidden behind what is
+    // painted over it (a popup's opaque window over the camp): its looping
+    // transitions then do not wake the loop, as for a hidden node. Null: no
+    // node counts as hidden this way.
+    void setHiddenTest(std::function<bool(const Node&)> test) { hiddenTest_ = std::move(test); }
     uint64_t revision() const { return Node::revision(); }
 
     // --- bookkeeping used by nodes ---
@@ -140,7 +147,10 @@ private:
     Node* dragNode_ = nullptr;
     int dragTouchId_ = -1;
     Point dragLast_;
+    // Whether a playing transition keeps the loop awake.
+    bool counts(const Transition& t) const;
     std::vector<Transition*> playing_;
+    std::function<bool(const Node&)> hiddenTest_;
     uint64_t playStamps_ = 0;
     std::set<MovieClip*> clips_;
     std::string defaultFont_;

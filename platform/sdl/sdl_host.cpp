@@ -223,6 +223,7 @@ void SdlHost::createRenderer(RendererPath path) {
 SdlHost::~SdlHost() {
     loop_.setWakeHandler({});
     windowState_.reset();
+    if (gui::Root::exists()) gui::Root::inst().setHiddenTest({});
     gui_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -434,8 +435,9 @@ bool SdlHost::needsDraw() const {
            loop_.errorRevision() != drawnErrorRevision_;
 }
 
-void SdlHost::draw(bool partial) {
+bool SdlHost::draw(bool partial) {
     auto& root = gui::Root::inst();
+    root.setHiddenTest([gui = gui_.get()](const gui::Node& node) { return gui->hidden(node); });
     // After an exposure, a reset device or a resize the pixels are not ours.
     partial = partial && keepsPixels_ && !dirty_ && !loop_.errorScreen();
     bool drawn = engine::guardEvent("drawing", [&] {
@@ -448,10 +450,25 @@ void SdlHost::draw(bool partial) {
     drawnRevision_ = root.revision();
     drawnErrorRevision_ = loop_.errorRevision();
     dirty_ = false;
+    presentRects_.clear();
+    if (drawn && partial && !options_.headless &&
+        gui_->lastPaintedPixels() < static_cast<int64_t>(viewport_.outputWidth) * viewport_.outputHeight)
+        presentRects_ = gui_->lastDamage();
+    if (drawn && partial && gui_->lastPaintedPixels() == 0) return false;
     ++draws_;
+    return true;
 }
 
 void SdlHost::present() {
+    // SDL's software renderer paints into the window's surface, and its
+    // present sends the whole surface to the display; after a partial draw
+    // only the repainted rectangle needs to go.
+    if (!presentRects_.empty()) {
+        std::vector<SDL_Rect> rects = std::move(presentRects_);
+        presentRects_.clear();
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0) return;
+    }
     SDL_RenderPresent(renderer_);
 }
 
@@ -472,8 +489,11 @@ int64_t SdlHost::sleepMicros(int64_t frameStart) const {
     int64_t spent = now - frameStart;
     auto& root = gui::Root::inst();
     std::optional<int64_t> wake = root.nextWakeMicros();
-    if (minimised_ && wake && *wake == 0) wake = gui::Timers::inst().microsUntilNext();
+    // Nobody sees a minimised window move: only its timers wake it.
+    if (minimised_) wake = gui::Timers::inst().microsUntilNext();
     int64_t sleep = 60'000'000;  // nothing scheduled: only input wakes the loop
+    // 0: something moves on every frame, paced at the animation step; else
+    // the next step of a stepped transition or the next timer.
     if (wake) sleep = *wake == 0 ? kAnimationStep - spent : *wake - spent;
     if (minimised_) return std::max<int64_t>(sleep, 0);
     // A change that waits for the input pacing (a fast drag) is drawn soon.
@@ -490,8 +510,9 @@ void SdlHost::run() {
         if (loop_.quitRequested()) break;
         int64_t now = engine::clock().nowMicros();
         if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
-            draw(true);
-            present();
+            // A change nobody can see (behind a popup, or too small to move a
+            // pixel) paints nothing and is not presented.
+            if (draw(true)) present();
             lastDraw_ = now;
         }
         int64_t sleep = sleepMicros(start);
@@ -500,6 +521,7 @@ void SdlHost::run() {
             // empty frame and sleep again.
             int ms = static_cast<int>(std::min<int64_t>((sleep + 999) / 1000, 60'000));
             SDL_WaitEventTimeout(nullptr, ms);
+            ++wakes_;
         }
     }
     loop_.shutdown();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -43,7 +44,9 @@ inline constexpr int kWindowIconSize = 64;
 // and the phone's lifecycle turned into the engine's quit and background, and
 // drawing only when the tree changed. The windowed loop sleeps in the event
 // wait until the next input, timer or animation step, so a still screen costs
-// no CPU, and animations are paced at 30 frames a second.
+// no CPU: what moves on every frame is paced at 30 frames a second, a stepped
+// transition wakes it only at its steps, and a loop hidden behind an opaque
+// window does not wake it at all.
 //
 // The automation console drives the same host frame by frame with step().
 class SdlHost {
@@ -63,8 +66,9 @@ public:
 
     // Paints the current state into the renderer (the error screen over the
     // tree when start-up failed), without presenting it. With `partial` a
-    // software renderer repaints only what changed since the last draw.
-    void draw(bool partial = false);
+    // software renderer repaints only what changed since the last draw, and
+    // false says nothing needed repainting (nothing to present).
+    bool draw(bool partial = false);
     void present();
     // Draws and reads back the frame.
     SurfacePtr capture();
@@ -80,8 +84,11 @@ public:
     WindowState* windowState() const { return windowState_.get(); }
     // Whether the window was given its icon.
     bool hasIcon() const { return hasIcon_; }
-    // Frames painted so far; the idle benchmark reads it.
+    // Frames painted so far (not those where nothing visible changed); the
+    // idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
+    // Times the windowed loop came back from its wait; the idle benchmark reads it.
+    uint64_t wakeCount() const { return wakes_; }
 
     // Input as the window delivers it (window coordinates), for tests that
     // want to exercise the conversion without a real pointer.
@@ -124,9 +131,12 @@ private:
     // not wake the loop (timers still do; the tick keeps saving).
     bool minimised_ = false;
     bool hasIcon_ = false;
+    // What the next present must send after a partial draw; none: all of it.
+    std::vector<SDL_Rect> presentRects_;
     uint64_t drawnRevision_ = 0;
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
+    uint64_t wakes_ = 0;
     int64_t lastDraw_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;

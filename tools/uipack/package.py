@@ -132,9 +132,15 @@ def icon_set(name, item_id, names, size, prefix):
 
 # ---------------------------------------------------------------- the main screen
 
+# The camp's slow loops move in steps of a tenth of a second: smooth enough for
+# a glow or a small bob, and the window wakes ten times a second, not thirty.
+# Their periods are whole steps, so the loops stay in step with each other.
+CALM_FPS = 10
+
+
 def pulse(target, lo=0.35, hi=1.0, period=1.2):
     """A looping glow: the named child fades between lo and hi and back."""
-    return dict(name="t0", tracks=[dict(target=target, property="alpha",
+    return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="alpha",
                                         keys=[[0, lo], [period / 2, hi, "sineInOut"], [period, lo, "sineInOut"]])])
 
 
@@ -148,7 +154,7 @@ def breathe(glow, period=1.2):
 
 def bob(target, dy=8, period=1.6):
     """A looping nudge: the named child rises by dy and settles back."""
-    return dict(name="t0", tracks=[dict(target=target, property="y", relative=True,
+    return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="y", relative=True,
                                         keys=[[0, 0], [period / 2, -dy, "sineInOut"], [period, 0, "sineInOut"]])])
 
 
