@@ -176,6 +176,8 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     hostOptions.windowWidth = o.windowWidth;
     hostOptions.windowHeight = o.windowHeight;
     hostOptions.rememberWindow = !o.headless;
+    // The same art the package's icons are drawn from.
+    hostOptions.icon = engine::resourceRoot() / TOLVANE_ICON_ART;
     std::unique_ptr<sdl::SdlHost> host;
     try {
         host = std::make_unique<sdl::SdlHost>(loop, hostOptions);

@@ -40,7 +40,7 @@ endforeach()
 
 # The icon is the hero's marker from the package's own art, rasterised at each
 # size by the game's SVG loader.
-set(TOLVANE_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/ui/Main/images/marker_hero.svg)
+set(TOLVANE_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/${TOLVANE_ICON_ART})
 set(TOLVANE_ICON_SIZES 48 64 128 256)
 set(TOLVANE_ICON_PNGS "")
 foreach(size ${TOLVANE_ICON_SIZES})

@@ -16,6 +16,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
+#include "platform/sdl/image_loader.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
 
@@ -156,6 +157,19 @@ void SdlHost::createWindow() {
     if (!window_) sdlFailure("SDL_CreateWindow");
     SDL_SetWindowMinimumSize(window_, kMinimumWindow.x, kMinimumWindow.y);
     if (options_.rememberWindow) windowState_ = std::make_unique<WindowState>(window_);
+    if (!options_.headless) setWindowIcon();
+}
+
+void SdlHost::setWindowIcon() {
+    if (options_.icon.empty()) return;
+    try {
+        SurfacePtr icon = loadImage(options_.icon, kWindowIconSize, kWindowIconSize);
+        SDL_SetWindowIcon(window_, icon.get());
+        hasIcon_ = true;
+    } catch (const std::exception& e) {
+        // A missing icon leaves the window manager's default; the game runs on.
+        engine::logf("window icon: {}", e.what());
+    }
 }
 
 void SdlHost::restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const {

@@ -28,7 +28,15 @@ struct HostOptions {
     // the settings in step; the game's own window does, tests and the
     // console do not.
     bool rememberWindow = false;
+    // The picture the window manager shows for the window (an SVG or a PNG,
+    // drawn at kWindowIconSize); none when empty or unreadable. A headless
+    // run never loads it: nobody sees its window.
+    std::filesystem::path icon = {};
 };
+
+// Window managers scale the icon they are given; 64 pixels stays sharp in a
+// task bar and an Alt-Tab list without costing the start-up anything.
+inline constexpr int kWindowIconSize = 64;
 
 // The SDL side of the main loop: the window (resizable, hi-DPI aware), the
 // design area fitted into it with letterbox bars, input turned into the
@@ -82,6 +90,8 @@ public:
     bool minimised() const { return minimised_; }
     // Null unless the window is remembered.
     WindowState* windowState() const { return windowState_.get(); }
+    // Whether the window was given its icon.
+    bool hasIcon() const { return hasIcon_; }
     // Frames painted so far (not those where nothing visible changed); the
     // idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
@@ -98,6 +108,7 @@ private:
     // The stored size, position and fullscreen for the window about to be
     // created (a size given in the options wins).
     void restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const;
+    void setWindowIcon();
     void createRenderer(RendererPath path);
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
@@ -128,6 +139,7 @@ private:
     // Nobody can see a minimised window: it is not drawn, and animations do
     // not wake the loop (timers still do; the tick keeps saving).
     bool minimised_ = false;
+    bool hasIcon_ = false;
     // What the next present must send after a partial draw; none: all of it.
     std::vector<SDL_Rect> presentRects_;
     uint64_t drawnRevision_ = 0;

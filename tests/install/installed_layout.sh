@@ -27,6 +27,11 @@ for f in games/tolvane share/games/tolvane/data/tolvane_item.json share/games/to
          share/doc/tolvane/copyright share/doc/tolvane/changelog.Debian.gz; do
   [ -f "$prefix/$f" ] || fail "the install has no $f"
 done
+
+# A desktop shell ties a window to its entry, and so to the entry's icon, by
+# the window's class, which SDL takes from the binary's name.
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$appid.desktop")
+[ "$wmclass" = "$(basename "$game")" ] || fail "StartupWMClass \"$wmclass\" is not the binary's name"
 # The developers' notes on how the resources are made are not installed.
 if find "$data" -name '*.md' | grep -q .; then fail "notes installed under $data"; fi
 

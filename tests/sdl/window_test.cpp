@@ -11,6 +11,8 @@
 #include "platform/gui/timers.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_host.h"
+#include "sdl/net_wm_icon.h"
+#include "support/log_capture.h"
 
 namespace tv::sdl {
 namespace {
@@ -56,6 +58,47 @@ TEST(Window, TheMainLoopDrawsTheFixturePanelLetterboxedAndQuits) {
     gui::Root::reset();
     gui::Package::removeAllPackages();
     engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
+}
+
+
+// The game's own art as the window's icon, drawn at the icon's size; an
+// unreadable icon leaves the window manager's default and the window opens
+// all the same. Headless, nothing is loaded.
+TEST(Window, TheWindowShowsItsIconAndAMissingOneIsOnlyLogged) {
+    const auto art = std::filesystem::path(TOLVANE_RESOURCE_DIR) / TOLVANE_ICON_ART;
+    {
+        engine::AppLoop loop;
+        SdlHost host(loop, HostOptions{.headless = true, .icon = art});
+        EXPECT_FALSE(host.hasIcon());
+    }
+    if (!std::getenv("TOLVANE_WINDOW_TEST") || !std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "set TOLVANE_WINDOW_TEST=1 and run under an X server (xvfb-run)";
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    {
+        engine::AppLoop loop;
+        SdlHost host(loop, HostOptions{.windowWidth = 320, .windowHeight = 568, .icon = art});
+        EXPECT_TRUE(host.hasIcon());
+        [[maybe_unused]] auto icon = netWmIcon(host.window());
+#ifdef TV_HAVE_X11
+        ASSERT_EQ(icon.size(), 2u + kWindowIconSize * kWindowIconSize);
+        EXPECT_EQ(icon[0], static_cast<unsigned long>(kWindowIconSize));
+        EXPECT_EQ(icon[1], static_cast<unsigned long>(kWindowIconSize));
+        // The marker's middle is opaque; its corners, outside the circle, clear.
+        auto pixel = [&](int x, int y) { return icon[2 + y * kWindowIconSize + x] & 0xffffffffu; };
+        EXPECT_EQ(pixel(kWindowIconSize / 2, kWindowIconSize / 2) >> 24, 0xffu);
+        EXPECT_EQ(pixel(0, 0) >> 24, 0u);
+#endif
+    }
+    {
+        LogCapture log;
+        engine::AppLoop loop;
+        SdlHost host(loop, HostOptions{.windowWidth = 320, .windowHeight = 568, .icon = art.parent_path() / "none.svg"});
+        EXPECT_FALSE(host.hasIcon());
+        EXPECT_NE(host.window(), nullptr);
+        EXPECT_EQ(log.count("window icon: "), 1u);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 }  // namespace
