@@ -107,8 +107,11 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_console(const char* line) {
         game->host->passTimeStepped();
         return handOver(std::string("error: ") + e.what());
     }
-    // A wait ran its own frames over the time it moved the clock.
+    // A wait ran its own frames over the time it moved the clock; and what
+    // the command changed is shown now: in a scripted run the clock stands
+    // still between commands, so the input pacing would hold it back.
     game->host->passTimeStepped();
+    if (game->scripted) game->host->drawIfChanged();
     std::string printed = game->out.str() + game->err.str();
     return handOver(printed);
 }

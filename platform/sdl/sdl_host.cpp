@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#include <emscripten/html5.h>
+#endif
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -150,6 +155,22 @@ void SdlHost::createWindow() {
         }
     }
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // A page's canvas gets as many pixels as the screen shows where the page
+    // lays it out (its style fits it to the screen in the design's shape).
+    // SDL's own hi-DPI mode would make the software frame the layout's size
+    // and put it into a canvas of the screen's pixel size (a quarter of it),
+    // and a resizable window would take the layout's size: neither is asked.
+    flags = 0;
+    if (options_.windowWidth <= 0 || options_.windowHeight <= 0) {
+        const double cssH = EM_ASM_DOUBLE({ return Module.canvas ? Module.canvas.getBoundingClientRect().height : 0; });
+        if (cssH > 0) {
+            const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 3.0);
+            h = static_cast<int>(cssH * ratio + 0.5);
+            w = static_cast<int>(h * gui::Root::kDesignWidth / gui::Root::kDesignHeight + 0.5);
+        }
+    }
+#endif
     if (options_.headless) flags = SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (options_.rememberWindow) restoreWindow(w, h, x, y, flags);
@@ -516,6 +537,12 @@ void SdlHost::run() {
     }
 }
 
+void SdlHost::drawIfChanged() {
+    if (minimised_ || !needsDraw()) return;
+    if (draw(true)) present();
+    lastDraw_ = engine::clock().nowMicros();
+}
+
 void SdlHost::passTimeStepped() {
     lastPass_ = engine::clock().nowMicros();
 }
@@ -533,6 +560,14 @@ int64_t SdlHost::runOnce() {
         return -1;
     }
     int64_t now = engine::clock().nowMicros();
+    // Pixels that changed size without a window event (a page's canvas takes
+    // the screen's pixel ratio once the page has laid it out) are measured again.
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ow != viewport_.outputWidth || oh != viewport_.outputHeight ||
+        (ww > 0 && std::abs(static_cast<double>(ow) / ww - viewport_.pixelRatioX) > 1e-6))
+        refreshViewport();
     if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
         // A change nobody can see (behind a popup, or too small to move a
         // pixel) paints nothing and is not presented.

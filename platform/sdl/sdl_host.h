@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // Time someone else stepped through (the console's frames between two
     // passes) is not stepped again by the next pass.
     void passTimeStepped();
+    // Draws and presents now if anything visible changed (the page's console
+    // between two passes, where no pass may come while the clock stands).
+    void drawIfChanged();
 
     // One frame lasting elapsedMicros: pending window events, the toolkit's
     // timers and transitions, then the engine's frame.
@@ -146,7 +150,8 @@ private:
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
     uint64_t wakes_ = 0;
-    int64_t lastDraw_ = 0;
+    // Long ago: the first pass draws whatever its clock says.
+    int64_t lastDraw_ = std::numeric_limits<int64_t>::min() / 2;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
 };
