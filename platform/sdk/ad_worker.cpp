@@ -23,10 +23,19 @@ AdWorker::~AdWorker() {
 
 void AdWorker::start() {
     // Called with mutex_ held.
+#ifndef __EMSCRIPTEN__
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+#endif
 }
 
 void AdWorker::post(std::string context, std::function<void()> fn) {
+#ifdef __EMSCRIPTEN__
+    // A page without cross-origin isolation has no threads: the callbacks
+    // that would run on the stand-in's thread run at the start of the next
+    // frame instead, still first in first out, still guarded.
+    engine::AppLoop::current().post(std::move(context), std::move(fn));
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         start();

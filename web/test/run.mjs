@@ -165,7 +165,7 @@ try {
   check(figures.idleCamp.taskPercent < 5, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
 
   // The desktop scripts, in the page: each one on a new player of its own.
-  for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt']) {
+  for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt', 'ad_reward.txt']) {
     const ctx = await browser.newContext(phone);
     const fresh = await open(ctx, url, scriptArgs);
     const failed = await runScript(fresh.page, path.join(repo, 'tests/app/scripts', name));
