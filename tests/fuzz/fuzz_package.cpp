@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/gui/component.h"
+#include "platform/gui/draw_list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/root.h"
 
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : names) {
         tv::gui::Component* view = package->create(name);
         tv::fuzz::check(view != nullptr, "a listed component cannot be made", name);
+        // Shown on the stage, it lays out and yields what a frame would draw.
+        tv::gui::Root::inst().addChild(view);
+        (void)tv::gui::collectDrawList(tv::gui::Root::inst());
         view->release();
     }
     tv::gui::Root::reset();

@@ -12,6 +12,7 @@
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerJson.h"
 #include "game/player/SaveRecovery.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
@@ -89,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!first.empty()) checkBackup(SaveRecovery::KeepDroppedEntries(first), values, shown);
+    // What the console's `player` command prints is always valid JSON text.
+    (void)PlayerJson::Of(loaded).dump();
     // A save that loads is written back whole; that save loads again with
     // nothing left out, and writes back the same texts.
     const std::vector<std::string> written = writeAll(loaded);
