@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-test tsan-test fuzz bench clean
+.PHONY: all build run test asan-build asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -29,17 +29,21 @@ test: build asan-test tsan-test
 # every test binary and console script under ASan and UBSan, leak checking on
 # (cmake/sanitizers/lsan.supp names the only leaks let through, SDL's drivers'),
 # and each fuzz target for FUZZ_SECONDS from its committed corpus.
+# A tree configured when the preset still built with GCC is started afresh:
+# CMake cannot switch the compiler of an existing tree.
 FUZZ_SECONDS ?= 10
-asan-test:
+asan-build:
+	@if [ -f build/asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build/asan/CMakeCache.txt; then \
+		echo "build/asan was configured for another compiler: starting it afresh"; rm -rf build/asan; fi
 	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) -DTOLVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+asan-test: asan-build
 	$(XVFB) ctest --preset asan -j $(JOBS)
 
 # The fuzz targets alone, longer: `make fuzz FUZZ_SECONDS=600`. What they find
 # stays in build/asan/tests/fuzz/corpus/; a crashing input is written beside it.
-fuzz:
-	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) -DTOLVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	cmake --build --preset asan -j $(JOBS)
+fuzz: asan-build
 	ctest --preset asan -j $(JOBS) -R '^Fuzz\.'
 
 # The advertising stand-in's tests (worker-thread callbacks) under
