@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-build asan-test tsan-test fuzz bench clean
+.PHONY: all build run test asan-build asan-test tsan-test fuzz bench package clean
 
 all: build
 
@@ -18,9 +18,9 @@ XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1
 
 # Every test: unit and integration tests (the real-window ones under a virtual X
 # display), the shipped content check, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer with a short run of each fuzz
-# target, and the advertising stand-in's worker-thread tests under
-# ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer (the short monkey run and soak
+# among them) with a short run of each fuzz target, and the advertising
+# stand-in's worker-thread tests under ThreadSanitizer.
 test: build asan-test tsan-test
 	$(XVFB) ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
@@ -53,6 +53,16 @@ tsan-test:
 	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdk
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*'
+
+# The Debian package (build/package/tolvane_<version>_<arch>.deb): a release
+# build for /usr with Debian's hardening flags, then CPack. Not part of `make test`.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	cmake --preset package -DTOLVANE_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

@@ -65,7 +65,7 @@ void Console::runStartup() {
     for (uint64_t i = 0; i < kStartupFrameLimit; ++i) {
         runFrame();
         if (loop_.quitRequested() || loop_.errorScreen()) return;
-        if (loop_.scene() && loop_.scene()->name() == kGameScene && !loop_.hasPendingWork()) return;
+        if (startupSettled(loop_)) return;
     }
 }
 
@@ -151,6 +151,9 @@ void Console::execute(const ConsoleCommand& c) {
                 throw ConsoleError(c.line, e.what());
             }
             break;
+        case K::Key:
+            pressKey(c);
+            break;
         case K::Quit:
             loop_.quit();
             break;
@@ -205,6 +208,23 @@ void Console::typeText(const ConsoleCommand& c) const {
             root.typeBackspace();
         root.typeText(c.text);
     });
+}
+
+// As the keyboard would: the key's press goes through the window's own
+// handling (the back key, F11, the toolkit's keys), then one frame runs so
+// the game's update sees it.
+void Console::pressKey(const ConsoleCommand& c) {
+    const SDL_Keycode code = SDL_GetKeyFromName(c.text.c_str());
+    if (code == SDLK_UNKNOWN)
+        throw ConsoleError(c.line,
+                           fmt::format("\"{}\" is not a key name (Left, Up, 1, Escape, F11, ...)", c.text));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    host_.handleEvent(e);
+    runFrame();
 }
 
 void Console::expectVisible(const ConsoleCommand& c) const {

@@ -57,6 +57,7 @@ private:
     void expectText(const ConsoleCommand& c) const;
     void typeText(const ConsoleCommand& c) const;
     void expectVisible(const ConsoleCommand& c) const;
+    void pressKey(const ConsoleCommand& c);
 
     sdl::SdlHost& host_;
     engine::AppLoop& loop_;

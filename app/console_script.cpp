@@ -57,6 +57,7 @@ const std::map<std::string_view, ConsoleCommand::Kind>& kinds() {
         {"player", K::Player},
         {"store", K::Store},
         {"screenshot", K::Screenshot},
+        {"key", K::Key},
         {"quit", K::Quit},
     };
     return table;
@@ -205,6 +206,9 @@ void readArguments(ConsoleCommand& cmd, Arguments& args) {
             break;
         case K::Screenshot:
             cmd.path = args.required("a FILE");
+            break;
+        case K::Key:
+            cmd.text = args.required("a KEY name");
             break;
         case K::Tap:
             cmd.x = parseNumber(args.required("X and Y"), "X");

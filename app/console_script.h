@@ -25,13 +25,14 @@ struct ConsoleCommand {
         Player,
         Store,
         Screenshot,
+        Key,
         Quit,
     };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string
         path;  // click, clickitem, text, expect, visible, expect-visible; KEY of store; FILE of screenshot
-    std::string text;      // expected text of expect; typed text of type
+    std::string text;      // expected text of expect; typed text of type; the key's name of key
     double x = 0, y = 0;   // tap
     int index = 0;         // clickitem
     int64_t micros = 0;    // wait

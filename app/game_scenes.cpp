@@ -50,4 +50,8 @@ void registerGameScenes(engine::AppLoop& loop, bool adTestCanvas, bool openGuide
     });
 }
 
+bool startupSettled(const engine::AppLoop& loop) {
+    return loop.scene() && loop.scene()->name() == kGameScene && !loop.hasPendingWork();
+}
+
 }  // namespace tv::app

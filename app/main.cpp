@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,9 @@
 #include "app/run_game.h"
 
 int main(int argc, char** argv) {
+    // A standard error nobody reads any more (a launcher's pipe gone) must not
+    // kill the game before it saves: the log's writes then fail quietly.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     tv::app::Options options;
     try {
@@ -16,6 +20,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << tv::app::usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << tv::app::versionText();
         return 0;
     }
     return tv::app::runGame(options, std::cin, std::cout, std::cerr);

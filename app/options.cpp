@@ -49,7 +49,13 @@ std::string usageText() {
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
            "                        (the start-up benchmark's baseline)\n"
+           "  --screenshot FILE     once the game has started, write the frame to FILE (PNG) and quit\n"
+           "  --version             print the version\n"
            "  --help                this text\n";
+}
+
+std::string versionText() {
+    return "tolvane " TOLVANE_VERSION "\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -72,6 +78,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.emptyFrame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--screenshot") {
+            o.screenshot = value();
         } else if (flag == "--seed") {
             o.seed = wholeNumber(flag, value(), engine::tryParseUint64);
         } else if (flag == "--date") {
@@ -124,6 +134,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.script && !o.headless) throw UsageError("--script runs only with --headless");
     if (o.gallery && !o.headless) throw UsageError("--gallery runs only with --headless");
+    if (o.screenshot && o.script)
+        throw UsageError("--screenshot does not run with --script (the script has its own screenshot command)");
     return o;
 }
 

@@ -34,6 +34,10 @@ struct Options {
     int windowWidth = 0;  // 0: the default for the mode
     int windowHeight = 0;
     bool help = false;
+    bool version = false;  // --version: print the version and quit
+    // Once the start-up has settled on a screen, writes the frame as PNG to
+    // this file and quits (in a window too).
+    std::optional<std::string> screenshot;
     // Benchmark baseline: SDL and font set-up and one empty frame, nothing of the game.
     bool emptyFrame = false;
 };
@@ -47,6 +51,9 @@ public:
 Options parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();
+
+// "tolvane 0.1": the name and the project's version, as --version prints it.
+std::string versionText();
 
 // True for a short date as the game writes it: "2026/12/22", "2026/1/5".
 bool isShortDate(const std::string& text);

@@ -1,5 +1,6 @@
 #include "app/run_game.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -10,6 +11,7 @@
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
 #include "game/core/TolvaneMain.h"
+#include "game/player/SaveFile.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
@@ -20,6 +22,8 @@
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
+#include "platform/sdl/raster_cache.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tv::app {
@@ -46,6 +50,72 @@ void applySettings(const Options& o) {
         engine::setPrefs(engine::PrefsStore::openFile(engine::userDataDir() / "save.sqlite"));
     }
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
+    // For the same reason a headless export goes beside the named store, or
+    // to a temporary folder, never into the player's data folder.
+    if (o.headless) {
+        SaveFile::SetFolder(o.store ? std::filesystem::absolute(*o.store).parent_path()
+                                    : std::filesystem::temp_directory_path() / "tolvane-headless");
+    } else {
+        SaveFile::SetFolder(std::nullopt);
+    }
+    // Art an earlier run rasterised is read back instead of rasterised again;
+    // without a cache folder the game draws the same, only starts slower.
+    try {
+        sdl::setRasterCache(std::make_unique<sdl::RasterCache>(engine::userCacheDir() / "rasters"));
+    } catch (const std::exception& e) {
+        sdl::setRasterCache(nullptr);
+        engine::logf("raster cache: {}; art is rasterised without the cache", e.what());
+    }
+    engine::logf("resources: {}", engine::resourceRoot().string());
+}
+
+int writeScreenshot(sdl::SdlHost& host, const std::string& file, std::ostream& err) {
+    try {
+        host.screenshot(file);
+        return 0;
+    } catch (const std::exception& e) {
+        err << "tolvane: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+// In a window, on the process clock: frames until the start-up has settled and
+// half a second more (the screen's opening transition has played), then the
+// frame is written and the game quits, saving as on any quit.
+int screenshotWindow(sdl::SdlHost& host, engine::AppLoop& loop, const std::string& file, std::ostream& err) {
+    constexpr int64_t kSettleMicros = 500'000;
+    constexpr int64_t kGiveUpMicros = 60'000'000;
+    const int64_t start = engine::clock().nowMicros();
+    int64_t last = start;
+    int64_t settledAt = -1;
+    int status = 0;
+    while (!loop.quitRequested() && !loop.errorScreen()) {
+        const int64_t now = engine::clock().nowMicros();
+        host.step(now - last);
+        last = now;
+        if (settledAt < 0 && startupSettled(loop)) settledAt = now;
+        if (settledAt >= 0 && now - settledAt >= kSettleMicros) break;
+        if (now - start > kGiveUpMicros) {
+            err << "tolvane: the start-up did not settle within a minute\n";
+            status = 1;
+            break;
+        }
+        SDL_Delay(10);
+    }
+    if (loop.quitRequested()) {
+        err << "tolvane: the game quit before its first screen\n";
+        status = 1;
+    } else {
+        // The error screen is captured too, and fails the run.
+        if (writeScreenshot(host, file, err) != 0) status = 1;
+        if (const auto& error = loop.errorScreen()) {
+            err << "tolvane: " << error->title << " " << error->detail << '\n';
+            status = 1;
+        }
+        loop.quit();
+    }
+    loop.shutdown();
+    return status;
 }
 
 // What any start costs before the game does anything: SDL, the window,
@@ -59,10 +129,12 @@ int drawEmptyFrame(sdl::SdlHost& host) {
 
 // Headless without a script: the start-up frames and one drawn frame; a
 // start-up that ended on the error screen fails the run.
-int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host) {
+int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host,
+                  const std::optional<std::string>& screenshot, std::ostream& err) {
     console.runStartup();
     host.draw();
-    const bool failed = console.reportStartupFailure();
+    bool failed = console.reportStartupFailure();
+    if (screenshot && writeScreenshot(host, *screenshot, err) != 0) failed = true;
     loop.quit();
     loop.shutdown();
     return failed ? 1 : 0;
@@ -102,6 +174,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;
     hostOptions.windowHeight = o.windowHeight;
+    hostOptions.rememberWindow = !o.headless;
     std::unique_ptr<sdl::SdlHost> host;
     try {
         host = std::make_unique<sdl::SdlHost>(loop, hostOptions);
@@ -110,14 +183,18 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     if (o.emptyFrame) return drawEmptyFrame(*host);
+    // After the host, so it closes before the host ends SDL. A headless run
+    // (the console, the tests) never opens a sound device.
+    sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);
     loop.loadScene(kStartScene);
 
     if (!o.headless) {
+        if (o.screenshot) return screenshotWindow(*host, loop, *o.screenshot, err);
         host->run();
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
-    if (!o.script) return startHeadless(console, loop, *host);
+    if (!o.script) return startHeadless(console, loop, *host, o.screenshot, err);
     return runScript(console, *o.script, in, err);
 }
 

@@ -2,6 +2,7 @@
 // entries, 300 opened levels, 15 signed days. cd() is one transaction; with
 // Durability::Full its commit waits for the disk, with Fast it does not.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <deque>
@@ -13,6 +14,7 @@
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "platform/engine/dates.h"
 #include "platform/engine/prefs_store.h"
 
 namespace {
@@ -107,6 +109,34 @@ void BM_SaveCd(benchmark::State& state) {
     std::filesystem::remove_all(file.parent_path());
 }
 BENCHMARK(BM_SaveCd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The tick's save (GameNetwork::SaveNow): cd() and, on the first save of a
+// date, that date's backup in the same transaction. Arg 0: every save on one
+// date (the backup exists, as on all but one tick of a day); arg 1: every save
+// on a new date (the copy and the pruning of the oldest each time). Compare
+// with BM_SaveCd/0, the bare save on the same durability.
+void BM_SaveTick(benchmark::State& state) {
+    auto file = storeFile(state.range(0) == 0 ? "tick.db" : "tick-new-date.db");
+    tv::engine::setPrefs(PrefsStore::openFile(file, PrefsStore::Durability::Full));
+    makeLargePlayer();
+    Player& p = *GameNetwork::Player;
+    auto item = p.cityItemEffectMemory.GetAll().front();
+    int day = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1 || day == 0) {
+            ++day;
+            tv::engine::fixDate(fmt::format("{}/{}/{}", 2000 + day / 336, day / 28 % 12 + 1, day % 28 + 1));
+        }
+        ++p.baseInfo.Gold;
+        ++item->count;
+        GameNetwork::SaveNow();
+    }
+    state.SetLabel(state.range(0) == 0 ? "same date" : "a new date each save");
+    tv::engine::fixDate(std::nullopt);
+    tv::engine::setPrefs(PrefsStore::openInMemory());
+    std::filesystem::remove_all(file.parent_path());
+}
+BENCHMARK(BM_SaveTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveInit(benchmark::State& state) {
     auto file = storeFile("init.db");

@@ -1,71 +1,253 @@
-// Process start to the first drawn frame of the game in headless mode, against
-// the same binary doing only SDL and font set-up and one empty frame: the
-// ratio says what the game itself adds to a start (tables, the save, the
-// package, the main screen). Each iteration runs the real binary.
+// The game's start and footprint against bare C programs doing the least the
+// game must (bare/: SDL with the software renderer and no OpenGL, the game's
+// font through fontconfig, one 640x1136 frame), measured in the same run so
+// the ratios hold on a busy machine. Each figure is the median of real process
+// runs, game and peer taken in turn.
+//
+// - BM_HeadlessStart: process start to exit after the first frame, headless
+//   (`tolvane --headless`, a new player's in-memory save) against
+//   `bare_start`, 20 runs each, and peak memory (ru_maxrss) of both. The game
+//   binary's own `--bench-empty-frame` (its SDL and font set-up alone) is shown
+//   beside them.
+// - BM_WindowFootprint: the game in a window (a new player's save in a
+//   temporary folder) against `bare_wait`, both left running for
+//   TV_BENCH_WINDOW_SECONDS (default 30: the start screen has given way to the
+//   camp, whose pulses have run) and then read from /proc: peak memory
+//   (VmHWM), threads, and graphics-driver threads and libraries (those must be
+//   0). Needs a display: run under xvfb-run; skipped without DISPLAY.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_startup
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "platform/sdl/driver_footprint.h"
 
 extern char** environ;
 
 namespace {
 
-std::filesystem::path gameBinary() {
-    // bench/bench_startup and app/tolvane sit side by side in the build tree.
-    auto self = std::filesystem::read_symlink("/proc/self/exe");
-    return self.parent_path().parent_path() / "app" / "tolvane";
+namespace fs = std::filesystem;
+
+// bench/bench_startup, bench/bare_* and app/tolvane sit in one build tree.
+fs::path buildTree() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+fs::path gameBinary() {
+    return buildTree() / "app" / "tolvane";
+}
+fs::path bareBinary(const char* name) {
+    return buildTree() / "bench" / name;
 }
 
-double runOnce(const std::vector<std::string>& args) {
-    std::string binary = gameBinary().string();
-    std::vector<char*> argv{binary.data()};
-    std::vector<std::string> copy = args;
-    for (auto& a : copy)
+// A folder for one windowed run's save, log and caches, removed afterwards.
+struct TempHome {
+    fs::path dir;
+    TempHome() {
+        std::string pattern = (fs::temp_directory_path() / "tv-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        dir = pattern;
+    }
+    // The game's data, settings and cache folders inside it.
+    std::vector<std::string> environment() const {
+        return {"XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "XDG_CACHE_HOME=" + (dir / "cache").string()};
+    }
+    ~TempHome() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+struct Child {
+    pid_t pid = -1;
+    std::chrono::steady_clock::time_point started;
+};
+
+// Starts binary with args, its standard output and error to /dev/null, with
+// extra NAME=value entries added to (or replacing those of) the environment.
+Child spawn(const fs::path& binary, const std::vector<std::string>& args,
+            const std::vector<std::string>& extraEnv = {}) {
+    std::string path = binary.string();
+    std::vector<std::string> argStore{path};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envStore = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                    [&](const std::string& x) { return x.rfind(name + "=", 0) == 0; });
+        if (!replaced) envStore.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + binary);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    auto end = std::chrono::steady_clock::now();
+    Child child;
+    child.started = std::chrono::steady_clock::now();
+    int rc = posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(binary + " failed");
-    return std::chrono::duration<double>(end - start).count();
+    if (rc != 0) throw std::runtime_error("cannot start " + path);
+    return child;
 }
 
-void run(benchmark::State& state, const std::vector<std::string>& args) {
+struct Ended {
+    double seconds = 0;
+    double peakMiB = 0;  // ru_maxrss
+};
+
+Ended reap(const Child& child, bool killed = false) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(child.pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
+    Ended ended;
+    ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
+    ended.peakMiB = usage.ru_maxrss / 1024.0;
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (killed) ok = ok || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    if (!ok) throw std::runtime_error("a measured program failed");
+    return ended;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+void BM_HeadlessStart(benchmark::State& state) {
+    constexpr int kRuns = 20;
     for (auto _ : state) {
+        std::vector<double> game, bare, empty, gameMiB, bareMiB;
+        double load = loadAverage();
         try {
-            state.SetIterationTime(runOnce(args));
+            // One home for all runs: whatever the game keeps in its cache
+            // folder is there from the second run on, as for a player.
+            TempHome home;
+            std::vector<std::string> env = home.environment();
+            for (int i = 0; i < kRuns; ++i) {
+                Ended g = reap(spawn(gameBinary(), {"--headless"}, env));
+                Ended b = reap(spawn(bareBinary("bare_start"), {}, env));
+                Ended e = reap(spawn(gameBinary(), {"--headless", "--bench-empty-frame"}, env));
+                game.push_back(g.seconds * 1e3);
+                gameMiB.push_back(g.peakMiB);
+                bare.push_back(b.seconds * 1e3);
+                bareMiB.push_back(b.peakMiB);
+                empty.push_back(e.seconds * 1e3);
+            }
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
         }
+        state.SetIterationTime(median(game) / 1e3);
+        state.counters["game_ms"] = median(game);
+        state.counters["bare_ms"] = median(bare);
+        state.counters["ratio"] = median(game) / median(bare);
+        state.counters["empty_frame_ms"] = median(empty);
+        state.counters["game_MiB"] = median(gameMiB);
+        state.counters["bare_MiB"] = median(bareMiB);
+        state.counters["mem_ratio"] = median(gameMiB) / median(bareMiB);
+        state.counters["load"] = (load + loadAverage()) / 2;
     }
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
-    run(state, {"--headless"});
+struct WindowReading {
+    double peakMiB = 0;
+    int threads = 0;
+    int driverThreads = 0;
+    int driverLibraries = 0;
+};
+
+WindowReading readAndEnd(const Child& child) {
+    tv::sdl::DriverFootprint footprint = tv::sdl::driverFootprint(child.pid);
+    kill(child.pid, SIGTERM);
+    Ended ended = reap(child, true);
+    WindowReading reading;
+    reading.peakMiB = std::max(ended.peakMiB, footprint.peakResidentKiB / 1024.0);
+    reading.threads = footprint.threadCount;
+    reading.driverThreads = static_cast<int>(footprint.threads.size());
+    reading.driverLibraries = static_cast<int>(footprint.libraries.size());
+    return reading;
 }
-void BM_SdlAndFontOnly(benchmark::State& state) {
-    run(state, {"--headless", "--bench-empty-frame"});
+
+// The game and bare_wait side by side (both mostly wait: neither slows the
+// other), each read after `seconds`, then ended with SIGTERM.
+std::pair<WindowReading, WindowReading> runInWindows(double seconds) {
+    TempHome home;
+    Child game = spawn(gameBinary(), {"--store", (home.dir / "save.db").string()}, home.environment());
+    Child bare = spawn(bareBinary("bare_wait"), {std::to_string(seconds + 60)}, home.environment());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return {readAndEnd(game), readAndEnd(bare)};
+}
+
+void BM_WindowFootprint(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    double seconds = 30;
+    if (const char* s = std::getenv("TV_BENCH_WINDOW_SECONDS")) seconds = std::max(1.0, std::atof(s));
+    constexpr int kRuns = 3;
+    for (auto _ : state) {
+        std::vector<double> gameMiB, bareMiB, gameThreads, bareThreads, driverThreads, driverLibraries;
+        double load = loadAverage();
+        try {
+            for (int i = 0; i < kRuns; ++i) {
+                auto [g, b] = runInWindows(seconds);
+                gameMiB.push_back(g.peakMiB);
+                bareMiB.push_back(b.peakMiB);
+                gameThreads.push_back(g.threads);
+                bareThreads.push_back(b.threads);
+                driverThreads.push_back(g.driverThreads);
+                driverLibraries.push_back(g.driverLibraries);
+            }
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["game_MiB"] = median(gameMiB);
+        state.counters["bare_MiB"] = median(bareMiB);
+        state.counters["mem_ratio"] = median(gameMiB) / median(bareMiB);
+        state.counters["game_threads"] = median(gameThreads);
+        state.counters["bare_threads"] = median(bareThreads);
+        state.counters["driver_threads"] = *std::max_element(driverThreads.begin(), driverThreads.end());
+        state.counters["driver_libs"] = *std::max_element(driverLibraries.begin(), driverLibraries.end());
+        state.counters["load"] = (load + loadAverage()) / 2;
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SdlAndFontOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeadlessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowFootprint)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -31,10 +31,11 @@ struct FightReport {
 // Stalemate. When a fight would take more than LoopLimit exchanges, the rest is
 // computed by jumping along runs of identical floating-point steps, which gives
 // the very pools the blow-by-blow loop would reach, in microseconds even for
-// 10^15 hit points against an attack of 1.
+// 10^15 hit points against an attack of 1. The limit is low enough that the
+// longest fight the loop runs costs tens of microseconds, well inside a frame.
 class Combat {
 public:
-    static constexpr int64_t LoopLimit = 1'000'000;
+    static constexpr int64_t LoopLimit = 10'000;
     static constexpr int64_t LoggedExchanges = 100;
 
     enum class Method {

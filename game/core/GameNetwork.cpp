@@ -4,6 +4,7 @@
 
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
+#include "game/player/SaveBackups.h"
 #include "platform/engine/log.h"
 
 std::shared_ptr<::Player> GameNetwork::Player;
@@ -32,7 +33,8 @@ void GameNetwork::SaveNow() {
         tv::engine::logLine("save skipped: the start-up did not finish");
         return;
     }
-    DBUtils::cd();
+    // The first save of a date is kept aside as that date's backup too.
+    SaveBackups::SaveWithDaily(*Player);
 }
 
 void GameNetwork::StartUpBegins() {

@@ -35,8 +35,9 @@ public:
     // failing grant (a broken screen listening to its messages, a bad resource
     // row) is logged and the save still runs.
     static void OnDongFu(const std::any& object);
-    // The tick's save on its own: the whole player in one transaction.
-    // Nothing while saves are held (below).
+    // The tick's save on its own: the whole player in one transaction, with
+    // the date's daily backup when it is the first save of the date
+    // (SaveBackups). Nothing while saves are held (below).
     static void SaveNow();
 
     // Saves are held from the moment a start-up begins until it has finished,

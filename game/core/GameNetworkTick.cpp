@@ -8,6 +8,7 @@ void GameNetwork::RegisterTick() {
     // Repeats for the life of the process; a long frame fires it once.
     tv::gui::Timers::inst().add(TickSeconds, 0, tv::gui::TimerHandler(&GameNetwork::OnDongFu));
     int listener = tv::engine::addLifecycleListener([](tv::engine::LifecycleEvent event) {
+        if (event == tv::engine::LifecycleEvent::Foreground) return;
         tv::engine::logf("{} before the game {}", SavesHeld() ? "not saving (the start-up failed)" : "saving",
                          event == tv::engine::LifecycleEvent::Quit ? "quits" : "goes to the background");
         SaveNow();

@@ -47,6 +47,12 @@ size_t MsgListenerMgr::ListenerCount(MsgType msgName) {
     return entry == map.end() ? 0 : entry->second.size();
 }
 
+std::vector<MsgListenerMgr::MsgListener> MsgListenerMgr::Listeners(MsgType msgName) {
+    auto& map = msgListeners();
+    auto entry = map.find(msgName);
+    return entry == map.end() ? std::vector<MsgListener>{} : entry->second;
+}
+
 bool MsgListenerMgr::HasEntry(MsgType msgName) {
     return msgListeners().contains(msgName);
 }

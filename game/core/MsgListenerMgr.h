@@ -43,6 +43,8 @@ public:
         }
 
         void operator()(const Payload& para) const { thunk_(object_, para); }
+        // The complete object the listener calls (null for a free function).
+        const void* object() const { return whole_; }
         bool operator==(const MsgListener& other) const {
             return whole_ == other.whole_ && method_ == other.method_;
         }
@@ -94,6 +96,8 @@ public:
     // Number of registrations for a type (0 when it has no entry).
     static size_t ListenerCount(MsgType msgName);
     static bool HasEntry(MsgType msgName);
+    // The registrations for a type in firing order, for checks from outside.
+    static std::vector<MsgListener> Listeners(MsgType msgName);
     // Drops every registration, for tests.
     static void Reset();
 

@@ -373,16 +373,27 @@ void DBUtils::cd() {
     cd(*GameNetwork::Player);
 }
 
-SaveDrops DBUtils::init(::Player& player) {
-    // The game writes the seven keys in one transaction, so a store that holds
+DBUtils::SaveTexts DBUtils::StoredTexts() {
+    SaveTexts texts;
+    for (size_t i = 0; i < std::size(PlayerKeys); ++i)
+        texts[i] = tv::engine::prefs().get(PlayerKeys[i]);
+    return texts;
+}
+
+DBUtils::SaveTexts DBUtils::Texts(const ::Player& player) {
+    SaveTexts texts;
+    for (size_t i = 0; i < std::size(kSavedKeys); ++i)
+        texts[i] = kSavedKeys[i].write(player);
+    return texts;
+}
+
+SaveDrops DBUtils::ReadTexts(::Player& player, const SaveTexts& texts) {
+    // The game writes the seven keys in one transaction, so a save that holds
     // some of them and not the others did not come from the game: reading the
     // absent ones as empty would play on, and then save, a player without them.
-    std::vector<std::string> values;
     std::vector<std::string_view> missing;
-    for (const SavedKey& saved : kSavedKeys) {
-        std::optional<std::string> value = tv::engine::prefs().get(saved.key);
-        if (!value) missing.push_back(saved.key);
-        values.push_back(value.value_or("0"));
+    for (size_t i = 0; i < std::size(kSavedKeys); ++i) {
+        if (!texts[i]) missing.push_back(kSavedKeys[i].key);
     }
     if (!missing.empty()) {
         throw DataError(fmt::format("save: {} of the seven keys missing ({}); the game writes them together",
@@ -390,10 +401,14 @@ SaveDrops DBUtils::init(::Player& player) {
     }
     SaveDrops dropped;
     for (size_t i = 0; i < std::size(kSavedKeys); ++i) {
-        SaveDrops more = ReadKey(player, kSavedKeys[i].key, values[i]);
+        SaveDrops more = ReadKey(player, kSavedKeys[i].key, *texts[i]);
         dropped.insert(dropped.end(), more.begin(), more.end());
     }
     return dropped;
+}
+
+SaveDrops DBUtils::init(::Player& player) {
+    return ReadTexts(player, StoredTexts());
 }
 
 std::shared_ptr<::Player> DBUtils::LoadPlayer() {

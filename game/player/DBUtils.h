@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,17 @@ public:
     static constexpr std::string_view PlayerKeys[] = {playerMemory,     cityItemEffectMemory, fightHeroMemory,
                                                       cityEffectMemory, signMemory,           cityMemory,
                                                       fightcityMemory};
+
+    // The seven texts of a save in the order of PlayerKeys; an absent key is
+    // empty. Backups, exported files and the store all hold a save this way.
+    using SaveTexts = std::array<std::optional<std::string>, std::size(PlayerKeys)>;
+    static SaveTexts StoredTexts();
+    // The seven texts cd would write for `player`, written nowhere.
+    static SaveTexts Texts(const Player& player);
+    // Fills `player` from the seven texts as init reads the store: the same
+    // checks (every key present, valid UTF-8, every record and number whole),
+    // throwing on a damaged save with `player` partly filled.
+    static SaveDrops ReadTexts(Player& player, const SaveTexts& texts);
 
     // Writes the seven keys of `player`, or of the current player (nothing at
     // all while there is none).

@@ -25,10 +25,12 @@
 // (a login that empties the store), with "-2", "-3"... when taken.
 class SaveRecovery {
 public:
-    // Short enough for the one-line floating notice.
-    static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏";
+    // Short enough for the floating notice's two lines. The backups are listed
+    // in the settings popup, which restores them, so a kept backup says so on
+    // a line of its own.
+    static constexpr std::string_view KeptNotice = "存档损坏，已备份原存档并开始新游戏\n备份可在设置中恢复";
     static constexpr std::string_view NotKeptNotice = "存档损坏且无法备份，本次进度不会保存";
-    static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档";
+    static constexpr std::string_view DroppedKeptNotice = "存档中有无法识别的内容，已备份原存档\n备份可在设置中恢复";
     static constexpr std::string_view DroppedNotKeptNotice = "存档有未识别内容且无法备份，进度不会保存";
     static constexpr std::string_view LoginNotKeptNotice = "原存档无法备份，已保留，本次进度不会保存";
 
@@ -39,6 +41,13 @@ public:
     static bool KeepDroppedEntries(const SaveDrops& dropped);
     // The same before a login empties the store.
     static bool KeepBeforeLogin();
+    // Copies the stored values into a new backup "<prefix>-<UTC milliseconds>"
+    // with its reason, in one transaction (a savepoint inside a caller's
+    // batch), and returns its name; throws when the store refuses. Writes
+    // are not held or released here: that is the callers' part.
+    static std::string CopyStoredSave(std::string_view prefix, std::string_view reason);
+    // The same under a name the caller chose (a date's daily backup).
+    static void CopyStoredSaveAs(std::string_view name, std::string_view reason);
     // The name of the backup the last call made, empty when none.
     static const std::string& LastBackupName() { return lastBackup_; }
 

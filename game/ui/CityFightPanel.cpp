@@ -26,9 +26,11 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
+#include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 
 namespace {
@@ -120,6 +122,7 @@ void CityFightPanel::Init() {
     btnPack->onClick({this, &CityFightPanel::OnPackClick});
     btnHuoGuo->onClick({this, &CityFightPanel::OnHuoGuoClick});
     minMax->onClick({this, &CityFightPanel::OnMinMapClick});
+    view->addEventListener(tv::gui::events::KeyDown, {this, &CityFightPanel::OnKeyDown});
 }
 
 void CityFightPanel::Show(const std::vector<std::any>& para) {
@@ -289,9 +292,11 @@ void CityFightPanel::settleFight(::Monster& monster, tv::gui::Button* cell) {
     const std::string name = monster.tolvaneMonster ? monster.tolvaneMonster->name : std::string();
     if (hero->Attribute.Get(AttributeType::HP_add) > 0) {
         if (cell) cell->setVisible(false);
+        tv::engine::sound::play(tv::engine::sound::Effect::FightWon);
         SetMessage(fmt::format("战胜了【{0}】掉落:{1}", name, FightResult(monster)));
         return;
     }
+    tv::engine::sound::play(tv::engine::sound::Effect::FightLost);
     const std::string hotpot = FightInfoUtils::GetColor("熔炼火锅");
     SetMessage(fmt::format("被【{0}】打败，您可以在{3}熔炼装备，战胜{1}可以随机获得{2}", name, name,
                            TeShuResult(monster), hotpot));
@@ -370,6 +375,26 @@ void CityFightPanel::OnFangXiangClick(tv::gui::EventContext& context) {
     } else {
         TextPanelMgr::Show(result.notice);
     }
+}
+
+void CityFightPanel::OnKeyDown(tv::gui::EventContext& context) {
+    const auto* key = std::any_cast<tv::gui::Key>(&context.data);
+    if (!key) return;
+    using tv::gui::Key;
+    tv::gui::Button* target = nullptr;
+    switch (*key) {
+        case Key::Up: target = btnUp; break;
+        case Key::Down: target = btnDown; break;
+        case Key::Left: target = btnLeft; break;
+        case Key::Right: target = btnRight; break;
+        default: {
+            const int slot = static_cast<int>(*key) - static_cast<int>(Key::Digit1);
+            if (slot >= 0 && slot < SlotCount) target = mCom[slot];
+            break;
+        }
+    }
+    // The same click a tap on it makes; hidden buttons refuse it.
+    if (target) tv::gui::Root::inst().click(target);
 }
 
 void CityFightPanel::OnMinMapClick(tv::gui::EventContext&) {

@@ -64,6 +64,10 @@ public:
     void OnPackClick(tv::gui::EventContext& context);
     void OnHuoGuoClick(tv::gui::EventContext& context);
     void OnCloseClick(tv::gui::EventContext& context);
+    // The keyboard plays the board as taps do: an arrow takes the exit on its
+    // side, 1 to 8 tap the cell in that slot. A key whose button is not shown
+    // does nothing, as there is nothing to tap.
+    void OnKeyDown(tv::gui::EventContext& context);
     void OnGoldZuanShiClick(const std::vector<std::any>& para);
     void OnMessageShow(const std::vector<std::any>& para);
 

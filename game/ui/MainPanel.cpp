@@ -14,8 +14,10 @@
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/RuKouPanel.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
@@ -81,6 +83,9 @@ void MainPanel::Init() {
         btnrukou->setVisible(false);
     }
 
+    btnSetting = view->require<tv::gui::Button>("n90");
+    btnSetting->onClick({this, &MainPanel::OnSetting});
+
     hpText = view->require<tv::gui::TextField>("n84");
     atkText = view->require<tv::gui::TextField>("n80");
     defText = view->require<tv::gui::TextField>("n82");
@@ -93,11 +98,15 @@ void MainPanel::Init() {
 void MainPanel::Show(const std::vector<std::any>& para) {
     BasePanel::Show(para);
     MsgListenerMgr::AddMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    // The campfire is heard while the camp is shown, and under the popups
+    // over it (the board among them).
+    tv::engine::sound::setAmbience(true);
     OnHeroInfo();
 }
 
 void MainPanel::Close() {
     MsgListenerMgr::RemoveMsgListener(MsgType::HomeBase, homeBaseListener(this));
+    tv::engine::sound::setAmbience(false);
     BasePanel::Close();
 }
 
@@ -126,6 +135,10 @@ void MainPanel::OnPackHeroClick(tv::gui::EventContext&) {
 
 void MainPanel::OnRuKou(tv::gui::EventContext&) {
     PopupPanelManager::Open<RuKouPanel>({});
+}
+
+void MainPanel::OnSetting(tv::gui::EventContext&) {
+    PopupPanelManager::Open<SettingsPanel>({});
 }
 
 void MainPanel::OnFightInfo(const std::any&) {

@@ -31,6 +31,7 @@ public:
     void OnHuoGuoClick(tv::gui::EventContext& context);
     void OnPackHeroClick(tv::gui::EventContext& context);
     void OnRuKou(tv::gui::EventContext& context);
+    void OnSetting(tv::gui::EventContext& context);
     void OnFightInfo(const std::any& param);
     void OnHomeBase(const std::vector<std::any>& para);
     void OnHeroInfo();
@@ -47,6 +48,7 @@ public:
     tv::gui::TextField* newText = nullptr;
     tv::gui::Button* btnrukou = nullptr;
     tv::gui::Transition* transrukou = nullptr;
+    tv::gui::Button* btnSetting = nullptr;  // "n90", the gear: opens SettingsPanel
     tv::gui::TextField* hpText = nullptr;
     tv::gui::TextField* atkText = nullptr;
     tv::gui::TextField* defText = nullptr;

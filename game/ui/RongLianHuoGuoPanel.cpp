@@ -15,6 +15,7 @@
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
+#include "platform/engine/sound.h"
 
 namespace {
 
@@ -163,10 +164,13 @@ void RongLianHuoGuoPanel::onClickBuy(tv::gui::EventContext& context) {
     ::Player* player = GameNetwork::Player.get();
     if (!recipe || !*recipe || !player) return;
     Smelting::SmeltResult result = Smelting::SmeltOne(*player, **recipe);
+    if (result.smelted) tv::engine::sound::play(tv::engine::sound::Effect::Smelt);
     if (!result.notice.empty()) TextPanelMgr::Show(result.notice);
     showGold();
 }
 
+// HUOGUO_GOLD: the advertisement's firewood has arrived.
 void RongLianHuoGuoPanel::OnEquip(const std::vector<std::any>&) {
+    tv::engine::sound::play(tv::engine::sound::Effect::Firewood);
     SetInfo();
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
+#include "platform/engine/sound.h"
 
 tv::gui::Component* RuKouPanel::CreateView() {
     return tv::gui::Package::createObjectChecked("Main", "panel_rukou_1");
@@ -39,7 +40,10 @@ void RuKouPanel::Close() {
 
 void RuKouPanel::OnRuKou(tv::gui::EventContext&) {
     if (!GameNetwork::Player) return;
+    const int64_t firewood = GameNetwork::Player->baseInfo.Gold;
     const RuKouReward::Press press = RuKouReward::OnPress(*GameNetwork::Player);
+    if (GameNetwork::Player->baseInfo.Gold > firewood)
+        tv::engine::sound::play(tv::engine::sound::Effect::Firewood);
     if (press.outcome == RuKouReward::Press::Outcome::SentToSideBar)
         tv::engine::logf("RuKouPanel: the player is sent to the side bar");
     if (!press.notice.empty()) TextPanelMgr::Show(press.notice);

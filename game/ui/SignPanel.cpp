@@ -12,6 +12,7 @@
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
+#include "platform/engine/sound.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void SignPanel::OnSignInfo(tv::gui::EventContext&) {
         return;
     }
     item->asComponent()->require<tv::gui::Node>("n15")->setVisible(true);
+    tv::engine::sound::play(tv::engine::sound::Effect::SignIn);
 }
 
 void SignPanel::OnCloseClick(tv::gui::EventContext&) {

@@ -178,6 +178,10 @@ void AppLoop::background() {
     guardEvent("background listeners", [] { notifyLifecycle(LifecycleEvent::Background); });
 }
 
+void AppLoop::foreground() {
+    guardEvent("foreground listeners", [] { notifyLifecycle(LifecycleEvent::Foreground); });
+}
+
 void AppLoop::showError(std::string title, std::string detail) {
     error_ = ErrorScreen{std::move(title), std::move(detail)};
     ++errorRevision_;

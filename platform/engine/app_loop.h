@@ -88,6 +88,8 @@ public:
     void shutdown();
     // The application went to the background (minimised, phone paused).
     void background();
+    // It came back to the front after background(): the lifecycle listeners hear it.
+    void foreground();
 
     void showError(std::string title, std::string detail);
     const std::optional<ErrorScreen>& errorScreen() const { return error_; }

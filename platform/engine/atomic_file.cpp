@@ -43,7 +43,7 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, Flush flush) {
     auto failure = [&](const std::string& reason) {
         return std::runtime_error(fmt::format("cannot write {}: {}", file.string(), reason));
     };
@@ -65,7 +65,7 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw failure(systemReason(errno));
     int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && flush == Flush::ToDisk && ::fsync(fd) != 0) error = errno;
     // A close can report a write the kernel put off (NFS, quotas).
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;

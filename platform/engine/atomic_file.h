@@ -14,6 +14,13 @@ namespace tv::engine {
 //
 // Throws std::runtime_error "cannot write FILE: reason", the reason being the
 // system's own (strerror) text for the step that failed.
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+//
+// Flush::No leaves out the flush, which can stall for long on a busy disk:
+// for files the program can make again and checks when it reads them (a
+// cache). Other processes still see the old file or the new one, never a mix;
+// only a crash of the whole system may leave the new file short or empty.
+enum class Flush { ToDisk, No };
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         Flush flush = Flush::ToDisk);
 
 }  // namespace tv::engine

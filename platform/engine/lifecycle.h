@@ -5,9 +5,10 @@ namespace tv::engine {
 
 // The application's own lifecycle, as the game needs to hear it: going to the
 // background (a phone's pause, a minimised window) and quitting (closing the
-// window, SIGTERM, the back key). The app loop notifies; the game listens so it
-// can save before the process ends.
-enum class LifecycleEvent { Background, Quit };
+// window, SIGTERM, the back key), and coming back to the front after the
+// background. The app loop notifies; the game listens so it can save before the
+// process ends, and the audio so it is silent while nobody plays.
+enum class LifecycleEvent { Background, Foreground, Quit };
 
 using LifecycleListener = std::function<void(LifecycleEvent)>;
 

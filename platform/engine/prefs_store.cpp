@@ -199,6 +199,19 @@ std::optional<std::string> PrefsStore::backup(std::string_view name) const {
     return st.text(0);
 }
 
+std::vector<PrefsStore::BackupEntry> PrefsStore::backups() const {
+    Statement st(db_, "SELECT name, saved_at FROM backups ORDER BY name");
+    std::vector<BackupEntry> all;
+    while (st.step())
+        all.push_back({st.text(0), st.text(1)});
+    return all;
+}
+
+void PrefsStore::deleteBackup(std::string_view name) {
+    Statement st(db_, "DELETE FROM backups WHERE name = ?1");
+    st.bind(1, name).step();
+}
+
 void PrefsStore::setSetting(std::string_view name, std::string_view value) {
     Statement st(db_,
                  "INSERT INTO settings (name, value) VALUES (?1, ?2)"

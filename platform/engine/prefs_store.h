@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -42,6 +43,14 @@ public:
     // Named backups, outside the keys.
     void saveBackup(std::string_view name, std::string_view value);
     std::optional<std::string> backup(std::string_view name) const;
+    // Every backup's name and when it was written (UTC, "YYYY-MM-DD HH:MM:SS"),
+    // in name order; the values stay in the store until asked for.
+    struct BackupEntry {
+        std::string name;
+        std::string savedAt;
+    };
+    std::vector<BackupEntry> backups() const;
+    void deleteBackup(std::string_view name);
 
     // The player's own settings (sound, window), outside the keys too, so
     // erasing the save for a new player keeps how they like the game to run.

@@ -19,7 +19,27 @@ inline constexpr std::string_view DragEnd = "onDragEnd";
 inline constexpr std::string_view Drop = "onDrop";
 inline constexpr std::string_view FocusIn = "onFocusIn";
 inline constexpr std::string_view Changed = "onChanged";  // a text input's typed text changed
+inline constexpr std::string_view KeyDown = "onKeyDown";  // data: the Key pressed
 }  // namespace events
+
+// The keys a screen can act on; the host turns the keyboard's codes into these
+// and leaves the rest (the back key goes to the app loop).
+enum class Key {
+    Up,
+    Down,
+    Left,
+    Right,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+};
 
 // What a listener receives. `sender` is always the object the listener was
 // registered on, so a handler shared by many buttons reads its button (and its

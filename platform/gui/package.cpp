@@ -164,7 +164,7 @@ public:
         Component* com = n->asComponent();
         com->setSource(&pkg_, def.name, def.url);
         for (auto& t : def.transitions)
-            com->addTransition(std::make_unique<Transition>(*com, t.name, t.tracks));
+            com->addTransition(std::make_unique<Transition>(*com, t.name, t.tracks, t.frameRate));
         return com;
     }
 

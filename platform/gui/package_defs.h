@@ -72,6 +72,7 @@ struct NodeDef {
 struct TransitionDef {
     std::string name;
     std::vector<TransitionTrack> tracks;
+    float frameRate = 0;  // steps a second; 0 moves on every frame
 };
 
 struct ComponentDef {

@@ -451,7 +451,12 @@ private:
         t.name = str(o, "name", comp, "", true);
         std::string where = "transition " + t.name;
         if (!seen.insert(t.name).second) fail(comp, where, "two transitions have this name");
-        checkKeys(o, {"name", "tracks"}, comp, where, "a transition");
+        checkKeys(o, {"name", "tracks", "fps"}, comp, where, "a transition");
+        if (o.contains("fps")) {
+            if (!o["fps"].is_number()) fail(comp, where, "'fps' must be a number of steps a second");
+            t.frameRate = checkedFloat(o["fps"], "fps", comp, where);
+            if (t.frameRate <= 0 || t.frameRate > 240) fail(comp, where, "'fps' must be above 0 and at most 240");
+        }
         if (!o.contains("tracks") || !o["tracks"].is_array()) fail(comp, where, "'tracks' must be an array");
         for (auto& tr : o["tracks"]) {
             if (!tr.is_object()) fail(comp, where, "a track must be an object");

@@ -142,19 +142,34 @@ bool shown(const Node& n) {
 }
 }  // namespace
 
+// A transition that ends (and may call back) always counts; a looping one
+// only while it can be seen, so a closed screen's decorations cost nothing.
+bool Root::counts(const Transition& t) const {
+    return !t.looping() || (shown(t.owner()) && !(hiddenTest_ && hiddenTest_(t.owner())));
+}
+
 bool Root::animating() const {
-    // A transition that ends (and may call back) always counts; a looping one
-    // only while it can be seen, so a closed screen's decorations cost nothing.
     for (Transition* t : playing_)
-        if (!t->looping() || shown(t->owner())) return true;
+        if (counts(*t)) return true;
     for (MovieClip* c : clips_)
         if (c->playing() && c->frames().size() > 1 && shown(*c)) return true;
     return false;
 }
 
 std::optional<int64_t> Root::nextWakeMicros() const {
-    if (animating()) return 0;
-    return Timers::inst().microsUntilNext();
+    std::optional<int64_t> wake = Timers::inst().microsUntilNext();
+    auto soonest = [&](int64_t micros) {
+        if (!wake || micros < *wake) wake = micros;
+    };
+    for (MovieClip* c : clips_)
+        if (c->playing() && c->frames().size() > 1 && shown(*c)) return 0;
+    for (Transition* t : playing_) {
+        if (!counts(*t)) continue;
+        int64_t micros = t->microsUntilChange();
+        if (micros == 0) return 0;
+        soonest(micros);
+    }
+    return wake;
 }
 
 }  // namespace tv::gui

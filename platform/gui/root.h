@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -60,6 +61,12 @@ public:
     // Typing reaches the focused text input.
     void typeText(std::string_view utf8);
     void typeBackspace();
+    // A key goes to the focused node, or else to the panel in front (the
+    // frontmost visible, touchable child of the root: the one a tap reaches
+    // first, never a floating notice), and bubbles up from there. True when a
+    // listener heard it.
+    bool keyDown(Key key);
+    Node* keyTarget() const;
     // Clicks `node` as a tap on it would (touch target = node), for the
     // automation console. False (and nothing happens) when it is not on the
     // stage or it or an ancestor is hidden.
@@ -89,9 +96,15 @@ public:
     // True while a transition that will end plays, or a looping transition or
     // a movie clip plays where it can be seen.
     bool animating() const;
-    // Microseconds until something changes by itself: 0 while animating, the
-    // next timer otherwise, none when nothing is scheduled.
+    // Microseconds until something changes by itself: 0 while something
+    // moves on every frame, else the soonest step of a stepped transition or
+    // timer, none when nothing is scheduled.
     std::optional<int64_t> nextWakeMicros() const;
+    // Where the renderer can tell that a node is wholly hidden behind what is
+    // painted over it (a popup's opaque window over the camp): its looping
+    // transitions then do not wake the loop, as for a hidden node. Null: no
+    // node counts as hidden this way.
+    void setHiddenTest(std::function<bool(const Node&)> test) { hiddenTest_ = std::move(test); }
     uint64_t revision() const { return Node::revision(); }
 
     // --- bookkeeping used by nodes ---
@@ -134,7 +147,10 @@ private:
     Node* dragNode_ = nullptr;
     int dragTouchId_ = -1;
     Point dragLast_;
+    // Whether a playing transition keeps the loop awake.
+    bool counts(const Transition& t) const;
     std::vector<Transition*> playing_;
+    std::function<bool(const Node&)> hiddenTest_;
     uint64_t playStamps_ = 0;
     std::set<MovieClip*> clips_;
     std::string defaultFont_;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/app_loop.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/list.h"
@@ -195,6 +196,13 @@ void Root::bubbleClick(Node* target, int touchId) {
         std::vector<Node*> outer;
         ~RestorePath() { slot = std::move(outer); }
     } restore{clickPath_, std::exchange(clickPath_, path)};
+    // A press on a button or a list's row is heard before its handlers run,
+    // so the sound of what it does (a fight, a sign-in) comes after.
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i]->asButton() || (path[i]->asList() && i > 0)) {
+            engine::sound::play(engine::sound::Effect::Tap);
+            break;
+        }
     EventContext ctx;
     ctx.type = std::string(events::Click);
     ctx.initiator = target;
@@ -250,6 +258,34 @@ void Root::typeText(std::string_view utf8) {
 void Root::typeBackspace() {
     DispatchScope scope;
     if (TextInput* input = focus_ ? focus_->asTextInput() : nullptr) input->deleteBackward();
+}
+
+Node* Root::keyTarget() const {
+    if (focus_ && focus_->onStage() && focus_->visible()) return focus_;
+    const auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->visible() && (*it)->touchable() && !(*it)->released()) return *it;
+    return nullptr;
+}
+
+bool Root::keyDown(Key key) {
+    DispatchScope scope;
+    Node* target = keyTarget();
+    std::vector<Node*> path;
+    for (Node* n = target; n; n = n->parent())
+        path.push_back(n);
+    EventContext ctx;
+    ctx.type = std::string(events::KeyDown);
+    ctx.initiator = target;
+    ctx.data = key;
+    bool heard = false;
+    for (Node* n : path) {
+        if (n->released() || !n->hasEventListeners(events::KeyDown)) continue;
+        heard = true;
+        n->invokeListeners(ctx);
+        if (ctx.propagationStopped()) break;
+    }
+    return heard;
 }
 
 // ---- drag ----------------------------------------------------------------

@@ -87,8 +87,8 @@ bool parseTrackProperty(std::string_view name, TrackProperty& out) {
     return true;
 }
 
-Transition::Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks)
-    : owner_(owner), name_(std::move(name)), tracks_(std::move(tracks)) {
+Transition::Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks, float frameRate)
+    : owner_(owner), name_(std::move(name)), tracks_(std::move(tracks)), frameRate_(std::max(0.0f, frameRate)) {
     for (auto& t : tracks_) {
         std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
         if (!t.keys.empty()) duration_ = std::max(duration_, t.keys.back().time);
@@ -184,7 +184,30 @@ void Transition::play(CompleteHandler onComplete, int times, float delaySeconds)
     playing_ = true;
     playStamp_ = Root::inst().nextPlayStamp();
     if (!wasPlaying) Root::inst().transitionStarted(this);
-    if (elapsedMicros_ >= 0) applyAt(0);
+    appliedStep_ = -1;
+    if (elapsedMicros_ >= 0) {
+        applyAt(0);
+        appliedStep_ = 0;
+    }
+}
+
+int64_t Transition::stepAt(int64_t micros) const {
+    return static_cast<int64_t>(std::floor(static_cast<double>(micros) * frameRate_ / 1e6));
+}
+
+int64_t Transition::stepStart(int64_t step) const {
+    return static_cast<int64_t>(std::ceil(static_cast<double>(step) * 1e6 / frameRate_));
+}
+
+int64_t Transition::microsUntilChange() const {
+    if (!playing_) return 0;
+    if (elapsedMicros_ < 0) return -elapsedMicros_;
+    if (frameRate_ <= 0) return 0;
+    int64_t durationMicros = static_cast<int64_t>(std::llround(duration_ * 1e6));
+    int64_t next = stepStart(stepAt(elapsedMicros_) + 1);
+    // The end of a play is a change of its own: the end state, or the start again.
+    if (durationMicros > 0) next = std::min(next, durationMicros);
+    return std::max<int64_t>(next - elapsedMicros_, 0);
 }
 
 void Transition::stop(bool setToEnd, bool callComplete) {
@@ -237,8 +260,16 @@ void Transition::advance(int64_t micros) {
             return;
         }
         elapsedMicros_ -= durationMicros;
+        appliedStep_ = -1;
     }
-    applyAt(static_cast<float>(elapsedMicros_) / 1e6f);
+    if (frameRate_ <= 0) {
+        applyAt(static_cast<float>(elapsedMicros_) / 1e6f);
+        return;
+    }
+    int64_t step = stepAt(elapsedMicros_);
+    if (step == appliedStep_) return;
+    appliedStep_ = step;
+    applyAt(static_cast<float>(static_cast<double>(step) / frameRate_));
 }
 
 }  // namespace tv::gui

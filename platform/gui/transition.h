@@ -52,9 +52,15 @@ using CompleteHandler = Handler<>;
 // handler after the end state is set), a number of times, or forever; stop()
 // jumps to the end state and, unless asked, does not call the handler. Time
 // moves only through Root::advance.
+//
+// A transition with a frame rate moves in steps of 1/rate seconds from the
+// start of each play: the nodes change only when a step is reached, and
+// microsUntilChange() tells the loop when that is, so a slow pulse wakes the
+// program a few times a second instead of every frame. Without one (0) it
+// moves on every frame. The end state always lands exactly on the end.
 class Transition {
 public:
-    Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks);
+    Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks, float frameRate = 0);
     ~Transition();
     Transition(const Transition&) = delete;
     Transition& operator=(const Transition&) = delete;
@@ -63,6 +69,7 @@ public:
     Component& owner() const { return owner_; }
     float duration() const { return duration_; }
     const std::vector<TransitionTrack>& tracks() const { return tracks_; }
+    float frameRate() const { return frameRate_; }
 
     // times: how often to play it, -1 forever. Playing while it plays starts
     // it again from the beginning; the earlier handler is dropped uncalled.
@@ -77,11 +84,18 @@ public:
 
     // Called by the root once per frame while playing.
     void advance(int64_t micros);
+    // While playing: microseconds until the nodes next change (the next step,
+    // the end of the delay or of the last play); 0 for a transition that
+    // moves on every frame.
+    int64_t microsUntilChange() const;
     // Called when the owner is released: stops without touching any node.
     void abandon();
 
 private:
     void applyAt(float time);
+    // The step that elapsedMicros_ lies in, and where step k starts.
+    int64_t stepAt(int64_t micros) const;
+    int64_t stepStart(int64_t step) const;
     Node* resolve(const TransitionTrack& track) const;
     void finish(bool callComplete, bool fromFrame);
 
@@ -90,6 +104,8 @@ private:
     std::vector<TransitionTrack> tracks_;
     std::vector<float> bases_;  // start values of relative tracks
     float duration_ = 0;
+    float frameRate_ = 0;
+    int64_t appliedStep_ = -1;  // the step last written to the nodes, -1 none
     bool playing_ = false;
     int timesLeft_ = 0;
     int64_t elapsedMicros_ = 0;

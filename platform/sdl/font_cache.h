@@ -10,8 +10,11 @@
 
 namespace tv::sdl {
 
-// Open TTF fonts by face, pixel size and style. Opening a face parses the file,
-// so each combination is opened once and kept for the life of the cache.
+// Open TTF fonts by face. Opening a face parses the file and keeps its tables
+// (a Chinese face holds a few hundred kilobytes of them), so each face is
+// opened once and kept for the life of the cache, and a request for another
+// pixel size or style sets that on the same face. The font returned is
+// therefore good until the next get() for the same face.
 class FontCache {
 public:
     FontCache();
@@ -29,7 +32,12 @@ private:
     struct Closer {
         void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
     };
-    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;
+    struct Open {
+        std::unique_ptr<TTF_Font, Closer> font;
+        int pixelSize = 0;
+        int style = TTF_STYLE_NORMAL;
+    };
+    std::map<std::tuple<std::string, int>, Open> fonts_;
     std::unique_ptr<TTF_Font, Closer> emoji_;
     bool emojiTried_ = false;
 };

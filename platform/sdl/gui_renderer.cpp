@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gui/button.h"
+#include "platform/gui/component.h"
 #include "platform/gui/draw_list.h"
 #include "platform/gui/image.h"
 #include "platform/gui/text_field.h"
@@ -39,9 +40,31 @@ float quantiseScale(float s) {
 
 void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade) {
     if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetTextureAlphaMod(t.texture, scaledAlpha(255, alpha));
+    const uint8_t a = scaledAlpha(255, alpha);
+    SDL_SetTextureAlphaMod(t.texture, a);
     SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    // An opaque picture at full alpha covers what lies beneath: a plain copy.
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(r, t.texture, nullptr, &dst);
+}
+
+// The part of `dst` that the opaque rectangle of `t` lands on when `t` is
+// drawn stretched to `dst`, shrunk by a pixel for the filtering at its edges.
+SDL_Rect opaquePart(const Texture& t, const SDL_Rect& dst) {
+    if (SDL_RectEmpty(&t.opaqueRect) || t.width <= 0 || t.height <= 0) return {};
+    const double sx = static_cast<double>(dst.w) / t.width, sy = static_cast<double>(dst.h) / t.height;
+    const SDL_Rect& o = t.opaqueRect;
+    int x0 = dst.x + static_cast<int>(std::ceil(o.x * sx)) + 1;
+    int y0 = dst.y + static_cast<int>(std::ceil(o.y * sy)) + 1;
+    int x1 = dst.x + static_cast<int>(std::floor((o.x + o.w) * sx)) - 1;
+    int y1 = dst.y + static_cast<int>(std::floor((o.y + o.h) * sy)) - 1;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
 }
 
 // The runs a text field shows: its text's colour runs, or an empty input's
@@ -92,6 +115,16 @@ struct GuiRenderer::ItemFrame {
     float qx = 1, qy = 1;
     int rasterW = 0, rasterH = 0;
     uint8_t shade = 255;
+
+    // Where it surely hides what lies beneath, inside its clip. Only at full
+    // alpha and unpressed (a pressed button is shaded, still opaque, but rare).
+    void hide(const SDL_Rect& r) {
+        if (item.alpha < 1.0f || SDL_RectEmpty(&r)) return;
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&r, &clip, &in)) return;
+        if (areaOf(in) > areaOf(out.opaque)) out.opaque = in;
+    }
+    static int64_t areaOf(const SDL_Rect& r) { return SDL_RectEmpty(&r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
 
     // Everything the item covers, inside its clip: what must be repainted
     // when it changes or goes.
@@ -162,8 +195,12 @@ void GuiRenderer::paintLook(ItemFrame& f) {
         f.cover(f.box);
         if (rounded) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
-            if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, f.shade);
-        } else if (f.paint) {
+            const Texture& t = textures_.shape(s);
+            if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+            f.hide(opaquePart(t, f.box));
+        } else if (!f.paint) {
+            if (look.fill->a == 255) f.hide(f.box);
+        } else {
             SDL_Color c = toSdl(*look.fill);
             SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255,
                                    scaledAlpha(c.a, alpha));
@@ -172,8 +209,9 @@ void GuiRenderer::paintLook(ItemFrame& f) {
     }
     if (!look.imageFile.empty()) {
         f.cover(f.box);
-        if (f.paint)
-            copy(renderer_, textures_.image(look.imageFile, f.rasterW, f.rasterH), f.box, alpha, f.shade);
+        const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH);
+        if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+        f.hide(opaquePart(t, f.box));
     }
     if (look.border && look.borderWidth > 0) {
         f.cover(f.box);
@@ -247,6 +285,32 @@ bool sameViewport(const Viewport& a, const Viewport& b) {
 int64_t areaOf(const SDL_Rect& r) {
     return static_cast<int64_t>(r.w) * r.h;
 }
+
+constexpr size_t kMaxDamageRects = 8;
+
+// Adds `r` to a set of rectangles that never overlap: it swallows every one
+// it overlaps (and grows by them, so that may repeat). Past a few
+// rectangles they are joined into one.
+void addDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+    if (SDL_RectEmpty(&r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t k = 0; k < damage.size(); ++k) {
+            if (!SDL_HasIntersection(&damage[k], &r)) continue;
+            SDL_UnionRect(&damage[k], &r, &r);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+            merged = true;
+            break;
+        }
+    }
+    damage.push_back(r);
+    if (damage.size() > kMaxDamageRects) {
+        SDL_Rect all = damage.front();
+        for (const SDL_Rect& d : damage)
+            SDL_UnionRect(&all, &d, &all);
+        damage = {all};
+    }
+}
 }  // namespace
 
 void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
@@ -259,46 +323,78 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     for (const gui::DrawItem& item : items)
         now.push_back(paintItem(root, item, v, nullptr, false));
     bool whole = !partial || last_.size() != now.size() || !sameViewport(v, lastViewport_);
-    SDL_Rect damage{};
+    for (size_t i = 0; !whole && i < now.size(); ++i)
+        whole = now[i].node != last_[i].node;
+    // An item under an unchanged opaque item painted after it cannot be seen,
+    // however it changed (the camp's pulses behind a popup's window).
+    auto underUnchanged = [&](size_t i, const SDL_Rect& r) {
+        if (SDL_RectEmpty(&r)) return true;
+        for (size_t j = i + 1; j < now.size(); ++j)
+            if (!SDL_RectEmpty(&now[j].opaque) && contains(now[j].opaque, r) && now[j] == last_[j]) return true;
+        return false;
+    };
+    // What changed, as a few separate rectangles: two pulses far apart
+    // repaint two small areas, not everything between them.
+    std::vector<SDL_Rect> damage;
     for (size_t i = 0; !whole && i < now.size(); ++i) {
-        if (now[i].node != last_[i].node) {
-            whole = true;
-            break;
-        }
         if (now[i] == last_[i]) continue;
-        for (const SDL_Rect* r : {&now[i].rect, &last_[i].rect}) {
-            if (SDL_RectEmpty(r)) continue;
-            if (SDL_RectEmpty(&damage))
-                damage = *r;
-            else
-                SDL_UnionRect(&damage, r, &damage);
-        }
+        if (underUnchanged(i, now[i].rect) && underUnchanged(i, last_[i].rect)) continue;
+        for (const SDL_Rect* r : {&now[i].rect, &last_[i].rect})
+            addDamage(damage, *r);
     }
+    int64_t damaged = 0;
+    for (const SDL_Rect& r : damage)
+        damaged += areaOf(r);
     // Past half the screen a whole frame costs the same and is simpler.
-    if (!whole && areaOf(damage) * 2 > static_cast<int64_t>(v.outputWidth) * v.outputHeight) whole = true;
+    if (!whole && damaged * 2 > static_cast<int64_t>(v.outputWidth) * v.outputHeight) whole = true;
 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (whole) {
         SDL_RenderClear(renderer_);
-        damage = SDL_Rect{0, 0, v.outputWidth, v.outputHeight};
-    } else if (!SDL_RectEmpty(&damage)) {
-        SDL_RenderFillRect(renderer_, &damage);
+        damage = {SDL_Rect{0, 0, v.outputWidth, v.outputHeight}};
+        damaged = areaOf(damage.front());
+    } else {
+        for (const SDL_Rect& r : damage)
+            SDL_RenderFillRect(renderer_, &r);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    lastPainted_ = areaOf(damage);
-    if (!SDL_RectEmpty(&damage)) {
+    lastPainted_ = damaged;
+    // The rectangles never overlap, so nothing is blended twice.
+    for (const SDL_Rect& region : damage) {
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
-            if (!whole && !SDL_IntersectRect(&now[i].rect, &damage, &overlap)) continue;
-            paintItem(root, items[i], v, whole ? nullptr : &damage, true);
+            if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
+            paintItem(root, items[i], v, whole ? nullptr : &region, true);
         }
     }
+    lastDamage_ = std::move(damage);
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
+    // Which nodes are out of sight, for the loop's waking: an item is hidden
+    // when its rectangle lies inside the opaque part of a later item. A hidden
+    // animation that moves on (the loop woke for something else) and comes
+    // out from under the cover is painted and judged again by that draw.
+    lastHidden_.clear();
+    for (size_t i = 0; i < now.size(); ++i) {
+        const SDL_Rect& r = now[i].rect;
+        bool hiddenHere = SDL_RectEmpty(&r);
+        for (size_t j = i + 1; j < now.size() && !hiddenHere; ++j)
+            hiddenHere = !SDL_RectEmpty(&now[j].opaque) && contains(now[j].opaque, r);
+        auto [it, fresh] = lastHidden_.try_emplace(now[i].node, hiddenHere);
+        if (!fresh) it->second = it->second && hiddenHere;
+    }
     last_ = std::move(now);
     lastViewport_ = v;
+}
+
+bool GuiRenderer::hidden(const gui::Node& node) const {
+    if (auto it = lastHidden_.find(&node); it != lastHidden_.end() && !it->second) return false;
+    if (const gui::Component* com = node.asComponent())
+        for (const gui::Node* child : com->children())
+            if (!hidden(*child)) return false;
+    return true;
 }
 
 }  // namespace tv::sdl

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/draw_list.h"
@@ -31,6 +32,12 @@ public:
     // Number of nodes in the last draw list, and the output pixels it repainted.
     size_t lastItemCount() const { return lastItems_; }
     int64_t lastPaintedPixels() const { return lastPainted_; }
+    // The output rectangles the last draw repainted (none overlap).
+    const std::vector<SDL_Rect>& lastDamage() const { return lastDamage_; }
+    // True when nothing of `node` and its subtree showed in the last draw:
+    // not drawn at all, or wholly behind opaque pictures and fills painted
+    // after it.
+    bool hidden(const gui::Node& node) const;
 
 private:
     // What one node of the draw list painted, to tell next time whether it changed.
@@ -43,6 +50,8 @@ private:
         float alpha = 1;
         uint8_t shade = 255;
         bool caret = false;
+        // Where it is surely opaque (output pixels, inside its clip): what it hides.
+        SDL_Rect opaque{};
         bool operator==(const Painted& o) const {
             return node == o.node && version == o.version && SDL_RectEquals(&clip, &o.clip) &&
                    SDL_RectEquals(&rect, &o.rect) && scaleX == o.scaleX && scaleY == o.scaleY &&
@@ -66,8 +75,11 @@ private:
     TextureCache& textures_;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
+    std::vector<SDL_Rect> lastDamage_;
     std::vector<Painted> last_;
     Viewport lastViewport_{};
+    // The nodes of the last draw list, each with whether it was hidden.
+    std::unordered_map<const gui::Node*, bool> lastHidden_;
 };
 
 // The colour of the bars around the design area.

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string_view>
 
 #include "platform/sdl/text_raster.h"
 
@@ -7,9 +8,14 @@ namespace tv::sdl {
 
 // Loads an image file into a surface at the size it will be drawn: an SVG is
 // rasterised at exactly width x height (so it stays crisp at any scale), a
-// bitmap (PNG) is loaded as it is and scaled when drawn. Throws
-// std::runtime_error naming the file when it cannot be read.
+// bitmap (PNG) is loaded as it is and scaled when drawn. An SVG comes from the
+// raster cache when one is set (raster_cache.h). Throws std::runtime_error
+// naming the file when it cannot be read.
 SurfacePtr loadImage(const std::filesystem::path& file, int width, int height);
+
+// The SVG text `svg` rasterised to fit width x height; `source` names it in
+// the error thrown when it cannot be read.
+SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::filesystem::path& source);
 
 bool isSvg(const std::filesystem::path& file);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
 
 namespace tv::sdl {
@@ -23,6 +25,7 @@ namespace {
 constexpr int64_t kAnimationStep = 33'333;  // 30 frames a second for things that move by themselves
 constexpr int64_t kInputStep = 16'667;      // at most 60 redraws a second while a finger drags
 constexpr float kWheelStep = 60;            // design pixels per wheel notch
+constexpr SDL_Point kMinimumWindow{160, 284};
 
 enum TouchKind { Down, Move, Up };
 
@@ -57,11 +60,52 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
            text.find("Software Rasterizer") != std::string::npos;
 }
 
+// The keys a screen can act on: the arrows and the digits of either row.
+std::optional<gui::Key> toolkitKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_UP: return gui::Key::Up;
+        case SDLK_DOWN: return gui::Key::Down;
+        case SDLK_LEFT: return gui::Key::Left;
+        case SDLK_RIGHT: return gui::Key::Right;
+        case SDLK_KP_0: return gui::Key::Digit0;
+        default: break;
+    }
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit1) + (code - SDLK_KP_1));
+    return std::nullopt;
+}
+
+// Bytes of textures kept between frames: a few screens' worth at the largest
+// the frame can get (the window filling the display's height, in the design's
+// shape). That holds every texture of a screen, its animations' frames and the
+// way back to the screen before, but not every text a typewriter effect or a
+// countdown ever showed, nor every screen visited in a long session, which a
+// fixed budget of hundreds of megabytes let pile up.
+constexpr size_t kScreensOfTextures = 8;
+
+size_t textureByteBudget(SDL_Window* window, SDL_Renderer* renderer, bool headless) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    double h = oh;
+    SDL_DisplayMode desktop{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (!headless && wh > 0 && display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+        h = std::max(h, desktop.h * static_cast<double>(oh) / wh);
+    double w = std::max<double>(ow, h * gui::Root::kDesignWidth / gui::Root::kDesignHeight);
+    return kScreensOfTextures * static_cast<size_t>(w * h * 4);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), options_(std::move(options)) {
     // The video driver is chosen by SDL_Init; the variable must be set first.
     if (options_.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Started before SDL_Init: a window may ask a child process about OpenGL
+    // while this one sets SDL, the fonts and the window up.
+    RendererChoice choice(options_.headless);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // A finger is handled as a touch, and the mouse as touch 0; without these
@@ -73,8 +117,9 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
 
     createWindow();
-    createRenderer();
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    createRenderer(choice.path());
+    textures_ = std::make_unique<TextureCache>(renderer_, 2048,
+                                               textureByteBudget(window_, renderer_, options_.headless));
     gui_ = std::make_unique<GuiRenderer>(renderer_, *textures_);
 
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -105,30 +150,55 @@ void SdlHost::createWindow() {
     }
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.headless) flags = SDL_WINDOW_HIDDEN;
-    window_ =
-        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options_.rememberWindow) restoreWindow(w, h, x, y, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) sdlFailure("SDL_CreateWindow");
-    SDL_SetWindowMinimumSize(window_, 160, 284);
+    SDL_SetWindowMinimumSize(window_, kMinimumWindow.x, kMinimumWindow.y);
+    if (options_.rememberWindow) windowState_ = std::make_unique<WindowState>(window_);
 }
 
-// The software renderer in headless mode; a window takes what the system
-// accelerates and falls back to software. Vsync is not asked for: the loop
-// paces itself, since some renderers claim vsync and do not wait.
-void SdlHost::createRenderer() {
-    if (!options_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && isSoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+void SdlHost::restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const {
+    const StoredWindow stored = storedWindow(kMinimumWindow);
+    if (stored.size && (options_.windowWidth <= 0 || options_.windowHeight <= 0)) {
+        w = stored.size->x;
+        h = stored.size->y;
+    }
+    if (stored.position) {
+        x = stored.position->x;
+        y = stored.position->y;
+    }
+    if (stored.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// The software renderer in headless mode and wherever OpenGL would be
+// emulated on the CPU (see RendererChoice); a window on a graphics card takes
+// the accelerated renderer and falls back to software. Vsync is not asked
+// for: the loop paces itself, since some renderers claim vsync and do not wait.
+void SdlHost::createRenderer(RendererPath path) {
+    if (path == RendererPath::Accelerated) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (path == RendererPath::Forced) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && path == RendererPath::Accelerated && isSoftwareOpenGl(renderer_)) {
         // Without a graphics card OpenGL is emulated on the CPU (llvmpipe),
         // which costs more than SDL's own software renderer for our 2D frames.
+        // (Desktop Linux decides this beforehand without loading the driver.)
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     if (!renderer_) {
-        // SDL on Linux backs a software renderer's window surface with an
-        // OpenGL texture by default, which again means llvmpipe on a machine
-        // without a graphics card and costs three times the drawing itself;
-        // the plain X11 (shared memory) surface is the cheap way there.
-        if (!options_.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+        // SDL backs a software renderer's window surface with an OpenGL
+        // texture by default, which again means llvmpipe on a machine without
+        // a graphics card, and in headless runs a driver loaded for nothing.
+        // The window system's own surface (X11 shared memory) is the cheap
+        // way; Wayland and KMS have none in SDL 2, so SDL keeps its default
+        // there unless the user says otherwise.
+        const char* video = SDL_GetCurrentVideoDriver();
+        bool surfaceOfItsOwn = !video || (SDL_strcasecmp(video, "wayland") != 0 && SDL_strcasecmp(video, "kmsdrm") != 0);
+        if (options_.headless) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        } else if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) && surfaceOfItsOwn) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) sdlFailure("SDL_CreateRenderer");
@@ -138,6 +208,8 @@ void SdlHost::createRenderer() {
 
 SdlHost::~SdlHost() {
     loop_.setWakeHandler({});
+    windowState_.reset();
+    if (gui::Root::exists()) gui::Root::inst().setHiddenTest({});
     gui_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -177,6 +249,9 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             loop_.background();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            loop_.foreground();
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
@@ -225,6 +300,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) loop_.foreground();
             minimised_ = false;
             dirty_ = true;
             break;
@@ -242,6 +318,10 @@ void SdlHost::handleKeyboard(const SDL_Event& e) {
         if (e.key.repeat) return;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
             loop_.keyDown(engine::kBackKey);
+        } else if (e.key.keysym.sym == SDLK_F11) {
+            if (windowState_) engine::guardEvent("fullscreen", [&] { windowState_->toggleFullscreen(); });
+        } else if (auto key = toolkitKey(e.key.keysym.sym)) {
+            engine::guardEvent("key", [&] { root.keyDown(*key); });
         } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
             engine::guardEvent("typing", [&] { root.typeBackspace(); });
         }
@@ -341,8 +421,9 @@ bool SdlHost::needsDraw() const {
            loop_.errorRevision() != drawnErrorRevision_;
 }
 
-void SdlHost::draw(bool partial) {
+bool SdlHost::draw(bool partial) {
     auto& root = gui::Root::inst();
+    root.setHiddenTest([gui = gui_.get()](const gui::Node& node) { return gui->hidden(node); });
     // After an exposure, a reset device or a resize the pixels are not ours.
     partial = partial && keepsPixels_ && !dirty_ && !loop_.errorScreen();
     bool drawn = engine::guardEvent("drawing", [&] {
@@ -355,10 +436,25 @@ void SdlHost::draw(bool partial) {
     drawnRevision_ = root.revision();
     drawnErrorRevision_ = loop_.errorRevision();
     dirty_ = false;
+    presentRects_.clear();
+    if (drawn && partial && !options_.headless &&
+        gui_->lastPaintedPixels() < static_cast<int64_t>(viewport_.outputWidth) * viewport_.outputHeight)
+        presentRects_ = gui_->lastDamage();
+    if (drawn && partial && gui_->lastPaintedPixels() == 0) return false;
     ++draws_;
+    return true;
 }
 
 void SdlHost::present() {
+    // SDL's software renderer paints into the window's surface, and its
+    // present sends the whole surface to the display; after a partial draw
+    // only the repainted rectangle needs to go.
+    if (!presentRects_.empty()) {
+        std::vector<SDL_Rect> rects = std::move(presentRects_);
+        presentRects_.clear();
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0) return;
+    }
     SDL_RenderPresent(renderer_);
 }
 
@@ -379,8 +475,11 @@ int64_t SdlHost::sleepMicros(int64_t frameStart) const {
     int64_t spent = now - frameStart;
     auto& root = gui::Root::inst();
     std::optional<int64_t> wake = root.nextWakeMicros();
-    if (minimised_ && wake && *wake == 0) wake = gui::Timers::inst().microsUntilNext();
+    // Nobody sees a minimised window move: only its timers wake it.
+    if (minimised_) wake = gui::Timers::inst().microsUntilNext();
     int64_t sleep = 60'000'000;  // nothing scheduled: only input wakes the loop
+    // 0: something moves on every frame, paced at the animation step; else
+    // the next step of a stepped transition or the next timer.
     if (wake) sleep = *wake == 0 ? kAnimationStep - spent : *wake - spent;
     if (minimised_) return std::max<int64_t>(sleep, 0);
     // A change that waits for the input pacing (a fast drag) is drawn soon.
@@ -397,8 +496,9 @@ void SdlHost::run() {
         if (loop_.quitRequested()) break;
         int64_t now = engine::clock().nowMicros();
         if (!minimised_ && needsDraw() && now - lastDraw_ >= kInputStep) {
-            draw(true);
-            present();
+            // A change nobody can see (behind a popup, or too small to move a
+            // pixel) paints nothing and is not presented.
+            if (draw(true)) present();
             lastDraw_ = now;
         }
         int64_t sleep = sleepMicros(start);
@@ -407,6 +507,7 @@ void SdlHost::run() {
             // empty frame and sleep again.
             int ms = static_cast<int>(std::min<int64_t>((sleep + 999) / 1000, 60'000));
             SDL_WaitEventTimeout(nullptr, ms);
+            ++wakes_;
         }
     }
     loop_.shutdown();

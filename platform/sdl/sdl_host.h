@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <SDL2/SDL.h>
 
 #include "platform/engine/app_loop.h"
 #include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
+#include "platform/sdl/window_state.h"
 
 namespace tv::sdl {
 
@@ -21,6 +24,10 @@ struct HostOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     std::string title = "篝火生存";
+    // The window opens as it was left (size, position, fullscreen) and keeps
+    // the settings in step; the game's own window does, tests and the
+    // console do not.
+    bool rememberWindow = false;
 };
 
 // The SDL side of the main loop: the window (resizable, hi-DPI aware), the
@@ -29,7 +36,9 @@ struct HostOptions {
 // and the phone's lifecycle turned into the engine's quit and background, and
 // drawing only when the tree changed. The windowed loop sleeps in the event
 // wait until the next input, timer or animation step, so a still screen costs
-// no CPU, and animations are paced at 30 frames a second.
+// no CPU: what moves on every frame is paced at 30 frames a second, a stepped
+// transition wakes it only at its steps, and a loop hidden behind an opaque
+// window does not wake it at all.
 //
 // The automation console drives the same host frame by frame with step().
 class SdlHost {
@@ -49,8 +58,9 @@ public:
 
     // Paints the current state into the renderer (the error screen over the
     // tree when start-up failed), without presenting it. With `partial` a
-    // software renderer repaints only what changed since the last draw.
-    void draw(bool partial = false);
+    // software renderer repaints only what changed since the last draw, and
+    // false says nothing needed repainting (nothing to present).
+    bool draw(bool partial = false);
     void present();
     // Draws and reads back the frame.
     SurfacePtr capture();
@@ -62,8 +72,13 @@ public:
     TextureCache& textures() { return *textures_; }
     const GuiRenderer& guiRenderer() const { return *gui_; }
     bool minimised() const { return minimised_; }
-    // Frames painted so far; the idle benchmark reads it.
+    // Null unless the window is remembered.
+    WindowState* windowState() const { return windowState_.get(); }
+    // Frames painted so far (not those where nothing visible changed); the
+    // idle benchmark reads it.
     uint64_t drawCount() const { return draws_; }
+    // Times the windowed loop came back from its wait; the idle benchmark reads it.
+    uint64_t wakeCount() const { return wakes_; }
 
     // Input as the window delivers it (window coordinates), for tests that
     // want to exercise the conversion without a real pointer.
@@ -71,7 +86,10 @@ public:
 
 private:
     void createWindow();
-    void createRenderer();
+    // The stored size, position and fullscreen for the window about to be
+    // created (a size given in the options wins).
+    void restoreWindow(int& w, int& h, int& x, int& y, uint32_t& flags) const;
+    void createRenderer(RendererPath path);
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
     void handleKeyboard(const SDL_Event& e);
@@ -89,6 +107,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GuiRenderer> gui_;
+    std::unique_ptr<WindowState> windowState_;
     Viewport viewport_;
     uint32_t wakeEvent_ = 0;
     bool mouseDown_ = false;
@@ -100,9 +119,12 @@ private:
     // Nobody can see a minimised window: it is not drawn, and animations do
     // not wake the loop (timers still do; the tick keeps saving).
     bool minimised_ = false;
+    // What the next present must send after a partial draw; none: all of it.
+    std::vector<SDL_Rect> presentRects_;
     uint64_t drawnRevision_ = 0;
     uint64_t drawnErrorRevision_ = 0;
     uint64_t draws_ = 0;
+    uint64_t wakes_ = 0;
     int64_t lastDraw_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;

@@ -1,22 +1,103 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <algorithm>
-
-#include <fmt/format.h>
+#include <unordered_set>
 
 #include "platform/engine/log.h"
 #include "platform/sdl/image_loader.h"
 
 namespace tv::sdl {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget)
-    : renderer_(renderer), budget_(budget), byteBudget_(byteBudget) {}
-
 namespace {
+
+enum Kind : uint32_t { TextKind = 1, SvgKind, BitmapKind, ShapeKind };
+
 size_t bytesOf(const Texture& t) {
     return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
 }
+
+uint32_t packed(SDL_Color c) {
+    return (static_cast<uint32_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a;
+}
+
+// Quarter-pixel steps are finer than any drawn difference of a radius or a border.
+int32_t quarters(float v) {
+    return static_cast<int32_t>(std::lround(v * 4));
+}
+
+bool rowOpaque(const SDL_Surface& s, int y, int x0, int x1) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
+    for (int x = x0; x < x1; ++x)
+        if ((row[x] >> 24) != 0xff) return false;
+    return true;
+}
+
+bool rectOpaque(const SDL_Surface& s, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        if (!rowOpaque(s, y, r.x, r.x + r.w)) return false;
+    return true;
+}
+
+// A large opaque rectangle of an ARGB8888 surface: the opaque runs through
+// the centre row and column span a candidate, whose edges then move inwards
+// one at a time while they cross a pixel that is not opaque (a rounded
+// corner). A rounded window's inside, a picture's solid middle; not always
+// the largest one there is, and empty when a hole is left inside.
+SDL_Rect findOpaqueRect(const SDL_Surface& s) {
+    if (s.w <= 0 || s.h <= 0) return {};
+    const int cx = s.w / 2, cy = s.h / 2;
+    auto alphaAt = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch)[x] >> 24;
+    };
+    auto columnOpaque = [&](int x, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            if (alphaAt(x, y) != 0xff) return false;
+        return true;
+    };
+    if (alphaAt(cx, cy) != 0xff) return {};
+    int l = cx, r = cx + 1, t = cy, b = cy + 1;
+    while (l > 0 && alphaAt(l - 1, cy) == 0xff) --l;
+    while (r < s.w && alphaAt(r, cy) == 0xff) ++r;
+    while (t > 0 && alphaAt(cx, t - 1) == 0xff) --t;
+    while (b < s.h && alphaAt(cx, b) == 0xff) ++b;
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (l >= r || t >= b) return {};
+        if (!rowOpaque(s, t, l, r)) ++t, moved = true;
+        if (t < b && !rowOpaque(s, b - 1, l, r)) --b, moved = true;
+        if (t >= b) return {};
+        if (!columnOpaque(l, t, b)) ++l, moved = true;
+        if (l < r && !columnOpaque(r - 1, t, b)) --r, moved = true;
+    }
+    SDL_Rect rect{l, t, r - l, b - t};
+    return rectOpaque(s, rect) ? rect : SDL_Rect{};
+}
+
 }  // namespace
+
+size_t TextureCache::KeyHash::operator()(const Key& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : {uint64_t{k.kind}, uint64_t{k.id}, static_cast<uint64_t>(static_cast<uint32_t>(k.a)),
+                       static_cast<uint64_t>(static_cast<uint32_t>(k.b)),
+                       static_cast<uint64_t>(static_cast<uint32_t>(k.c)),
+                       static_cast<uint64_t>(static_cast<uint32_t>(k.d)), uint64_t{k.e}, uint64_t{k.f}}) {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget)
+    : renderer_(renderer), budget_(budget), byteBudget_(byteBudget) {
+    // Opaque pictures are kept in the format of the surface the renderer
+    // draws into, so SDL copies their rows instead of converting them.
+    if (SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr) {
+        uint32_t format = SDL_GetWindowPixelFormat(window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_ALPHA(format) &&
+            SDL_BYTESPERPIXEL(format) == 4)
+            screenFormat_ = format;
+    }
+}
 
 TextureCache::~TextureCache() {
     clear();
@@ -27,13 +108,37 @@ void TextureCache::clear() {
         if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
     }
     entries_.clear();
+    interned_.clear();
     bytes_ = 0;
 }
 
-const Texture& TextureCache::store(std::string key, SurfacePtr surface) {
+uint32_t TextureCache::intern(std::string_view text) {
+    auto it = interned_.find(text);
+    if (it != interned_.end()) return it->second;
+    // Ids are never reused, so a key made before a trim never names a newer text.
+    static uint32_t next = 0;
+    return interned_.emplace(std::string(text), ++next).first->second;
+}
+
+const Texture* TextureCache::find(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    it->second.lastUsed = frame_;
+    return &it->second.tex;
+}
+
+const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
     Entry e;
     e.lastUsed = frame_;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (surface) {
+        SDL_Rect whole{0, 0, surface->w, surface->h};
+        e.tex.opaqueRect = findOpaqueRect(*surface);
+        e.tex.opaque = !SDL_RectEmpty(&whole) && SDL_RectEquals(&e.tex.opaqueRect, &whole);
+        if (e.tex.opaque) {
+            if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface.get(), screenFormat_, 0)) surface.reset(plain);
+        }
         e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
         e.tex.width = surface->w;
         e.tex.height = surface->h;
@@ -45,60 +150,64 @@ const Texture& TextureCache::store(std::string key, SurfacePtr surface) {
     }
     ++rasterisations_;
     bytes_ += bytesOf(e.tex);
-    return entries_.insert_or_assign(std::move(key), e).first->second.tex;
+    return entries_.insert_or_assign(key, e).first->second.tex;
 }
 
 const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style) {
-    std::string key = fmt::format("T{}|{}|{}|{}|{}|{}", style.font, style.pixelSize, style.wrapWidth,
-                                  static_cast<int>(style.align), style.lineGap, style.bold ? 1 : 0);
+    // The runs and the font name as one interned text; the numbers beside it.
+    scratch_.clear();
+    scratch_ += style.font;
     for (const auto& r : runs) {
-        fmt::format_to(std::back_inserter(key), "|{:02x}{:02x}{:02x}{:02x}{}:{}", r.colour.r, r.colour.g,
-                       r.colour.b, r.colour.a, r.text.size(), r.text);
+        scratch_ += '\0';
+        uint32_t colour = packed(r.colour);
+        scratch_.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+        uint32_t size = static_cast<uint32_t>(r.text.size());
+        scratch_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        scratch_ += r.text;
     }
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.tex;
-    }
-    return store(std::move(key), rasteriseText(runs, style, fonts_));
+    Key key{TextKind,      intern(scratch_),   style.pixelSize,
+            style.wrapWidth, static_cast<int32_t>(style.align), style.lineGap,
+            style.bold ? 1u : 0u, 0};
+    if (const Texture* t = find(key)) return *t;
+    return store(key, rasteriseText(runs, style, fonts_));
 }
 
 const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
-    bool svg = isSvg(file);
-    std::string key = svg ? fmt::format("S{}x{}|{}", width, height, file.string()) : "P" + file.string();
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.tex;
-    }
+    const bool svg = isSvg(file);
+    Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
+    if (const Texture* t = find(key)) return *t;
     SurfacePtr surface;
     try {
         surface = loadImage(file, width, height);
     } catch (const std::exception& e) {
         engine::logLine(e.what());
     }
-    return store(std::move(key), std::move(surface));
+    // A bitmap is scaled once here, not on every draw.
+    if (surface && !svg && (surface->w != key.a || surface->h != key.b)) {
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, key.a, key.b, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (argb && scaled && SDL_SoftStretchLinear(argb.get(), nullptr, scaled.get(), nullptr) == 0)
+            surface = std::move(scaled);
+    }
+    return store(key, std::move(surface));
 }
 
 const Texture& TextureCache::shape(const ShapeSpec& s) {
-    auto packed = [](SDL_Color c) { return (c.r << 24) | (c.g << 16) | (c.b << 8) | c.a; };
-    std::string key =
-        fmt::format("R{}x{}|{:.2f}|{:.2f}|{:08x}|{:08x}", s.width, s.height, s.radius, s.borderWidth,
-                    static_cast<uint32_t>(packed(s.fill)), static_cast<uint32_t>(packed(s.border)));
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.tex;
-    }
-    return store(std::move(key), rasteriseShape(s));
+    Key key{ShapeKind,          0, s.width, s.height, quarters(s.radius), quarters(s.borderWidth),
+            packed(s.fill), packed(s.border)};
+    if (const Texture* t = find(key)) return *t;
+    return store(key, rasteriseShape(s));
 }
 
 void TextureCache::endFrame() {
     ++frame_;
     if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
     // Trim to three quarters of both budgets in one go, so the sort runs rarely.
-    std::vector<std::pair<uint64_t, std::string>> ages;
+    std::vector<std::pair<uint64_t, Key>> ages;
     ages.reserve(entries_.size());
     for (const auto& [key, e] : entries_)
         ages.emplace_back(e.lastUsed, key);
-    std::sort(ages.begin(), ages.end());
+    std::sort(ages.begin(), ages.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [used, key] : ages) {
         if (entries_.size() <= budget_ * 3 / 4 && bytes_ <= byteBudget_ / 4 * 3) break;
         if (used + 1 >= frame_) break;  // never drop what the last frame drew
@@ -107,6 +216,11 @@ void TextureCache::endFrame() {
         bytes_ -= bytesOf(it->second.tex);
         entries_.erase(it);
     }
+    // The texts no entry names any more go with them.
+    std::unordered_set<uint32_t> live;
+    for (const auto& [key, e] : entries_)
+        live.insert(key.id);
+    std::erase_if(interned_, [&](const auto& item) { return !live.contains(item.second); });
 }
 
 }  // namespace tv::sdl

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,13 +18,22 @@ struct Texture {
     SDL_Texture* texture = nullptr;  // null: nothing to draw (empty text, unreadable image)
     int width = 0;                   // physical pixels
     int height = 0;
+    // Every pixel opaque: kept in the screen's own pixel format without
+    // alpha, so drawing it at full alpha is a straight copy, not a blend.
+    bool opaque = false;
+    // A rectangle of the texture (its own pixels) where every pixel is opaque,
+    // empty when none was found: what it hides of the nodes beneath it.
+    SDL_Rect opaqueRect{};
 };
 
 // Textures for what the tree draws, kept between frames: a text is rasterised
-// once per (text, colours, font, size, wrap, alignment) and an SVG once per
-// physical size, so an unchanged screen never re-renders its text (SDL2_ttf's
-// own glyph cache is too small for Chinese). Entries unused for a while are
-// dropped once the cache grows past its budget.
+// once per (text, colours, font, size, wrap, alignment) and a picture once per
+// physical size (an SVG rasterised at it, a bitmap scaled to it once), so an
+// unchanged screen never re-renders its text (SDL2_ttf's own glyph cache is
+// too small for Chinese) and every picture is drawn unscaled. Entries are
+// keyed by numbers: the texts, font names and file names in a key are
+// interned once into ids. Entries unused for a while are dropped once the
+// cache grows past its budget.
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20);
@@ -32,8 +42,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style);
-    // An image at its drawn physical size (SVG) or as stored (PNG). An image
-    // that cannot be read is logged once and then drawn as nothing.
+    // An image at its drawn physical size. An image that cannot be read is
+    // logged once and then drawn as nothing.
     const Texture& image(const std::filesystem::path& file, int width, int height);
 
     // A rounded or bordered rectangle, per size, radius and colours.
@@ -48,19 +58,40 @@ public:
     size_t bytes() const { return bytes_; }
     uint64_t rasterisations() const { return rasterisations_; }
 
+    // The id of a text, stable for the life of the cache.
+    uint32_t intern(std::string_view text);
+
 private:
+    struct Key {
+        uint32_t kind = 0;
+        uint32_t id = 0;  // interned text, runs or file
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        uint32_t e = 0, f = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
     struct Entry {
         Texture tex;
         uint64_t lastUsed = 0;
     };
-    const Texture& store(std::string key, SurfacePtr surface);
+    const Texture* find(const Key& key);
+    const Texture& store(const Key& key, SurfacePtr surface);
 
     SDL_Renderer* renderer_;
     size_t budget_;
     size_t byteBudget_;
     size_t bytes_ = 0;
     FontCache fonts_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> interned_;
+    std::string scratch_;
+    uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
     uint64_t frame_ = 0;
     uint64_t rasterisations_ = 0;
 };

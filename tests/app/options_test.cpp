@@ -26,6 +26,9 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FALSE(o.adTestCanvas) << "the canvas opens only when asked";
     EXPECT_TRUE(parseOptions({"--login"}).login);
     EXPECT_FALSE(o.login) << "the login screen shows only when asked";
+    EXPECT_TRUE(parseOptions({"--version"}).version);
+    EXPECT_EQ(parseOptions({"--screenshot", "s.png"}).screenshot, "s.png");
+    EXPECT_EQ(versionText(), "tolvane " TOLVANE_VERSION "\n");
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
@@ -41,6 +44,8 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--verify-fail", "2003x"},
         {"--channel"},
         {"--script", "a.txt"},  // scripts drive the headless game only
+        {"--screenshot"},
+        {"--headless", "--script", "-", "--screenshot", "s.png"},  // a script takes its own
         {"--frobnicate"},
     };
     for (const auto& args : bad) {

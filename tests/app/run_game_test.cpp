@@ -10,11 +10,15 @@
 
 #include "game/ads/GGUtils.h"
 #include "game/core/GameNetwork.h"
+#include "game/core/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
+#include "game/player/DBUtils.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/resources.h"
 #include "platform/sdk/verification.h"
+#include "platform/sdl/raster_cache.h"
 #include "support/log_capture.h"
 #include "support/screens_reset.h"
 
@@ -45,9 +49,12 @@ protected:
     }
 
     static Exit run(const fs::path& resources, std::optional<std::string> script,
-                    std::optional<std::string> channel = std::nullopt) {
+                    std::optional<std::string> channel = std::nullopt,
+                    std::optional<std::string> store = std::nullopt) {
         tv::app::Options options;
         options.headless = true;
+        options.store = std::move(store);
+        options.date = "2026/12/23";
         options.channel = std::move(channel);
         options.seed = 1;
         options.resources = resources.string();
@@ -59,6 +66,8 @@ protected:
         exit.out = out.str();
         exit.err = err.str();
         ResetScreens();
+        // A board left open still hears the bus; the next run must not reach it.
+        MsgListenerMgr::Reset();
         ClearStaticTables();
         GameNetwork::Reset();
         tv::engine::clearLifecycleListeners();
@@ -125,6 +134,75 @@ TEST_F(HeadlessRunTest, TheChannelDecidesTheSideBarEntrance) {
                      c.channel);
         EXPECT_EQ(e.code, 0) << c.channel.value_or("(none)") << ": " << e.err;
     }
+}
+
+// The first start rasterises the art it draws into the user's cache folder;
+// the next reads every raster back and rasterises nothing.
+TEST_F(HeadlessRunTest, TheNextStartDrawsItsArtFromTheUserCacheFolder) {
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const fs::path home = fs::path(::testing::TempDir()) / "tv_run_cache_home";
+    fs::remove_all(home);
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+
+    EXPECT_EQ(run(TOLVANE_RESOURCE_DIR, std::nullopt).code, 0);
+    ASSERT_NE(tv::sdl::rasterCache(), nullptr);
+    EXPECT_GT(tv::sdl::rasterCache()->counts().rasterised, 0u);
+    EXPECT_EQ(tv::sdl::rasterCache()->dir(), home / "tolvane" / "rasters");
+    EXPECT_FALSE(fs::is_empty(home / "tolvane" / "rasters"));
+
+    EXPECT_EQ(run(TOLVANE_RESOURCE_DIR, std::nullopt).code, 0);
+    EXPECT_GT(tv::sdl::rasterCache()->counts().hits, 0u);
+    EXPECT_EQ(tv::sdl::rasterCache()->counts().rasterised, 0u);
+
+    previous ? setenv("XDG_CACHE_HOME", previous->c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(home);
+}
+
+// The board's keys are its taps: a visit played with the digits and arrows
+// (and keys with nothing under them) ends with the same player and board as
+// the same visit tapped.
+TEST_F(HeadlessRunTest, TheBoardsKeysDoExactlyWhatItsTapsDo) {
+    const std::string start = "click CreatePanel/n9\nclick MainPanel/n16\nclick CityPanel/frame/n4/#0/n7\n";
+    const std::string end = "text CityFightPanel/frame/n8\ntext CityFightPanel/frame/n88/n4/n1\nplayer\n";
+    Exit tapped = run(TOLVANE_RESOURCE_DIR,
+                      start +
+                          "click CityFightPanel/frame/0/g3\nclick CityFightPanel/frame/0/g2\n"
+                          "click EventListPanel/frame/n5/#0\nclick CityFightPanel/frame/mright\n"
+                          "click CityFightPanel/frame/0/g3\n" +
+                          end);
+    Exit keyed = run(TOLVANE_RESOURCE_DIR, start +
+                                               "key 8\nkey Up\nkey 2\nkey 1\nkey Left\n"
+                                               "click EventListPanel/frame/n5/#0\nkey Right\nkey 7\nkey 2\n" +
+                                               end);
+    ASSERT_EQ(tapped.code, 0) << tapped.err;
+    ASSERT_EQ(keyed.code, 0) << keyed.err;
+    EXPECT_THAT(tapped.out, HasSubstr("\"levels\":[2]"));  // the visit reached level 2
+    EXPECT_EQ(keyed.out, tapped.out);
+
+    Exit unknown = run(TOLVANE_RESOURCE_DIR, "key Kaboom\n");
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_THAT(unknown.err, HasSubstr("line 1: \"Kaboom\" is not a key name"));
+}
+
+// Escape is the back key: the game quits at once, and what was played just
+// before it is in the store, saved on the way out.
+TEST_F(HeadlessRunTest, EscapeSavesAndQuitsAtOnce) {
+    const fs::path store = fs::path(::testing::TempDir()) / "tolvane_escape.sqlite";
+    fs::remove(store);
+    const std::string script =
+        "click CreatePanel/n9\nclick MainPanel/n25\nclickitem SignPanel/frame/n6 0\nkey Escape\nplayer\n";
+    Exit e = run(TOLVANE_RESOURCE_DIR, script, std::nullopt, store.string());
+    EXPECT_EQ(e.code, 1);
+    EXPECT_THAT(e.err, HasSubstr("line 5: the game has already quit"));
+    auto saved = tv::engine::PrefsStore::openFile(store);
+    const auto player = saved->get(DBUtils::playerMemory);
+    ASSERT_TRUE(player.has_value());
+    // Day one's firewood (500) and the day signed, just before Escape, were saved.
+    EXPECT_THAT(*player, ::testing::StartsWith("1,0,,0,500,"));
+    EXPECT_THAT(*player, HasSubstr(",2,2026/12/23,"));
+    saved.reset();
+    fs::remove(store);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // services whose settings make tests and scripts reproducible.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,7 +137,42 @@ TEST(Resources, DefaultRootIsTheBuildTreesResources) {
     EXPECT_EQ(resourceRoot(), fs::path(TOLVANE_RESOURCE_DIR));
 }
 
-TEST(UserDirs, FollowsXdgDataHomeAndCreatesTheFolder) {
+// The search takes the first folder that holds both data/ and ui/: a folder
+// with only one of them (a half-removed install) is passed over, and when none
+// qualifies the last candidate stands, so the load error names a real place.
+TEST(Resources, SearchTakesTheFirstFolderHoldingDataAndUi) {
+    const fs::path tmp = fs::temp_directory_path() / ("tv-resource-search-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    for (const char* dir : {"beside/data", "beside/ui", "built/data", "built/ui", "half/data"})
+        fs::create_directories(tmp / dir);
+    const fs::path beside = tmp / "beside", built = tmp / "built", half = tmp / "half", none = tmp / "none";
+    struct Case {
+        std::vector<fs::path> candidates;
+        fs::path found;
+    };
+    for (const Case& c : std::vector<Case>{{{beside, built}, beside},
+                                           {{none, built}, built},
+                                           {{half, built}, built},
+                                           {{half, none}, none},
+                                           {{}, fs::path()}}) {
+        std::string order;
+        for (const auto& p : c.candidates) order += p.filename().string() + " ";
+        EXPECT_EQ(findResourceRoot(c.candidates), c.found) << order;
+    }
+    fs::remove_all(tmp);
+}
+
+// Installed, the binary in <prefix>/games finds <prefix>/share/games/tolvane
+// first, then the folder the build was configured with; the build tree's
+// binaries (nothing installed beside them) fall through to the source tree.
+TEST(Resources, CandidatesLookBesideTheBinaryThenAtTheBuildsFolder) {
+    EXPECT_EQ(resourceCandidates("/opt/somewhere/games"),
+              (std::vector<fs::path>{"/opt/somewhere/share/games/tolvane", TOLVANE_RESOURCE_DIR}));
+    EXPECT_EQ(resourceCandidates(""), std::vector<fs::path>{TOLVANE_RESOURCE_DIR});
+    EXPECT_EQ(findResourceRoot(resourceCandidates(executableDir())), fs::path(TOLVANE_RESOURCE_DIR));
+}
+
+TEST(UserDirs, FollowXdgAndCreateTheFolder) {
     auto saveEnv = [](const char* name) {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
@@ -142,21 +180,27 @@ TEST(UserDirs, FollowsXdgDataHomeAndCreatesTheFolder) {
     auto restoreEnv = [](const char* name, const std::optional<std::string>& value) {
         value ? setenv(name, value->c_str(), 1) : unsetenv(name);
     };
-    const auto savedXdg = saveEnv("XDG_DATA_HOME");
+    struct Case {
+        const char* variable;
+        fs::path fallback;
+        std::function<fs::path()> dir;
+    } cases[] = {{"XDG_DATA_HOME", fs::path(".local") / "share", userDataDir},
+                 {"XDG_CACHE_HOME", ".cache", userCacheDir}};
     const auto savedHome = saveEnv("HOME");
     const fs::path base = fs::temp_directory_path() / "tv_xdg_test";
-    fs::remove_all(base);
-
-    setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
-    EXPECT_EQ(userDataDir(), base / "xdg" / "tolvane");
-    EXPECT_TRUE(fs::is_directory(base / "xdg" / "tolvane"));
-    // A relative XDG_DATA_HOME is ignored in favour of ~/.local/share.
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    setenv("HOME", (base / "home").c_str(), 1);
-    EXPECT_EQ(userDataDir(), base / "home" / ".local" / "share" / "tolvane");
-    EXPECT_TRUE(fs::is_directory(base / "home" / ".local" / "share" / "tolvane"));
-
-    restoreEnv("XDG_DATA_HOME", savedXdg);
+    for (const Case& c : cases) {
+        const auto saved = saveEnv(c.variable);
+        fs::remove_all(base);
+        setenv(c.variable, (base / "xdg").c_str(), 1);
+        EXPECT_EQ(c.dir(), base / "xdg" / "tolvane");
+        EXPECT_TRUE(fs::is_directory(base / "xdg" / "tolvane"));
+        // A relative path in the variable is ignored in favour of the one under HOME.
+        setenv(c.variable, "relative/ignored", 1);
+        setenv("HOME", (base / "home").c_str(), 1);
+        EXPECT_EQ(c.dir(), base / "home" / c.fallback / "tolvane");
+        EXPECT_TRUE(fs::is_directory(base / "home" / c.fallback / "tolvane"));
+        restoreEnv(c.variable, saved);
+    }
     restoreEnv("HOME", savedHome);
     fs::remove_all(base);
 }

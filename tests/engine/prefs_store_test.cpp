@@ -150,6 +150,24 @@ TEST(PrefsStore, DeleteAllClearsKeysButNotBackupsOrSettings) {
     EXPECT_FALSE(store->hasKey("a"));
 }
 
+TEST(PrefsStore, BackupsAreListedByNameWithTheirTimeAndDeletedOneByOne) {
+    auto store = PrefsStore::openInMemory();
+    store->saveBackup("b/2", "x");
+    store->saveBackup("a/1", "y");
+    store->saveBackup("b/1", "z");
+    store->deleteBackup("b/2");
+    store->deleteBackup("never-there");
+    const auto all = store->backups();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].name, "a/1");
+    EXPECT_EQ(all[1].name, "b/1");
+    // SQLite's own UTC timestamp: "YYYY-MM-DD HH:MM:SS".
+    EXPECT_EQ(all[0].savedAt.size(), 19u);
+    EXPECT_EQ(all[0].savedAt[4], '-');
+    EXPECT_EQ(store->backup("b/2"), std::nullopt);
+    EXPECT_EQ(store->backup("b/1"), "z");
+}
+
 TEST(PrefsStore, AFileThatIsNotADatabaseIsAnErrorNamingIt) {
     TempDir dir;
     const fs::path file = dir.path() / "garbage.sqlite";

@@ -9,6 +9,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/list.h"
 #include "platform/gui/text_field.h"
+#include "platform/engine/sound.h"
 
 using namespace tv::gui;
 
@@ -354,4 +355,75 @@ TEST_F(InputTest, AHeldButtonLooksPushedOnlyWhileTheFingerIsOnIt) {
     EXPECT_FALSE(root().getChild("nothing"));
     root().release();  // refused: the tree stays
     EXPECT_EQ(btn->parent()->parent(), &root());
+}
+
+namespace {
+// Counts the sounds the toolkit asks for.
+struct SoundLog : tv::engine::sound::Output {
+    int taps = 0;
+    void play(tv::engine::sound::Effect e) override { taps += e == tv::engine::sound::Effect::Tap; }
+    void ambienceChanged(bool) override {}
+};
+
+struct KeyLog {
+    std::vector<std::string> log;
+    void onKey(EventContext& ctx) {
+        log.push_back(ctx.sender->name() + ":" + std::to_string(static_cast<int>(std::any_cast<Key>(ctx.data))));
+    }
+};
+
+Component* panelNamed(const char* name) {
+    auto* c = new Component;
+    c->setName(name);
+    c->setSize(640, 1136);
+    Root::inst().addChild(c);
+    return c;
+}
+}  // namespace
+
+// A key goes to the panel in front, not to the one under it nor to an
+// untouchable notice over it; a focused node takes it first and it bubbles up.
+TEST_F(InputTest, AKeyGoesToTheFocusOrElseToThePanelInFront) {
+    KeyLog keys;
+    Component* under = panelNamed("under");
+    Component* front = panelNamed("front");
+    Component* notice = panelNamed("notice");
+    notice->setTouchable(false);
+    for (Component* c : {under, front, notice})
+        c->addEventListener(events::KeyDown, {&keys, &KeyLog::onKey});
+    EXPECT_TRUE(root().keyDown(Key::Left));
+    EXPECT_EQ(keys.log, (std::vector<std::string>{"front:2"}));
+
+    auto* field = new TextInput;
+    field->setName("field");
+    field->setSize(100, 40);
+    under->addChild(field);
+    root().setFocus(field);
+    keys.log.clear();
+    EXPECT_TRUE(root().keyDown(Key::Digit1));
+    EXPECT_EQ(keys.log, (std::vector<std::string>{"under:5"}));
+
+    root().setFocus(nullptr);
+    front->setVisible(false);
+    keys.log.clear();
+    root().keyDown(Key::Up);
+    EXPECT_EQ(keys.log, (std::vector<std::string>{"under:0"}));
+    under->removeAllListeners();
+    EXPECT_FALSE(root().keyDown(Key::Up));  // nobody listens
+}
+
+TEST_F(InputTest, PressingAButtonOrAListRowTapsAndABackdropDoesNot) {
+    SoundLog sounds;
+    tv::engine::sound::setOutput(&sounds);
+    Component* panel = panelNamed("panel");
+    auto* button = new Button;
+    button->setSize(100, 100);
+    panel->addChild(button);
+    root().click(button);
+    EXPECT_EQ(sounds.taps, 1);
+    root().click(panel);
+    EXPECT_EQ(sounds.taps, 1);
+    tv::engine::sound::setOutput(nullptr);
+    root().click(button);  // no output: nothing, and no failure
+    EXPECT_EQ(sounds.taps, 1);
 }

@@ -123,3 +123,57 @@ TEST_F(TransitionTest, ALoopOutOfSightLetsTheLoopSleep) {
     fly->getTransition("t0")->play();  // one that ends counts anywhere
     EXPECT_EQ(root().nextWakeMicros(), 0);
 }
+
+// A stepped transition writes its nodes only when a step is reached, tells
+// the loop how long until then, and still ends exactly on its last key.
+TEST_F(TransitionTest, AFrameRateMovesInStepsAndSaysWhenTheNextIsDue) {
+    Component* panel = create("panel_full");
+    root().addChild(panel);
+    TransitionTrack track;
+    track.property = TrackProperty::X;
+    track.keys = {{0, 0}, {1, 100}};
+    Transition& t = panel->addTransition(std::make_unique<Transition>(*panel, "steps", std::vector{track}, 4.0f));
+    Done done;
+    t.play({&done, &Done::onComplete});
+    EXPECT_FLOAT_EQ(panel->x(), 0);
+    EXPECT_EQ(root().nextWakeMicros(), 250'000);
+    const uint64_t before = root().revision();
+    root().advance(200'000);  // inside the first step: nothing moves
+    EXPECT_FLOAT_EQ(panel->x(), 0);
+    EXPECT_EQ(root().revision(), before);
+    EXPECT_EQ(root().nextWakeMicros(), 50'000);
+    root().advance(60'000);  // the second step
+    EXPECT_FLOAT_EQ(panel->x(), 25);
+    EXPECT_EQ(root().nextWakeMicros(), 240'000);
+    root().advance(700'000);  // 0.96 s: the last step before the end
+    EXPECT_FLOAT_EQ(panel->x(), 75);
+    EXPECT_EQ(root().nextWakeMicros(), 40'000);  // the end is a change of its own
+    root().advance(40'000);
+    EXPECT_FLOAT_EQ(panel->x(), 100);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(root().nextWakeMicros().has_value());
+
+    // A delay is waited out in one sleep; a looping one restarts on its own steps.
+    t.play({}, -1, 0.5f);
+    EXPECT_EQ(root().nextWakeMicros(), 500'000);
+    root().advance(500'000);
+    EXPECT_FLOAT_EQ(panel->x(), 0);
+    root().advance(1'100'000);  // 0.1 s into the second play
+    EXPECT_FLOAT_EQ(panel->x(), 0);
+    EXPECT_EQ(root().nextWakeMicros(), 150'000);
+}
+
+// A loop the renderer reports as hidden behind what is painted over it lets
+// the loop sleep like one out of sight; one that ends still counts.
+TEST_F(TransitionTest, ALoopBehindAnOpaqueCoverLetsTheLoopSleep) {
+    Component* panel = create("panel_full");
+    root().addChild(panel);
+    panel->getTransition("t0")->playForever();
+    EXPECT_EQ(root().nextWakeMicros(), 0);
+    root().setHiddenTest([panel](const Node& n) { return &n == panel; });
+    EXPECT_FALSE(root().animating());
+    EXPECT_FALSE(root().nextWakeMicros().has_value());
+    create("panel_flytext")->getTransition("t0")->play();
+    EXPECT_EQ(root().nextWakeMicros(), 0);
+    root().setHiddenTest({});
+}

@@ -206,7 +206,7 @@ TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
     EXPECT_GT(withCaret, inkRight());
 }
 
-TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
+TEST_F(SdlHostTest, MinimisingIsBackgroundRestoringIsForegroundAndTheLoopEndsWithOneQuit) {
     buildPage();
     std::vector<engine::LifecycleEvent> heard;
     engine::clearLifecycleListeners();
@@ -230,7 +230,7 @@ TEST_F(SdlHostTest, MinimisingIsBackgroundAndTheLoopEndsWithOneQuit) {
     host.run();
     host.run();  // a second end changes nothing
     using L = engine::LifecycleEvent;
-    EXPECT_EQ(heard, (std::vector<L>{L::Background, L::Background, L::Quit}));
+    EXPECT_EQ(heard, (std::vector<L>{L::Background, L::Foreground, L::Background, L::Quit}));
     engine::clearLifecycleListeners();
 }
 
@@ -260,6 +260,12 @@ TEST_F(SdlHostTest, RepaintingWhatChangedGivesTheSameFrameAsPaintingItWhole) {
     pulse.keys = {{0, 1}, {0.5f, 1.1f, gui::Ease::SineInOut}, {1, 1, gui::Ease::SineInOut}};
     page.button->addTransition(std::make_unique<gui::Transition>(*page.button, "t0", std::vector{pulse}))
         .playForever();
+    auto* cover = new gui::Component();
+    cover->setSize(400, 300);
+    cover->setPosition(120, 700);
+    cover->setFill(gui::Color{90, 60, 30, 255});
+    cover->setVisible(false);
+    page.caption->parent()->addChild(cover);
     SdlHost host(loop, HostOptions{.headless = true});
     host.step(0);
     host.draw();
@@ -271,6 +277,9 @@ TEST_F(SdlHostTest, RepaintingWhatChangedGivesTheSameFrameAsPaintingItWhole) {
         if (frame == 20) page.caption->setX(40);
         if (frame == 25) counter->setVisible(false);
         if (frame == 30) counter->setVisible(true);
+        // An opaque window over the pulse hides it; moved half off, it shows again.
+        if (frame == 32) cover->setVisible(true);
+        if (frame == 36) cover->setX(400);
         host.draw(true);
         smallest = std::min(smallest, host.guiRenderer().lastPaintedPixels());
         SurfacePtr part = readRendererPixels(host.renderer());
@@ -286,6 +295,49 @@ TEST_F(SdlHostTest, RepaintingWhatChangedGivesTheSameFrameAsPaintingItWhole) {
     }
     // The pulse alone repaints about the button, not the screen.
     EXPECT_LT(smallest, whole / 10);
+}
+
+}  // namespace
+}  // namespace tv::sdl
+
+namespace tv::sdl {
+namespace {
+
+// A looping pulse under an opaque window paints nothing and wakes nobody:
+// the frame is not redrawn, and the loop sleeps until input. Uncovered, it
+// moves and wakes the loop again.
+TEST_F(SdlHostTest, APulseBehindAnOpaqueWindowIsNeitherDrawnNorWaitedFor) {
+    Page page = buildPage();
+    gui::TransitionTrack pulse;
+    pulse.property = gui::TrackProperty::Scale;
+    pulse.keys = {{0, 1}, {0.5f, 1.1f, gui::Ease::SineInOut}, {1, 1, gui::Ease::SineInOut}};
+    page.button->setPivot(0.5f, 0.5f);
+    page.button->addTransition(std::make_unique<gui::Transition>(*page.button, "t0", std::vector{pulse}, 10.0f))
+        .playForever();
+    // A rounded window, as a popup's picture is: only its inside hides things.
+    auto* window = new gui::Component();
+    window->setSize(600, 600);
+    window->setPosition(20, 500);
+    window->setFill(gui::Color{60, 40, 20, 255});
+    window->setCornerRadius(30);
+    gui::Root::inst().addChild(window);
+    SdlHost host(loop, HostOptions{.headless = true});
+    host.step(0);
+    host.draw();
+    auto& root = gui::Root::inst();
+    EXPECT_TRUE(host.guiRenderer().hidden(*page.button));
+    EXPECT_FALSE(host.guiRenderer().hidden(*page.caption->parent()));
+    EXPECT_FALSE(root.nextWakeMicros().has_value());
+    for (int frame = 0; frame < 5; ++frame) {
+        host.step(100'000);
+        EXPECT_FALSE(host.draw(true)) << frame;
+    }
+    // Moved so that its rounded corner lies over the button: the pulse shows.
+    window->setPosition(300, 500);
+    host.step(0);
+    EXPECT_TRUE(host.draw(true));
+    EXPECT_FALSE(host.guiRenderer().hidden(*page.button));
+    EXPECT_EQ(root.nextWakeMicros(), 100'000);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/sdl/text_raster.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "platform/sdl/font_cache.h"
@@ -43,6 +45,29 @@ TEST_F(TextRasterTest, TheDesignFontResolvesToAFaceThatDrawsChinese) {
     for (char32_t cp : {U'篝', U'火', U'柴', U'战', U'胜'}) {
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << face.file << " lacks U+" << std::hex << uint32_t(cp);
     }
+}
+
+// One face serves every size and style: switching back and forth draws each
+// text exactly as a face opened at that size alone would.
+TEST_F(TextRasterTest, SizesAndStylesOfOneFaceDoNotLeakIntoEachOther) {
+    auto draw = [&](int size, bool bold) {
+        TextStyle s = style();
+        s.pixelSize = size;
+        s.bold = bold;
+        auto surface = rasteriseText({{"篝火 Tolvane", SDL_Color{255, 255, 255, 255}}}, s, fonts);
+        return std::make_tuple(surface->w, surface->h, inkOf(surface.get()).opaque);
+    };
+    auto small = draw(20, false), large = draw(48, false), boldSmall = draw(20, true);
+    EXPECT_GT(std::get<0>(large), 2 * std::get<0>(small));
+    EXPECT_GT(std::get<2>(boldSmall), std::get<2>(small));
+    EXPECT_EQ(draw(20, false), small);
+    EXPECT_EQ(draw(48, false), large);
+    EXPECT_EQ(draw(20, true), boldSmall);
+    FontCache fresh;
+    TextStyle s = style();
+    s.pixelSize = 48;
+    auto alone = rasteriseText({{"篝火 Tolvane", SDL_Color{255, 255, 255, 255}}}, s, fresh);
+    EXPECT_EQ(std::make_tuple(alone->w, alone->h, inkOf(alone.get()).opaque), large);
 }
 
 TEST_F(TextRasterTest, ChineseTextLeavesInkAndWhiteTextStaysWhite) {

@@ -10,6 +10,7 @@
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/player/SaveBackups.h"
 #include "platform/engine/prefs_store.h"
 
 namespace tv::savecrash {
@@ -19,7 +20,8 @@ namespace {
 using tv::engine::PrefsStore;
 
 // SQLite's own verdict on the file, through a connection of its own, and how
-// many damaged-save backups it holds (-1 when that could not be read).
+// many damaged-save backups it holds, daily ones aside (-1 when that could not
+// be read).
 std::string sqliteCheck(const std::filesystem::path& file, int64_t& backups) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -40,7 +42,10 @@ std::string sqliteCheck(const std::filesystem::path& file, int64_t& backups) {
         report = fmt::format("integrity_check failed: {}", sqlite3_errmsg(db));
     }
     std::string count;
-    if (sqlite3_exec(db, "SELECT count(*) FROM backups;", collect, &count, nullptr) == SQLITE_OK) {
+    // The daily backups are the game's own copies of good saves, not a sign
+    // of damage.
+    if (sqlite3_exec(db, "SELECT count(*) FROM backups WHERE name NOT LIKE 'korvu-daily-%';", collect, &count,
+                     nullptr) == SQLITE_OK) {
         backups = std::stoll(count);
     }
     sqlite3_close(db);
@@ -75,6 +80,17 @@ StoreContents ReadStore(const std::filesystem::path& file) {
         } catch (const std::exception& error) {
             store.loadError = error.what();
         }
+        // A daily backup is written in the tick's transaction: a crash leaves
+        // it whole or absent, never part of one.
+        for (const auto& backup : SaveBackups::List()) {
+            if (backup.kind != SaveBackups::Kind::Daily) continue;
+            try {
+                Player check("", 0, "");
+                DBUtils::ReadTexts(check, SaveBackups::Texts(backup.name));
+            } catch (const std::exception& error) {
+                store.brokenDaily = fmt::format("{}: {}", backup.name, error.what());
+            }
+        }
     } catch (const std::exception& error) {
         store.loadError = error.what();
         store.integrity = fmt::format("the store cannot be read: {}", error.what());
@@ -100,6 +116,9 @@ Verdict Replay::Check(const StoreContents& store, int64_t savedAtLeast, int64_t 
         return fault(
             Fault::Unloadable,
             fmt::format("a start found the save damaged: the store keeps {} backup(s)", store.backups));
+    }
+    if (!store.brokenDaily.empty()) {
+        return fault(Fault::Torn, fmt::format("a daily backup is not whole: {}", store.brokenDaily));
     }
     if (store.keysPresent == 0) {
         if (day_ == 0 && savedAtLeast == 0) return {};

@@ -19,6 +19,7 @@ struct StoreContents {
     std::string loadError;
     std::string integrity;  // PRAGMA integrity_check: "ok", or what it found
     int64_t backups = -1;   // damaged-save copies kept in the store
+    std::string brokenDaily;  // a daily backup that is not a whole, loadable save; empty when none
 };
 
 // Opens the file through the engine's store, reads it and closes it again: an

@@ -174,6 +174,25 @@ def close_button():
     write("btn_close", svg(88, 88, b, d))
 
 
+def gear_button():
+    """The settings button: a cog of ember metal on a dark round plate."""
+    d = lin("p", [(0, "#5a3c26"), (1, "#24170f")]) + lin("g", [(0, "#ffd27a"), (1, "#d0601f")])
+    teeth, cx, cy, r_out, r_in = 8, 44, 44, 30, 22
+    pts = []
+    for i in range(teeth * 2):
+        # each tooth is a flat top between two flanks
+        a0 = math.pi * 2 * i / (teeth * 2)
+        a1 = math.pi * 2 * (i + 1) / (teeth * 2)
+        r = r_out if i % 2 == 0 else r_in
+        for a in (a0 + .08, a1 - .08):
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    b = ('<circle cx="44" cy="46" r="40" fill="#000" opacity=".4"/>'
+         '<circle cx="44" cy="44" r="40" fill="url(#p)" stroke="#d9a066" stroke-width="3"/>'
+         f'<polygon points="{poly(pts)}" fill="url(#g)" stroke="#3a1a0a" stroke-width="2" stroke-linejoin="round"/>'
+         '<circle cx="44" cy="44" r="10" fill="#2a1a10" stroke="#3a1a0a" stroke-width="2"/>')
+    write("btn_gear", svg(88, 88, b, d))
+
+
 def arrow(name, angle):
     d = rad("a", [(0, "#ffcf6a"), (1, "#d0601f")])
     b = ('<circle cx="44" cy="44" r="40" fill="#000" opacity=".4"/>'
@@ -424,7 +443,8 @@ def main():
     bg_dim()
     for name, w, h in (("frame_board", 620, 1100), ("frame_list", 600, 960), ("frame_map", 620, 1060),
                        ("frame_event", 580, 820), ("frame_sign", 600, 900), ("frame_small", 520, 440),
-                       ("frame_progress", 520, 300), ("frame_guide", 580, 360)):
+                       ("frame_progress", 520, 300), ("frame_guide", 580, 360),
+                       ("frame_settings", 600, 1080)):
         frame(name, w, h)
     primary("btn_primary", 300, 100)
     primary("btn_adventure", 400, 130)
@@ -433,6 +453,11 @@ def main():
     secondary("btn_small_dark", 180, 92)
     secondary("btn_side", 140, 150)
     close_button()
+    gear_button()
+    primary("btn_toggle_on", 170, 88)
+    secondary("btn_toggle_off", 170, 88)
+    d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
+    write("card_backup", svg(540, 88, '<rect x="2" y="2" width="536" height="84" rx="14" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>', d))
     for name, a in (("arrow_up", 0), ("arrow_right", 90), ("arrow_down", 180), ("arrow_left", 270)):
         arrow(name, a)
     tabs()

@@ -132,9 +132,15 @@ def icon_set(name, item_id, names, size, prefix):
 
 # ---------------------------------------------------------------- the main screen
 
+# The camp's slow loops move in steps of a tenth of a second: smooth enough for
+# a glow or a small bob, and the window wakes ten times a second, not thirty.
+# Their periods are whole steps, so the loops stay in step with each other.
+CALM_FPS = 10
+
+
 def pulse(target, lo=0.35, hi=1.0, period=1.2):
     """A looping glow: the named child fades between lo and hi and back."""
-    return dict(name="t0", tracks=[dict(target=target, property="alpha",
+    return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="alpha",
                                         keys=[[0, lo], [period / 2, hi, "sineInOut"], [period, lo, "sineInOut"]])])
 
 
@@ -148,7 +154,7 @@ def breathe(glow, period=1.2):
 
 def bob(target, dy=8, period=1.6):
     """A looping nudge: the named child rises by dy and settles back."""
-    return dict(name="t0", tracks=[dict(target=target, property="y", relative=True,
+    return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="y", relative=True,
                                         keys=[[0, 0], [period / 2, -dy, "sineInOut"], [period, 0, "sineInOut"]])])
 
 
@@ -168,6 +174,11 @@ def home_components():
             text("title", 0, 100, 140, 40, caption, size=26, color=CREAM, align="center", valign="middle", bold=True),
             image("spark", "spark", 104, 0, 36, 36)],
             transitions=[bob("glyph")]))
+    # the settings button stands opposite the sign-in, a side button with a cog
+    comps.append(dict(name="btn_home_setting", id="hc0090", width=140, height=160, kind="button", children=[
+        image("bg", "btn_side", 0, 0, 140, 150),
+        image("glyph", "btn_gear", 30, 12, 80, 80),
+        text("title", 0, 100, 140, 40, "设置", size=26, color=CREAM, align="center", valign="middle", bold=True)]))
     kids = [
         image("bg", "bg_home", 0, 0, W, H),
         image("herobg", "hero_block", 20, 40, 320, 190),
@@ -180,6 +191,7 @@ def home_components():
         image("tipbg", "tip_bar", 20, 250, 600, 88),
         text("n71", 32, 258, 576, 72, "欢迎回到营地，篝火还在燃烧。", size=22, align="center", valign="middle", wrap=True),
         inst("n63", "btn_home_rukou", 476, 548),
+        inst("n90", "btn_home_setting", 24, 370),
         inst("n25", "btn_home_sign", 476, 370),
         inst("n16", "btn_home_city", 120, 790),
         caption_button("n14", 40, 960, 270, 110, "btn_secondary", "熔炼火锅", size=30, color=CREAM, icon="🍲"),
@@ -375,6 +387,43 @@ def sign_components():
     return comps
 
 
+def setting_components():
+    comps = [dict(name="item_backup", id="sb0001", kind="button", width=540, height=88, children=[
+        image("bg", "card_backup", 0, 0, 540, 88),
+        text("n1", 20, 0, 270, 88, "2026/12/22", size=26, color=CREAM, valign="middle", bold=True),
+        text("n2", 290, 0, 140, 88, "每日", size=26, color=GOLD, valign="middle"),
+        text("n3", 430, 0, 90, 88, "恢复", size=26, color="#ff9a5a", align="right", valign="middle", bold=True)])]
+
+    def toggle(name, x, y, caption, size=28):
+        return button(name, x, y, 170, 88, [
+            image("bg", "btn_toggle_off", 0, 0, 170, 88),
+            image("on", "btn_toggle_on", 0, 0, 170, 88, visible=False),
+            text("title", 0, 0, 170, 88, caption, size=size, color=CREAM, align="center", valign="middle", bold=True)])
+
+    def label(name, y, value):
+        return text(name, 30, y, 540, 36, value, size=24, color=MUTED, valign="middle")
+
+    fkids = [close_button("n8", 506, 2),
+             label("soundlabel", 96, "声音与画面"),
+             toggle("sound", 30, 136, "音效：开"), toggle("music", 215, 136, "音乐：开"),
+             toggle("fullscreen", 400, 136, "全屏：关"),
+             label("sizelabel", 236, "窗口大小"),
+             toggle("size0", 30, 276, "小 360×640", 24), toggle("size1", 215, 276, "中 480×852", 24),
+             toggle("size2", 400, 276, "大 640×1136", 24),
+             label("backuplabel", 376, "存档备份（点一条恢复）"),
+             list_node("backups", 30, 416, 540, 420, url("sb0001"), gap=10),
+             text("nobackup", 30, 416, 540, 88, "还没有备份：每天第一次存档时会自动备份", size=24, color=MUTED,
+                  align="center", valign="middle", visible=False),
+             label("filelabel", 846, "导入的文件（留空即数据文件夹中导出的文件）"),
+             image("inputbg", "input_box", 30, 884, 540, 72),
+             dict(name="path", kind="input", x=46, y=890, width=508, height=60, text="", fontSize=20, color=CREAM,
+                  valign="middle", prompt="tolvane-save.json", maxLength=400),
+             caption_button("export", 30, 968, 260, 88, "btn_primary", "导出存档", size=30),
+             caption_button("import", 310, 968, 260, 88, "btn_primary", "导入存档", size=30)]
+    comps.append(popup("panel_setting_1", "st0001", "frame", 600, 1080, fkids, frame_src="frame_settings", title="设置"))
+    return comps
+
+
 def rukou_components():
     fkids = [close_button("n19", 426, 2),
              text("info", 40, 110, 440, 130, "从侧边栏进入游戏\n每天可领取100柴火", size=26, color=CREAM, align="center", valign="middle", wrap=True),
@@ -461,6 +510,7 @@ def build():
     comps += huoguo_components(max_ingredients(recipes))
     comps += sign_components()
     comps += rukou_components()
+    comps += setting_components()
     comps += shell_components()
     return dict(id=PACKAGE_ID, name="Main", components=comps)
 

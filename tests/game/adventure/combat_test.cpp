@@ -122,14 +122,34 @@ TEST(Combat, AHugePoolIsSettledAtOnceWithTheLoopsResult) {
     EXPECT_EQ(log.count("回合数过多"), 1u);
 
     // Just past the loop's limit, both ways give the same fight.
-    FightReport loop = Combat::Settle(0.3, 1e9, 0.7, 300'001.1, Method::Loop);
-    FightReport jump = Combat::Settle(0.3, 1e9, 0.7, 300'001.1, Method::Auto);
+    FightReport loop = Combat::Settle(0.3, 1e9, 0.7, 3'001.1, Method::Loop);
+    FightReport jump = Combat::Settle(0.3, 1e9, 0.7, 3'001.1, Method::Auto);
     EXPECT_GT(loop.exchanges, Combat::LoopLimit);
     EXPECT_TRUE(jump.closedForm);
     EXPECT_EQ(loop.exchanges, jump.exchanges);
     EXPECT_EQ(loop.monsterPool, jump.monsterPool);
     EXPECT_EQ(loop.heroPool, jump.heroPool);
     EXPECT_EQ(loop.outcome, jump.outcome);
+
+    // Around the limit, where the loop hands over to the closed form either at
+    // once or part-way (rounding can make a fight longer than its estimate),
+    // the fight is the loop's on whichever side ends it.
+    for (int64_t length : {Combat::LoopLimit - 1, Combat::LoopLimit, Combat::LoopLimit + 1, 3 * Combat::LoopLimit}) {
+        for (double attack : {1.0, 0.3, 0.1, 1.0 / 3}) {
+            double pool = static_cast<double>(length) * attack + attack / 2;
+            for (bool heroEnds : {false, true}) {
+                double hPool = heroEnds ? pool : 1e9, mPool = heroEnds ? 1e9 : pool;
+                FightReport byLoop = Combat::Settle(attack, hPool, attack, mPool, Method::Loop);
+                FightReport byAuto = Combat::Settle(attack, hPool, attack, mPool, Method::Auto);
+                SCOPED_TRACE(testing::Message() << length << " " << attack << " " << heroEnds);
+                EXPECT_EQ(byAuto.closedForm, byLoop.exchanges > Combat::LoopLimit);
+                EXPECT_EQ(byLoop.exchanges, byAuto.exchanges);
+                EXPECT_EQ(byLoop.monsterPool, byAuto.monsterPool);
+                EXPECT_EQ(byLoop.heroPool, byAuto.heroPool);
+                EXPECT_EQ(byLoop.outcome, byAuto.outcome);
+            }
+        }
+    }
 }
 
 TEST(Combat, APoolThatAStrikeCannotDentNeverEmpties) {

@@ -8,6 +8,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/engine/sound.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -420,3 +421,27 @@ TEST_F(BoardTest, MapButtonOpensTheLevelMapOfTheCityWithTheCurrentLevel) {
 }
 
 }  // namespace
+
+namespace {
+struct HeardSounds : tv::engine::sound::Output {
+    std::vector<tv::engine::sound::Effect> heard;
+    void play(tv::engine::sound::Effect e) override { heard.push_back(e); }
+    void ambienceChanged(bool) override {}
+};
+}  // namespace
+
+// Each tap on a monster sounds the tap, then the fight's result.
+TEST_F(BoardTest, AFightIsHeardAsATapThenItsResult) {
+    HeardSounds sounds;
+    tv::engine::sound::setOutput(&sounds);
+    tables.monster(201, 1, 0, 1);
+    tables.monster(202, 99, 0, 999);
+    TolvaneCityLv& lv = level(1, "3,0,0,0", 0);
+    cells(1, {monsterCell(202, 1, lv), monsterCell(201, 1, lv), monsterCell(201, 1, lv)});
+    open(1);
+    tap(slot(1));
+    tap(slot(2));
+    tv::engine::sound::setOutput(nullptr);
+    using E = tv::engine::sound::Effect;
+    EXPECT_EQ(sounds.heard, (std::vector<E>{E::Tap, E::FightLost, E::Tap, E::FightWon}));
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "game/player/DBUtils.h"
+#include "game/player/SaveBackups.h"
+
+class Player;
+
+// A save as one file the player can keep or carry to another machine: one JSON
+// document {"game": Marker, "version": the game's version, "keys": {the seven
+// player keys: their texts}}. Export writes the player in play; import reads a
+// file back and replaces the save only when it is one of ours and reads as a
+// stored save does (SaveBackups::Replace backs the replaced save up first).
+//
+// A path typed by the player is only ever opened as a file for reading: no
+// shell, and a relative path is taken inside the folder the export goes to.
+class SaveFile {
+public:
+    static constexpr std::string_view Marker = "tolvane-save";
+    static constexpr std::string_view FileName = "tolvane-save.json";
+    static constexpr size_t MaxBytes = 1 << 20;  // a save is a few kilobytes
+
+    // Why a file is refused, in words for the player.
+    class Refused : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // The folder of the export and of relative paths: the user's data folder,
+    // unless set (a headless run sets one, so a script never writes beside
+    // the player's real files); nullopt goes back to the data folder.
+    static void SetFolder(std::optional<std::filesystem::path> folder) { folder_ = std::move(folder); }
+    static std::filesystem::path Folder();
+    // The export's file: FileName in Folder().
+    static std::filesystem::path DefaultPath();
+    // The file a typed path names: empty is DefaultPath(), "~/..." is under
+    // HOME, a relative path is inside the user's data folder.
+    static std::filesystem::path Resolve(std::string_view typed);
+
+    static std::string ToJson(const DBUtils::SaveTexts& texts);
+    // The seven texts of a document; throws Refused for anything that is not
+    // whole JSON with our marker and seven text keys. The texts themselves are
+    // checked by the save readers (SaveBackups::Replace).
+    static DBUtils::SaveTexts FromJson(std::string_view document);
+
+    // Writes `player`'s save to `file` whole (a new file renamed into place).
+    static SaveOutcome Export(const Player& player, const std::filesystem::path& file);
+    // Reads `file` and replaces the save with it; refused with nothing changed
+    // when it is missing, too large, not ours or damaged.
+    static SaveOutcome Import(const std::filesystem::path& file);
+
+    static constexpr std::string_view ImportedNotice = "已导入存档，原存档已备份";
+    static constexpr std::string_view DamagedNotice = "存档文件已损坏，无法导入，当前存档未改动";
+    static constexpr std::string_view ForeignNotice = "这不是篝火生存的存档文件，当前存档未改动";
+    static constexpr std::string_view IncompleteNotice = "存档文件不完整，无法导入，当前存档未改动";
+
+private:
+    static inline std::optional<std::filesystem::path> folder_;
+};

@@ -1,0 +1,208 @@
+#include "platform/sdl/raster_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <SDL2/SDL_image.h>
+#include <fmt/format.h>
+#include <xxhash.h>
+
+#include "platform/engine/atomic_file.h"
+#include "platform/engine/log.h"
+#include "platform/sdl/image_loader.h"
+
+namespace tv::sdl {
+namespace {
+
+// Version 1 of the layout; the bytes also tell a file of another byte order.
+constexpr char kMagic[8] = {'T', 'V', 'R', 'A', 'S', 'T', 0, 1};
+constexpr int kMaxSide = 16384;
+// A hit refreshes the file's time at most this often, so the least recently
+// used rasters are the ones trimmed without a write on every start.
+constexpr int64_t kTouchAfterSeconds = 24 * 60 * 60;
+
+struct Header {
+    char magic[8];
+    uint32_t rasteriser;  // SDL_image's version: another may draw other pixels
+    uint32_t format;      // SDL pixel format, four bytes a pixel
+    uint64_t contentHash;
+    uint64_t contentSize;
+    int32_t askedWidth, askedHeight;
+    int32_t width, height;
+    uint64_t pixelHash;
+};
+static_assert(sizeof(Header) == 56);
+
+uint32_t rasteriserVersion() {
+    const SDL_version* v = IMG_Linked_Version();
+    return SDL_VERSIONNUM(v->major, v->minor, v->patch);
+}
+
+// Reads exactly `size` bytes at the file's position, or fails.
+bool readAll(int fd, void* out, size_t size) {
+    auto* p = static_cast<char*>(out);
+    while (size > 0) {
+        ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::filesystem::path fileIn(const std::filesystem::path& dir, uint64_t contentHash, int width, int height) {
+    return dir / fmt::format("{:016x}-{}x{}.raster", contentHash, width, height);
+}
+
+std::unique_ptr<RasterCache>& installed() {
+    static std::unique_ptr<RasterCache> cache;
+    return cache;
+}
+
+}  // namespace
+
+RasterCache::RasterCache(std::filesystem::path dir, uint64_t budgetBytes)
+    : dir_(std::move(dir)), budget_(budgetBytes) {}
+
+std::filesystem::path RasterCache::fileFor(std::string_view svg, int width, int height) const {
+    return fileIn(dir_, XXH3_64bits(svg.data(), svg.size()), std::max(width, 1), std::max(height, 1));
+}
+
+SurfacePtr RasterCache::load(std::string_view svg, int width, int height,
+                             const std::filesystem::path& source) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const uint64_t contentHash = XXH3_64bits(svg.data(), svg.size());
+    const std::filesystem::path file = fileIn(dir_, contentHash, width, height);
+    if (SurfacePtr cached = read(file, contentHash, svg.size(), width, height)) {
+        ++counts_.hits;
+        return cached;
+    }
+    std::error_code ignored;
+    const bool present = std::filesystem::exists(file, ignored);
+    SurfacePtr fresh = rasteriseSvg(svg, width, height, source);
+    ++counts_.rasterised;
+    if (present) {
+        ++counts_.rejected;
+        engine::logf("raster cache: {} is damaged or stale; rasterising {} again", file.string(),
+                     source.string());
+    }
+    write(file, *fresh, contentHash, svg.size(), width, height);
+    return fresh;
+}
+
+SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize,
+                             int width, int height) {
+    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return nullptr;
+    struct stat st {};
+    Header h{};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(in.fd, &h, sizeof h)) return nullptr;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.rasteriser != rasteriserVersion() ||
+        h.contentHash != contentHash || h.contentSize != contentSize || h.askedWidth != width ||
+        h.askedHeight != height || h.width <= 0 || h.height <= 0 || h.width > kMaxSide ||
+        h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4 || SDL_ISPIXELFORMAT_FOURCC(h.format)) {
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(h.width) * 4;
+    const size_t pixelBytes = rowBytes * static_cast<size_t>(h.height);
+    if (static_cast<uint64_t>(st.st_size) != sizeof h + pixelBytes) return nullptr;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, h.width, h.height, 32, h.format));
+    if (!surface) return nullptr;
+    // 32-bit rows are never padded, so the pixels are read in place.
+    if (static_cast<size_t>(surface->pitch) != rowBytes || !readAll(in.fd, surface->pixels, pixelBytes))
+        return nullptr;
+    if (XXH3_64bits(surface->pixels, pixelBytes) != h.pixelHash) return nullptr;
+    if (time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
+    return surface;
+}
+
+void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
+                        uint64_t contentSize, int width, int height) {
+    if (!writable_ || SDL_BYTESPERPIXEL(surface.format->format) != 4) return;
+    const size_t rowBytes = static_cast<size_t>(surface.w) * 4;
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.rasteriser = rasteriserVersion();
+    h.format = surface.format->format;
+    h.contentHash = contentHash;
+    h.contentSize = contentSize;
+    h.askedWidth = width;
+    h.askedHeight = height;
+    h.width = surface.w;
+    h.height = surface.h;
+    std::string bytes(sizeof h + rowBytes * static_cast<size_t>(surface.h), '\0');
+    char* pixels = bytes.data() + sizeof h;
+    for (int y = 0; y < surface.h; ++y) {
+        std::memcpy(pixels + rowBytes * static_cast<size_t>(y),
+                    static_cast<const char*>(surface.pixels) + static_cast<ptrdiff_t>(surface.pitch) * y,
+                    rowBytes);
+    }
+    h.pixelHash = XXH3_64bits(pixels, bytes.size() - sizeof h);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    try {
+        // Not flushed: a raster cut short by a crash fails its checks and is made again.
+        engine::writeFileAtomically(file, bytes, engine::Flush::No);
+    } catch (const std::exception& e) {
+        // Once is enough: the folder will not be writable for the next art either.
+        writable_ = false;
+        engine::logf("raster cache: {}; art is rasterised without the cache", e.what());
+        return;
+    }
+    if (!trimmed_) trim(file);
+}
+
+// Once a run: past the budget, the rasters used least recently go until the
+// folder is back to three quarters of it. Leftovers of a crashed write are
+// files like any other here and go the same way.
+void RasterCache::trim(const std::filesystem::path& keep) {
+    trimmed_ = true;
+    std::error_code error;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, error)) {
+        std::error_code e;
+        if (!entry.is_regular_file(e)) continue;
+        const uint64_t size = entry.file_size(e);
+        if (e) continue;
+        total += size;
+        files.emplace_back(entry.last_write_time(e), entry.path());
+    }
+    if (error || total <= budget_) return;
+    std::sort(files.begin(), files.end());
+    for (const auto& [time, path] : files) {
+        if (total <= budget_ / 4 * 3) break;
+        if (path == keep) continue;
+        std::error_code e;
+        const uint64_t size = std::filesystem::file_size(path, e);
+        if (!e && std::filesystem::remove(path, e)) total -= size;
+    }
+}
+
+void setRasterCache(std::unique_ptr<RasterCache> cache) {
+    installed() = std::move(cache);
+}
+
+RasterCache* rasterCache() {
+    return installed().get();
+}
+
+}  // namespace tv::sdl

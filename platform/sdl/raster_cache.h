@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/sdl/text_raster.h"
+
+namespace tv::sdl {
+
+// Rasterised SVG art kept on disk between runs, so a start draws what an
+// earlier run already rasterised instead of rasterising it again (a full
+// screen background takes tens of milliseconds; reading it back, about one).
+//
+// A raster is found by the art's content (a 64-bit hash of its bytes) and the
+// size it is drawn at, so changed art or another scale makes a new one and an
+// art file moved or renamed still finds its own. Each file holds a header (the
+// content's hash and length, the asked and actual size, the pixel format, the
+// rasteriser's version) and the surface's pixels exactly as the rasteriser
+// made them, with a hash of those pixels: a file cut short, damaged or written
+// by another version is ignored and replaced, never drawn. Files are written
+// whole or not at all (a new file renamed into place), so two games at once or
+// a crash never leave half a raster. A folder that cannot be written (read
+// only, full) is logged once and the art is rasterised as if there were no
+// cache. When the folder outgrows its budget (a window resized through many
+// sizes), the rasters used least recently are removed.
+class RasterCache {
+public:
+    static constexpr uint64_t kDefaultBudget = 256u << 20;
+
+    explicit RasterCache(std::filesystem::path dir, uint64_t budgetBytes = kDefaultBudget);
+
+    // The SVG `svg` (the art file's bytes; `source` names it in messages)
+    // at width x height, from the folder or rasterised and stored. Throws
+    // std::runtime_error as rasteriseSvg does when the art cannot be read.
+    SurfacePtr load(std::string_view svg, int width, int height, const std::filesystem::path& source);
+
+    struct Counts {
+        uint64_t hits = 0;        // drawn from the folder
+        uint64_t rasterised = 0;  // no usable file: rasterised (and stored, when the folder allows)
+        uint64_t rejected = 0;    // of those, a file was there but damaged or stale
+    };
+    const Counts& counts() const { return counts_; }
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Where the raster of this content at this size is kept.
+    std::filesystem::path fileFor(std::string_view svg, int width, int height) const;
+
+private:
+    SurfacePtr read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
+                    int height);
+    void write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
+               uint64_t contentSize, int width, int height);
+    void trim(const std::filesystem::path& keep);
+
+    std::filesystem::path dir_;
+    uint64_t budget_;
+    bool writable_ = true;
+    bool trimmed_ = false;
+    Counts counts_;
+};
+
+// The cache loadImage keeps SVG rasters in; null (the default) rasterises
+// every SVG each time it is loaded.
+void setRasterCache(std::unique_ptr<RasterCache> cache);
+RasterCache* rasterCache();
+
+}  // namespace tv::sdl

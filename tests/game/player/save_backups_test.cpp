@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/GameNetwork.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerJson.h"
+#include "game/player/SaveBackups.h"
+#include "game/player/SaveFile.h"
+#include "game/player/SaveRecovery.h"
+#include "platform/engine/dates.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/settings.h"
+#include "support/player_builder.h"
+#include "support/test_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace settings = tv::engine::settings;
+
+using Stored = std::map<std::string, std::string>;
+
+// Every player key and every backup entry, as stored now: "nothing changed"
+// means both are equal before and after.
+Stored everything() {
+    Stored all;
+    for (std::string_view key : DBUtils::PlayerKeys)
+        all["key " + std::string(key)] = tv::engine::prefs().get(key).value_or("<absent>");
+    for (const auto& entry : tv::engine::prefs().backups())
+        all["backup " + entry.name] = tv::engine::prefs().backup(entry.name).value_or("");
+    return all;
+}
+
+std::vector<std::string> namesOf(SaveBackups::Kind kind) {
+    std::vector<std::string> names;
+    for (const auto& backup : SaveBackups::List()) {
+        if (backup.kind == kind) names.push_back(backup.name);
+    }
+    return names;
+}
+
+class SaveBackupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables.hero(101, 10, 5, 20);
+        tables.item(12, 1);
+        tables.sign(1);
+        tables.city(1);
+        // The export's folder: a temporary data folder, never the player's.
+        dataHome = fs::temp_directory_path() / ("tv_backups_" + std::to_string(::getpid()));
+        fs::remove_all(dataHome);
+        fs::create_directories(dataHome);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        if (old) oldDataHome = old;
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        tv::engine::fixDate("2026/12/1");
+    }
+    void TearDown() override {
+        tv::engine::fixDate(std::nullopt);
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(dataHome);
+    }
+
+    // The current player: firewood `gold`, one item, day 1 signed, city 1.
+    Player& play(int64_t gold) {
+        Player& p = PlayerBuilder("7").hero(101).item(12, 3).sign(1, "2026/12/1").cleared(1).makeCurrent();
+        p.baseInfo.Gold = gold;
+        p.baseInfo.heroId = 101;
+        p.baseInfo.signTime = "2026/12/1";
+        p.baseInfo.rukouTime = "0";
+        return p;
+    }
+    static int64_t goldIn(const DBUtils::SaveTexts& texts) {
+        Player p("", 0, "");
+        DBUtils::ReadTexts(p, texts);
+        return p.baseInfo.Gold;
+    }
+    void write(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    TestTables tables;
+    fs::path dataHome;
+    std::optional<std::string> oldDataHome;
+};
+
+TEST_F(SaveBackupsTest, TheFirstSaveOfEachDateIsKeptForTheLastSevenDates) {
+    Player& p = play(0);
+    for (int day = 1; day <= 9; ++day) {
+        tv::engine::fixDate("2026/12/" + std::to_string(day));
+        p.baseInfo.Gold = day * 100;
+        GameNetwork::SaveNow();
+        // A later save of the same date writes the keys but not the backup.
+        p.baseInfo.Gold = day * 100 + 1;
+        GameNetwork::SaveNow();
+        EXPECT_EQ(goldIn(DBUtils::StoredTexts()), day * 100 + 1);
+    }
+    const auto dailies = namesOf(SaveBackups::Kind::Daily);
+    ASSERT_EQ(dailies.size(), SaveBackups::DailyKept);
+    EXPECT_EQ(dailies.front(), "korvu-daily-20261209");  // newest first
+    EXPECT_EQ(dailies.back(), "korvu-daily-20261203");   // days 1 and 2 dropped
+    EXPECT_EQ(goldIn(SaveBackups::Texts("korvu-daily-20261205")), 500);
+    EXPECT_FALSE(tv::engine::prefs().backup("korvu-daily-20261202/korvuplayerMemory"));
+    EXPECT_EQ(SaveBackups::Label(SaveBackups::List().front()), "2026/12/9 每日");
+
+    // While a stored save waits for its own backup, nothing is written at all.
+    tv::engine::fixDate("2026/12/10");
+    DBUtils::HoldWrites(true);
+    GameNetwork::SaveNow();
+    EXPECT_EQ(namesOf(SaveBackups::Kind::Daily).front(), "korvu-daily-20261209");
+}
+
+TEST_F(SaveBackupsTest, ARestoreBacksUpTheSaveInPlayThenLoadsTheRestoredPlayer) {
+    Player& first = play(100);
+    GameNetwork::SaveNow();     // the daily backup of 2026/12/1 holds 100
+    first.baseInfo.Gold = 777;  // played on since the last tick
+    const nlohmann::ordered_json leaving = PlayerJson::Of(first);
+
+    const SaveOutcome outcome = SaveBackups::Restore("korvu-daily-20261201");
+    ASSERT_TRUE(outcome.done) << outcome.notice;
+    EXPECT_EQ(outcome.notice, SaveBackups::RestoredNotice);
+    ASSERT_TRUE(GameNetwork::Player);
+    EXPECT_NE(GameNetwork::Player.get(), &first);
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 100);
+    EXPECT_EQ(DBUtils::StoredTexts(), SaveBackups::Texts("korvu-daily-20261201"));
+    // The save it replaced, with what was played since the tick, is a backup now.
+    const auto before = namesOf(SaveBackups::Kind::Restore);
+    ASSERT_EQ(before.size(), 1u);
+    Player kept("", 0, "");
+    DBUtils::ReadTexts(kept, SaveBackups::Texts(before[0]));
+    EXPECT_EQ(PlayerJson::Of(kept), leaving);
+
+    // Restoring again and again keeps only the newest saves it replaced.
+    for (size_t i = 0; i < SaveBackups::ReplacedKept + 2; ++i)
+        ASSERT_TRUE(SaveBackups::Restore("korvu-daily-20261201").done);
+    EXPECT_EQ(namesOf(SaveBackups::Kind::Restore).size(), SaveBackups::ReplacedKept);
+}
+
+TEST_F(SaveBackupsTest, ADamagedOrMissingBackupIsRefusedWithNothingChanged) {
+    play(100);
+    GameNetwork::SaveNow();
+    tv::engine::prefs().set(DBUtils::playerMemory, "7,0,,0,35o");
+    ASSERT_TRUE(SaveRecovery::KeepDamagedSave("a bad number"));
+    const std::string damaged = SaveRecovery::LastBackupName();
+    GameNetwork::SaveNow();  // the game plays on and saves over the damaged keys
+    const Player* inPlay = GameNetwork::Player.get();
+    const Stored before = everything();
+
+    for (const auto& [name, notice] :
+         {std::pair{damaged, SaveBackups::DamagedBackupNotice},
+          std::pair{std::string("korvu-daily-20200101"), SaveBackups::MissingBackupNotice}}) {
+        const SaveOutcome outcome = SaveBackups::Restore(name);
+        EXPECT_FALSE(outcome.done) << name;
+        EXPECT_EQ(outcome.notice, notice) << name;
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(GameNetwork::Player.get(), inPlay);
+    EXPECT_EQ(namesOf(SaveBackups::Kind::Damaged), std::vector<std::string>{damaged});
+}
+
+TEST_F(SaveBackupsTest, AnExportImportedBackGivesTheSamePlayer) {
+    Player& exported = play(4242);
+    exported.Name = "林中客";
+    const nlohmann::ordered_json original = PlayerJson::Of(exported);
+    const fs::path file = SaveFile::DefaultPath();
+    EXPECT_EQ(file, dataHome / "tolvane" / "tolvane-save.json");
+    const SaveOutcome out = SaveFile::Export(exported, file);
+    ASSERT_TRUE(out.done) << out.notice;
+    EXPECT_NE(out.notice.find(file.string()), std::string::npos) << out.notice;  // says where
+
+    const auto document = nlohmann::json::parse(std::ifstream(file));
+    EXPECT_EQ(document["game"], SaveFile::Marker);
+    EXPECT_TRUE(document["version"].is_string());
+    EXPECT_EQ(document["keys"].size(), std::size(DBUtils::PlayerKeys));
+
+    play(1);  // another player in play, saved
+    GameNetwork::SaveNow();
+    const SaveOutcome in = SaveFile::Import(SaveFile::Resolve(""));
+    ASSERT_TRUE(in.done) << in.notice;
+    EXPECT_EQ(in.notice, SaveFile::ImportedNotice);
+    EXPECT_EQ(PlayerJson::Of(*GameNetwork::Player), original);
+    EXPECT_EQ(PlayerJson::Of(*DBUtils::LoadPlayer()), original);
+    const auto before = namesOf(SaveBackups::Kind::Import);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(goldIn(SaveBackups::Texts(before[0])), 1);
+
+    // Where a typed path leads: relative inside the data folder, "~/" at home.
+    EXPECT_EQ(SaveFile::Resolve("  other.json "), dataHome / "tolvane" / "other.json");
+    EXPECT_EQ(SaveFile::Resolve("/tmp/x.json"), fs::path("/tmp/x.json"));
+    EXPECT_EQ(SaveFile::Resolve("~/x.json"), fs::path(std::getenv("HOME")) / "x.json");
+}
+
+TEST_F(SaveBackupsTest, ADamagedOrForeignFileIsRefusedWithNothingChanged) {
+    Player& p = play(300);
+    const fs::path good = dataHome / "good.json";
+    ASSERT_TRUE(SaveFile::Export(p, good).done);
+    std::string whole;
+    {
+        std::ifstream in(good, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto edited = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json document = nlohmann::json::parse(whole);
+        change(document);
+        return document.dump();
+    };
+    std::string badUtf8 = whole;
+    badUtf8.replace(badUtf8.find("2026/12/1"), 4, "\xff\xfe\xfd\xfc");
+    const std::pair<std::string, std::string_view> cases[] = {
+        {whole.substr(0, whole.size() / 2), SaveFile::DamagedNotice},  // truncated
+        {"", SaveFile::DamagedNotice},
+        {badUtf8, SaveFile::DamagedNotice},
+        {R"({"name": "another game", "keys": {}})", SaveFile::ForeignNotice},
+        {"[1, 2, 3]", SaveFile::ForeignNotice},
+        {edited([](auto& d) { d["game"] = "tolvane-save-2"; }), SaveFile::ForeignNotice},
+        {edited([](auto& d) { d["keys"].erase(std::string(DBUtils::signMemory)); }),
+         SaveFile::IncompleteNotice},
+        {edited([](auto& d) { d["keys"][std::string(DBUtils::cityMemory)] = 1; }),
+         SaveFile::IncompleteNotice},
+        // whole JSON of ours whose texts the save readers refuse
+        {edited([](auto& d) { d["keys"][std::string(DBUtils::playerMemory)] = "7,0,,0,35o"; }),
+         SaveFile::DamagedNotice},
+    };
+    GameNetwork::SaveNow();
+    const Player* inPlay = GameNetwork::Player.get();
+    const Stored before = everything();
+    const fs::path file = dataHome / "import.json";
+    for (const auto& [bytes, notice] : cases) {
+        write(file, bytes);
+        const SaveOutcome outcome = SaveFile::Import(file);
+        EXPECT_FALSE(outcome.done) << bytes;
+        EXPECT_EQ(outcome.notice, notice) << bytes;
+    }
+    // Not a file at all: missing, or a folder.
+    EXPECT_EQ(SaveFile::Import(dataHome / "missing.json").notice,
+              "找不到存档文件：" + (dataHome / "missing.json").string());
+    EXPECT_FALSE(SaveFile::Import(dataHome).done);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(GameNetwork::Player.get(), inPlay);
+}
+
+TEST_F(SaveBackupsTest, SettingsStayApartFromThePlayerKeysAndOutOfDeleteaLLsReach) {
+    play(5);
+    settings::setFlag(settings::kSoundEffects, false);
+    settings::setFlag(settings::kFullscreen, true);
+    settings::setText(settings::kWindowSize, "480x852");
+    GameNetwork::SaveNow();
+    DBUtils::Save("GGKEY", "ShopGG");
+    for (std::string_view name : {settings::kSoundEffects, settings::kFullscreen, settings::kWindowSize})
+        EXPECT_FALSE(DBUtils::HasKey(name)) << name;  // not one of the store's keys
+    DBUtils::DeleteaLL();
+    EXPECT_FALSE(DBUtils::HasSave());
+    EXPECT_FALSE(DBUtils::HasKey("GGKEY"));
+    EXPECT_FALSE(settings::flag(settings::kSoundEffects, true));
+    EXPECT_TRUE(settings::flag(settings::kFullscreen, false));
+    EXPECT_EQ(settings::text(settings::kWindowSize), "480x852");
+    EXPECT_EQ(namesOf(SaveBackups::Kind::Daily).size(), 1u);  // backups survive too
+}
+
+}  // namespace

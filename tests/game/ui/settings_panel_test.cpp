@@ -1,0 +1,193 @@
+// The settings popup on the shipped package: the camp's gear opens it, a
+// toggle or a size writes the engine's setting (a listener hears it) and shows
+// it, the backup list names each backup's date and kind, and a restore or an
+// import goes through the question and then shows the player it loaded. The
+// rules' own cases are tests/game/player/save_backups_test.cpp.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/GameNetwork.h"
+#include "game/player/DBUtils.h"
+#include "game/player/Player.h"
+#include "game/player/SaveBackups.h"
+#include "game/player/SaveFile.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PopupPanelManager.h"
+#include "game/ui/SettingsPanel.h"
+#include "platform/engine/dates.h"
+#include "platform/engine/settings.h"
+#include "platform/gui/button.h"
+#include "platform/gui/component.h"
+#include "platform/gui/list.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+#include "support/player_builder.h"
+#include "support/screens_reset.h"
+#include "support/test_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace settings = tv::engine::settings;
+
+class SettingsPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetScreensOverShippedPackage();
+        tables.hero(101, 10, 5, 20);
+        dataHome = fs::temp_directory_path() / ("tv_settings_ui_" + std::to_string(::getpid()));
+        fs::create_directories(dataHome);
+        if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome = old;
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        play(100);
+        PanelManager::Open<MainPanel>({});
+        heard = {};
+        listener = settings::addListener([this](std::string_view name) { heard.emplace_back(name); });
+    }
+    void TearDown() override {
+        settings::removeListener(listener);
+        ResetScreens();
+        tv::engine::fixDate(std::nullopt);
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(dataHome);
+    }
+    Player& play(int64_t gold) {
+        Player& p = PlayerBuilder("7").hero(101).makeCurrent();
+        p.baseInfo.heroId = 101;
+        p.baseInfo.Gold = gold;
+        p.baseInfo.signTime = "0";
+        p.baseInfo.rukouTime = "0";
+        return p;
+    }
+    SettingsPanel* open() {
+        EXPECT_TRUE(tv::gui::Root::inst().click(PanelManager::Get<MainPanel>()->btnSetting));
+        return PopupPanelManager::Get<SettingsPanel>();
+    }
+    static std::string title(tv::gui::Button* b) { return b->require<tv::gui::TextField>("title")->text(); }
+    static bool lit(tv::gui::Button* b) { return b->getChild("on")->visible(); }
+    static SettingsConfirmPanel* question() { return PopupPanelManager::Get<SettingsConfirmPanel>(); }
+    static bool tap(tv::gui::Node* node) { return tv::gui::Root::inst().click(node); }
+
+    TestTables tables;
+    fs::path dataHome;
+    std::optional<std::string> oldDataHome;
+    std::vector<std::string> heard;
+    int listener = 0;
+};
+
+TEST_F(SettingsPanelTest, TogglesAndSizesWriteTheSettingsAndShowThem) {
+    SettingsPanel* p = open();
+    ASSERT_TRUE(p->IsVisible);
+    EXPECT_EQ(title(p->btnSound), "音效：开");
+    EXPECT_EQ(title(p->btnMusic), "音乐：开");
+    EXPECT_EQ(title(p->btnFullscreen), "全屏：关");
+    EXPECT_FALSE(lit(p->btnFullscreen));
+
+    ASSERT_TRUE(tap(p->btnSound));
+    ASSERT_TRUE(tap(p->btnFullscreen));
+    ASSERT_TRUE(tap(p->btnMusic));
+    ASSERT_TRUE(tap(p->btnMusic));  // and back on
+    EXPECT_EQ(title(p->btnSound), "音效：关");
+    EXPECT_FALSE(lit(p->btnSound));
+    EXPECT_EQ(title(p->btnFullscreen), "全屏：开");
+    EXPECT_TRUE(lit(p->btnFullscreen));
+    EXPECT_EQ(title(p->btnMusic), "音乐：开");
+    EXPECT_FALSE(settings::flag(settings::kSoundEffects, true));
+    EXPECT_TRUE(settings::flag(settings::kFullscreen, false));
+    EXPECT_TRUE(settings::flag(settings::kMusic, false));
+
+    ASSERT_EQ(p->btnSizes.size(), 3u);
+    EXPECT_EQ(title(p->btnSizes[0]), "小 360×640");
+    ASSERT_TRUE(tap(p->btnSizes[2]));
+    ASSERT_TRUE(tap(p->btnSizes[2]));  // the same size again is no change
+    EXPECT_EQ(settings::text(settings::kWindowSize), "640x1136");
+    EXPECT_TRUE(lit(p->btnSizes[2]));
+    EXPECT_FALSE(lit(p->btnSizes[0]));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"sound_effects", "fullscreen", "music", "music", "window_size"}));
+    // The player's save holds none of it.
+    for (std::string_view key : DBUtils::PlayerKeys)
+        EXPECT_FALSE(DBUtils::HasKey(key));
+}
+
+TEST_F(SettingsPanelTest, ABackupIsRestoredAfterTheQuestionAndTheCampShowsTheRestoredPlayer) {
+    tv::engine::fixDate("2026/12/20");
+    GameNetwork::SaveNow();  // the daily backup holds 100 firewood
+    GameNetwork::Player->baseInfo.Gold = 900;
+    SettingsPanel* p = open();
+    EXPECT_FALSE(p->noBackup->visible());
+    ASSERT_EQ(p->lsBackups->numChildren(), 1);
+    auto* row = p->lsBackups->getChildAt(0)->asComponent();
+    EXPECT_EQ(row->require<tv::gui::TextField>("n1")->text(), "2026/12/20");
+    EXPECT_EQ(row->require<tv::gui::TextField>("n2")->text(), "每日");
+
+    // Closing the question restores nothing.
+    ASSERT_TRUE(tv::gui::Root::inst().clickItem(p->lsBackups, 0));
+    ASSERT_TRUE(question()->IsVisible);
+    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(),
+              "恢复2026/12/20 每日的备份？\n当前存档会先备份。");
+    ASSERT_TRUE(tap(question()->btnCancel));
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 900);
+
+    const Player* before = GameNetwork::Player.get();
+    ASSERT_TRUE(tv::gui::Root::inst().clickItem(p->lsBackups, 0));
+    ASSERT_TRUE(tap(question()->btnConfirm));
+    EXPECT_FALSE(question()->IsVisible);
+    EXPECT_FALSE(p->IsVisible);
+    EXPECT_NE(GameNetwork::Player.get(), before);
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 100);
+    EXPECT_EQ(NewestNoticeText(), SaveBackups::RestoredNotice);
+    EXPECT_EQ(PanelManager::currShowPanel, PanelManager::Get<MainPanel>());
+    EXPECT_EQ(PanelManager::Get<MainPanel>()->hpText->text(), "HP:20");
+    // A second tap on the closed question's button finds nothing to run.
+    EXPECT_FALSE(tap(question()->btnConfirm));
+
+    // Opened again, the list holds the save the restore replaced (900 firewood).
+    open();
+    ASSERT_EQ(p->lsBackups->numChildren(), 2);
+    EXPECT_EQ(p->lsBackups->getChildAt(0)->asComponent()->require<tv::gui::TextField>("n2")->text(),
+              "恢复前");
+}
+
+TEST_F(SettingsPanelTest, ExportSaysWhereAndAForeignImportIsRefusedWithNothingReplaced) {
+    SettingsPanel* p = open();
+    ASSERT_TRUE(tap(p->btnExport));
+    const fs::path file = dataHome / "tolvane" / "tolvane-save.json";
+    EXPECT_EQ(NewestNoticeText(), "存档已导出到 " + file.string());
+    EXPECT_TRUE(fs::is_regular_file(file));
+
+    std::ofstream(dataHome / "tolvane" / "other.json") << R"({"game": "another", "keys": {}})";
+    p->inputPath->setText("other.json");
+    const Player* before = GameNetwork::Player.get();
+    ASSERT_TRUE(tap(p->btnImport));
+    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(),
+              "导入other.json？\n当前存档会先备份。");
+    ASSERT_TRUE(tap(question()->btnConfirm));
+    EXPECT_EQ(NewestNoticeText(), SaveFile::ForeignNotice);
+    EXPECT_TRUE(p->IsVisible);
+    EXPECT_EQ(GameNetwork::Player.get(), before);
+    EXPECT_TRUE(SaveBackups::List().empty());
+
+    // The exported file, the field emptied: imported, and the camp shows it.
+    GameNetwork::Player->baseInfo.Gold = 5;
+    p->inputPath->setText("");
+    ASSERT_TRUE(tap(p->btnImport));
+    ASSERT_TRUE(tap(question()->btnConfirm));
+    EXPECT_EQ(NewestNoticeText(), SaveFile::ImportedNotice);
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 100);
+    EXPECT_FALSE(p->IsVisible);
+}
+
+}  // namespace

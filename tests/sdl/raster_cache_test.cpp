@@ -1,0 +1,188 @@
+#include "platform/sdl/raster_cache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sdl/image_loader.h"
+#include "platform/sdl/texture_cache.h"
+#include "support/log_capture.h"
+
+namespace tv::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string art(const char* fill) {
+    return std::string(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">)") +
+           R"(<rect x="2" y="2" width="36" height="26" rx="6" fill=")" + fill + R"(" fill-opacity="0.7"/>)" +
+           R"(<circle cx="20" cy="15" r="9" fill="#fff"/></svg>)";
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The same size, format and every pixel byte.
+void expectSamePixels(SDL_Surface* a, SDL_Surface* b) {
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    ASSERT_EQ(a->format->format, b->format->format);
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = static_cast<const char*>(a->pixels) + static_cast<ptrdiff_t>(a->pitch) * y;
+        const auto* rb = static_cast<const char*>(b->pixels) + static_cast<ptrdiff_t>(b->pitch) * y;
+        ASSERT_EQ(std::string(ra, static_cast<size_t>(a->w) * 4),
+                  std::string(rb, static_cast<size_t>(b->w) * 4))
+            << "row " << y;
+    }
+}
+
+class RasterCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One folder per test: ctest runs the tests of this fixture at once.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) / (std::string("tv_raster_cache_") + test->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override {
+        setRasterCache(nullptr);
+        fs::remove_all(dir);
+    }
+    // A cache as a new run of the game makes it.
+    RasterCache run(uint64_t budget = RasterCache::kDefaultBudget) const {
+        return RasterCache(dir / "rasters", budget);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RasterCacheTest, ALaterRunReadsBackThePixelsAFreshRasterisationMakes) {
+    const std::string orange = art("#e08020");
+    SurfacePtr first = run().load(orange, 80, 60, "orange.svg");
+    EXPECT_TRUE(fs::exists(run().fileFor(orange, 80, 60)));
+
+    RasterCache second = run();
+    SurfacePtr cached = second.load(orange, 80, 60, "orange.svg");
+    EXPECT_EQ(second.counts().hits, 1u);
+    EXPECT_EQ(second.counts().rasterised, 0u);
+    SurfacePtr fresh = rasteriseSvg(orange, 80, 60, "orange.svg");
+    expectSamePixels(cached.get(), fresh.get());
+    expectSamePixels(first.get(), fresh.get());
+}
+
+// Changed art (same file, new bytes) or another drawn size is another raster;
+// what was stored before still serves what it was made for.
+TEST_F(RasterCacheTest, ChangedArtOrAnotherScaleIsRasterisedAgain) {
+    const std::string orange = art("#e08020");
+    run().load(orange, 80, 60, "art.svg");
+    struct Case {
+        std::string svg;
+        int width, height;
+    } cases[] = {{art("#2060e0"), 80, 60}, {orange, 120, 90}, {orange, 80, 61}};
+    for (const Case& c : cases) {
+        RasterCache again = run();
+        SurfacePtr got = again.load(c.svg, c.width, c.height, "art.svg");
+        EXPECT_EQ(again.counts().rasterised, 1u) << c.width << "x" << c.height;
+        EXPECT_EQ(again.counts().rejected, 0u);
+        expectSamePixels(got.get(), rasteriseSvg(c.svg, c.width, c.height, "art.svg").get());
+    }
+    RasterCache last = run();
+    last.load(orange, 80, 60, "art.svg");
+    EXPECT_EQ(last.counts().hits, 1u);
+}
+
+TEST_F(RasterCacheTest, ADamagedOrStaleFileIsIgnoredAndReplaced) {
+    const std::string svg = art("#30a050");
+    const fs::path file = run().fileFor(svg, 64, 48);
+    run().load(svg, 64, 48, "art.svg");
+    const std::string good = bytesOf(file);
+    ASSERT_GT(good.size(), 56u + 64 * 48 * 4 - 1);
+    auto patched = [&](size_t at, char value) {
+        std::string b = good;
+        b[at] = value;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"cut in the header", good.substr(0, 20)},
+        {"cut in the pixels", good.substr(0, good.size() / 2)},
+        {"longer", good + "x"},
+        {"garbage", std::string(good.size(), '\x5a')},
+        {"a pixel changed", patched(good.size() - 100, static_cast<char>(good[good.size() - 100] ^ 0x40))},
+        {"another layout version", patched(7, 2)},
+        {"another rasteriser", patched(8, static_cast<char>(good[8] + 1))},
+        {"another width inside", patched(40, static_cast<char>(good[40] + 1))},
+    };
+    for (const Case& c : cases) {
+        put(file, c.bytes);
+        LogCapture log;
+        RasterCache again = run();
+        SurfacePtr got = again.load(svg, 64, 48, "art.svg");
+        EXPECT_EQ(again.counts().rejected, 1u) << c.what;
+        EXPECT_EQ(log.count("raster cache: "), 1u) << c.what;
+        expectSamePixels(got.get(), rasteriseSvg(svg, 64, 48, "art.svg").get());
+        EXPECT_EQ(bytesOf(file), good) << c.what << ": the file was not replaced";
+    }
+}
+
+// A cache folder that cannot be made (here its parent is a file: refused even
+// to root) costs one log line for the run; every image still draws.
+TEST_F(RasterCacheTest, AFolderThatCannotBeWrittenStillDrawsWithOneLogLine) {
+    fs::create_directories(dir);
+    put(dir / "not-a-folder", "x");
+    setRasterCache(std::make_unique<RasterCache>(dir / "not-a-folder" / "rasters"));
+    const fs::path a = dir / "a.svg", b = dir / "b.svg";
+    put(a, art("#e08020"));
+    put(b, art("#2060e0"));
+
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+    ASSERT_TRUE(renderer);
+    {
+        LogCapture log;
+        TextureCache textures(renderer);
+        EXPECT_TRUE(textures.image(a, 40, 30).texture);
+        EXPECT_TRUE(textures.image(b, 40, 30).texture);
+        EXPECT_TRUE(textures.image(a, 80, 60).texture);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("raster cache: cannot write "), 1u);
+        EXPECT_EQ(rasterCache()->counts().rasterised, 3u);
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
+// Past its budget the folder loses the rasters used least recently, never the
+// one just written.
+TEST_F(RasterCacheTest, AFolderPastItsBudgetDropsTheOldestRasters) {
+    std::vector<std::string> svgs{art("#100000"), art("#200000"), art("#300000"), art("#400000")};
+    std::vector<fs::path> files;
+    for (size_t i = 0; i < 3; ++i) {
+        run().load(svgs[i], 100, 100, "art.svg");
+        files.push_back(run().fileFor(svgs[i], 100, 100));
+        fs::last_write_time(files.back(), fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
+    }
+    const uint64_t one = fs::file_size(files[0]);
+    run(one * 7 / 2).load(svgs[3], 100, 100, "art.svg");
+    EXPECT_FALSE(fs::exists(files[0]));
+    EXPECT_FALSE(fs::exists(files[1]));
+    EXPECT_TRUE(fs::exists(files[2]));
+    EXPECT_TRUE(fs::exists(run().fileFor(svgs[3], 100, 100)));
+}
+
+}  // namespace
+}  // namespace tv::sdl

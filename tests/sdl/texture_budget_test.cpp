@@ -1,0 +1,51 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/app_loop.h"
+#include "platform/gui/root.h"
+#include "platform/gui/text_field.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace tv::sdl {
+namespace {
+
+// A text that changes on every frame (a typewriter effect, a countdown) makes
+// a new texture each time; what the screen no longer shows must not pile up
+// for the life of the process.
+TEST(TextureBudget, TextsThatChangeEveryFrameDoNotPileUp) {
+    gui::Root::reset();
+    auto& root = gui::Root::inst();
+    root.setDefaultFont("W04");
+    auto* field = new gui::TextField();
+    field->setSize(600, 400);
+    field->setPosition(20, 300);
+    gui::TextStyle style;
+    style.fontSize = 40;
+    style.color = gui::Color{255, 255, 255, 255};
+    field->setStyle(style);
+    root.addChild(field);
+    engine::AppLoop loop;
+    size_t most = 0;
+    {
+        SdlHost host(loop, HostOptions{.headless = true});
+        std::string text;
+        for (int frame = 0; frame < 400; ++frame) {
+            text += frame % 2 ? "火" : "柴";
+            if (text.size() > 120) text = std::to_string(frame);
+            field->setText(text);
+            host.step(33'333);
+            host.draw();
+            most = std::max(most, host.textures().bytes());
+        }
+        // The whole run made far more than the kept screens' worth...
+        EXPECT_GT(host.textures().rasterisations(), 390u);
+    }
+    // ...and the cache never held more than eight 640x1136 screens, plus the
+    // frame being drawn.
+    EXPECT_LE(most, 9u * 640 * 1136 * 4);
+    gui::Root::reset();
+}
+
+}  // namespace
+}  // namespace tv::sdl
