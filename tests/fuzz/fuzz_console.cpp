@@ -48,6 +48,7 @@ const char* word(ConsoleCommand::Kind kind) {
         case K::Player: return "player";
         case K::Store: return "store";
         case K::Screenshot: return "screenshot";
+        case K::Key: return "key";
         case K::Quit: return "quit";
     }
     return "?";
@@ -64,6 +65,8 @@ std::string writeLine(const ConsoleCommand& c) {
         case K::Store:
         case K::Screenshot:
             return line + " " + quote(c.path);
+        case K::Key:
+            return line + " " + quote(c.text);
         case K::Tap:
             return line + " " + tv::engine::shortestDecimal(c.x) + " " + tv::engine::shortestDecimal(c.y);
         case K::ClickItem:
