@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-test tsan-test bench package clean web web-test web-serve
+.PHONY: all build run test asan-build asan-test tsan-test fuzz bench package clean web web-test web-serve
 
 all: build
 
@@ -13,21 +13,41 @@ build:
 run: build
 	./build/release/app/tolvane $(ARGS)
 
+# A virtual X display for the real-window tests.
+XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1
+
 # Every test: unit and integration tests (the real-window ones under a virtual X
-# display), the shipped content check, and the toolkit tests and a short monkey
-# run again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build asan-test
-	xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1 ctest --preset release
+# display), the shipped content check, then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the short monkey run and soak
+# among them) with a short run of each fuzz target, and the advertising
+# stand-in's worker-thread tests under ThreadSanitizer.
+test: build asan-test tsan-test
+	$(XVFB) ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
 
-asan-test:
-	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset asan -j $(JOBS) --target test_gui tolvane-monkey
-	./build/asan/tests/test_gui
-	SDL_VIDEODRIVER=offscreen ./build/asan/tools/monkey/tolvane-monkey --events 5000 --seed 2
+# One clang tree (preset asan) serves the sanitized suite and the fuzz targets:
+# every test binary and console script under ASan and UBSan, leak checking on
+# (cmake/sanitizers/lsan.supp names the only leaks let through, SDL's drivers'),
+# and each fuzz target for FUZZ_SECONDS from its committed corpus.
+# A tree configured when the preset still built with GCC is started afresh:
+# CMake cannot switch the compiler of an existing tree.
+FUZZ_SECONDS ?= 10
+asan-build:
+	@if [ -f build/asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build/asan/CMakeCache.txt; then \
+		echo "build/asan was configured for another compiler: starting it afresh"; rm -rf build/asan; fi
+	cmake --preset asan -DTOLVANE_WERROR=$(WERROR) -DTOLVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+asan-test: asan-build
+	$(XVFB) ctest --preset asan -j $(JOBS)
+
+# The fuzz targets alone, longer: `make fuzz FUZZ_SECONDS=600`. What they find
+# stays in build/asan/tests/fuzz/corpus/; a crashing input is written beside it.
+fuzz: asan-build
+	ctest --preset asan -j $(JOBS) -R '^Fuzz\.'
 
 # The advertising stand-in's tests (worker-thread callbacks) under
-# ThreadSanitizer. Not part of `make test`: a separate build of its own.
+# ThreadSanitizer, a build of its own (GCC).
 tsan-test:
 	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game

@@ -22,6 +22,10 @@ std::optional<nlohmann::json> StaticDataReader::ReadRecordsArray(const std::stri
     } catch (const nlohmann::json::parse_error& e) {
         // e.what() carries the line and column; byte is the offset for tools.
         throw tv::engine::DataError(fmt::format("{}: invalid JSON at byte {}: {}", path, e.byte, e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        // The parser refuses a number too large for a double ("1e400") as out
+        // of range rather than as a parse error; it is invalid JSON all the same.
+        throw tv::engine::DataError(fmt::format("{}: invalid JSON: {}", path, e.what()));
     }
     if (!document.is_object()) {
         throw tv::engine::DataError(fmt::format("{}: expected an object {{\"RECORDS\":[...]}}, got {}", path,

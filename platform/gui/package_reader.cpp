@@ -81,7 +81,8 @@ public:
         json doc;
         try {
             doc = json::parse(buf.str());
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // A parse error, or a number too large for a double ("1e400").
             fail("", "", fmt::format("not valid JSON: {}", e.what()));
         }
         if (!doc.is_object()) fail("", "", "the file must hold one JSON object");

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,7 +39,9 @@ struct Exit {
 class CampSmeltScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / "tolvane_camp_smelt";
+        // A folder of this process's own: another run of the suite (the
+        // sanitizer build's, another checkout's) may be here at the same time.
+        dir = fs::path(::testing::TempDir()) / ("tolvane_camp_smelt_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         store = dir / "save.sqlite";

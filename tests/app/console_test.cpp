@@ -124,6 +124,8 @@ protected:
     static ScriptRun runScript(const std::string& script) {
         reset();
         tv::engine::setResourceRoot(std::filesystem::path(TV_FIXTURES) / "app/resources");
+        // An earlier test in this process may have pointed the packages elsewhere.
+        tv::gui::Package::setUiRoot(std::filesystem::path(TV_FIXTURES) / "app/resources/ui");
         tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
         auto owned = std::make_unique<tv::engine::VirtualClock>();
         auto& clock = *owned;

@@ -156,14 +156,20 @@ TEST(PackageCheck, RejectsSvgFeaturesTheRendererDrops) {
     }
 }
 
+// A number too large for a double is refused by the JSON parser as out of
+// range, not as a parse error: it is still a PackageError naming the file.
 TEST(PackageCheck, BadJsonSaysWhere) {
     TempPackage pkg("json");
-    std::ofstream(pkg.dir / "package.json") << R"({"id": "abc", "components": [ {"name": })";
-    try {
-        Package::loadFile(pkg.dir / "package.json");
-        ADD_FAILURE() << "loaded";
-    } catch (const PackageError& e) {
-        EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+    for (const char* text : {R"({"id": "abc", "components": [ {"name": })",
+                             R"({"id": "abc", "components": [ {"name": "row", "width": 1e400} ]})"}) {
+        std::ofstream(pkg.dir / "package.json") << text;
+        try {
+            Package::loadFile(pkg.dir / "package.json");
+            ADD_FAILURE() << "loaded " << text;
+        } catch (const PackageError& e) {
+            EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("package.json"), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -226,6 +226,11 @@ TEST_F(AdTest, EveryFormatLoadsAndReportsItsShow) {
     EXPECT_EQ(heard.copy(), (std::vector<std::string>{"native load", "express load", "splash load", "splash render",
                                                       "native show", "express render", "express show",
                                                       "splash will show", "splash did show", "express removed"}));
+    // Each listener holds the ads it was given and each ad its listener: let go
+    // of the ads, as a game does once it is done with them.
+    native->ads.clear();
+    express->ads.clear();
+    splash->ad.reset();
 }
 
 TEST_F(AdTest, BiddingReportsAreKeptInOrderWithTheirPrices) {

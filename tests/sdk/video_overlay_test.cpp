@@ -272,4 +272,7 @@ TEST_F(VideoOverlayTest, ASplashLeavesByItselfAndAnInterstitialWaitsForItsClose)
     EXPECT_FALSE(sdk::adVideoShowing());
     EXPECT_EQ(heard.copy(), (std::vector<std::string>{"splash will show", "splash did show", "splash close",
                                                       "native show", "native dismiss"}));
+    // The listeners hold their ads and the ads their listeners.
+    native->ad.reset();
+    splash->ad.reset();
 }

@@ -23,7 +23,7 @@ std::optional<json> readJson(const std::filesystem::path& file, CheckInputs& in,
     }
     try {
         return json::parse(stream);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number too large ("1e400")
         in.problems.push_back({file.filename().string(), "-", "load", e.what(), false});
         return std::nullopt;
     }

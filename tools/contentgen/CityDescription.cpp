@@ -78,7 +78,7 @@ json readDocument(const std::filesystem::path& file) {
     if (!in) throw std::runtime_error(fmt::format("{}: cannot open the city description", file.string()));
     try {
         return json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number too large ("1e400")
         throw std::runtime_error(fmt::format("{}: {}", file.string(), e.what()));
     }
 }

@@ -191,6 +191,21 @@ TEST(TablesErrors, InvalidJsonNamesTheResourceAndThePosition) {
     EXPECT_THAT(message, HasSubstr("line 2, column"));
 }
 
+// The JSON parser refuses a number too large for a double as out of range,
+// not as a parse error: the reader still names the resource (and is a
+// DataError, which the data checker and start-up report as a table fault).
+TEST(TablesErrors, ANumberTooLargeForJsonNamesTheResource) {
+    auto resources = TableResources::Temp();
+    resources.Write("tolvane_city", R"({"RECORDS":[{"id":1e400,"name":"c","output_gold":"0","unlock":"0"}]})");
+    try {
+        TolvaneCityUtils::Load();
+        ADD_FAILURE() << "the table loaded";
+    } catch (const tv::engine::DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("data/tolvane_city: invalid JSON"));
+        EXPECT_THAT(e.what(), HasSubstr("1e400"));
+    }
+}
+
 TEST(TablesErrors, MissingResourceNamesThePathAndTheFile) {
     auto resources = TableResources::Temp();
     const std::string message = messageOf(&TolvaneSignUtils::Load);
