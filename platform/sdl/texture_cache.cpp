@@ -1,6 +1,8 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <unordered_set>
 
 #include "platform/engine/log.h"
@@ -109,6 +111,7 @@ void TextureCache::clear() {
     }
     entries_.clear();
     interned_.clear();
+    flat_.clear();
     bytes_ = 0;
 }
 
@@ -172,8 +175,35 @@ const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const Text
     return store(key, rasteriseText(runs, style, fonts_));
 }
 
+std::optional<SDL_Color> TextureCache::flatColour(const std::filesystem::path& file) {
+    auto it = flat_.find(file.native());
+    if (it != flat_.end()) return it->second;
+    // Only a small file can be one rectangle; the art is not read twice.
+    constexpr uintmax_t kLargestFlat = 1024;
+    std::optional<SDL_Color> colour;
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size <= kLargestFlat) {
+        std::ifstream in(file, std::ios::binary);
+        std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in && !svg.empty()) colour = flatSvgColour(svg);
+    }
+    return flat_.emplace(file.native(), colour).first->second;
+}
+
 const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
     const bool svg = isSvg(file);
+    if (std::optional<SDL_Color> flat = svg ? flatColour(file) : std::nullopt) {
+        // One strip per drawn width, whatever the height.
+        constexpr int kStripRows = 16;
+        Key key{SvgKind, intern(file.native()), std::max(width, 1), 0, 1, 0, 0, 0};
+        if (const Texture* t = find(key)) return *t;
+        SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, key.a, kStripRows, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (strip) SDL_FillRect(strip.get(), nullptr, SDL_MapRGBA(strip->format, flat->r, flat->g, flat->b, flat->a));
+        const Texture& t = store(key, std::move(strip));
+        entries_.at(key).tex.tiled = true;
+        return t;
+    }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
     if (const Texture* t = find(key)) return *t;
     SurfacePtr surface;
@@ -197,6 +227,29 @@ const Texture& TextureCache::shape(const ShapeSpec& s) {
             packed(s.fill), packed(s.border)};
     if (const Texture* t = find(key)) return *t;
     return store(key, rasteriseShape(s));
+}
+
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade) {
+    if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetTextureAlphaMod(t.texture, a);
+    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    // An opaque picture at full alpha covers what lies beneath: a plain copy.
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!t.tiled) {
+        SDL_RenderCopy(r, t.texture, nullptr, &dst);
+        return;
+    }
+    // A flat strip, repeated down the box; only the rows the clip lets
+    // through are sent.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    const bool clipped = !SDL_RectEmpty(&clip);
+    for (int y = dst.y; y < dst.y + dst.h; y += t.height) {
+        const int rows = std::min(t.height, dst.y + dst.h - y);
+        if (clipped && (y + rows <= clip.y || y >= clip.y + clip.h)) continue;
+        SDL_Rect src{0, 0, t.width, rows}, to{dst.x, y, dst.w, rows};
+        SDL_RenderCopy(r, t.texture, &src, &to);
+    }
 }
 
 void TextureCache::endFrame() {
