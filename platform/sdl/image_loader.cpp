@@ -16,6 +16,7 @@
 #include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
+#include "platform/gui/svg_check.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace tv::sdl {
@@ -176,6 +177,12 @@ std::optional<SDL_Color> flatSvgColour(std::string_view svg) {
 }
 
 SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::filesystem::path& source) {
+    // Checked here rather than when the package is loaded, so a start opens
+    // only the art it draws; a raster read back from the cache was checked
+    // when it was made from the same bytes.
+    if (std::string bad = gui::forbiddenSvgFeature(svg); !bad.empty())
+        throw std::runtime_error(fmt::format("cannot draw image {}: it uses {}, which our renderer silently drops",
+                                             source.string(), bad));
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw)
         throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), SDL_GetError()));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/image_loader.h"
+#include "support/log_capture.h"
 
 namespace tv::sdl {
 namespace {
@@ -174,6 +175,20 @@ TEST_F(TextureCacheTest, AFlatVeilIsAStripWithTheFullRastersPixels) {
     SDL_DestroyRenderer(a);
     SDL_DestroyRenderer(b);
     std::filesystem::remove_all(dir);
+}
+
+// Art the rasteriser would draw wrong (text it drops) is refused when it is
+// rasterised: logged once, naming the file, and drawn as nothing.
+TEST_F(TextureCacheTest, ArtThatWouldBeDrawnWrongIsRefusedWhenRasterised) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "tolvane_refused_label.svg";
+    std::ofstream(file) << R"svg(<svg viewBox="0 0 10 10"><rect width="10" height="10"/><text>字</text></svg>)svg";
+    LogCapture log;
+    TextureCache cache(renderer);
+    EXPECT_EQ(cache.image(file, 20, 20).texture, nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("tolvane_refused_label.svg"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("<text>"), std::string::npos) << log.lines()[0];
+    std::filesystem::remove(file);
 }
 
 }  // namespace
