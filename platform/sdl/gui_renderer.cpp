@@ -174,7 +174,10 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     f.qy = quantiseScale(std::abs(item.scaleY));
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
     const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
-    const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
+    // Only a node truly at scale 1 is rasterised at its box: one pulsing a
+    // few per cent about 1 (quantised to 1) reuses its rest raster, stretched,
+    // instead of making a raster for every step of the pulse.
+    const bool atRest = std::abs(std::abs(item.scaleX) - 1.0f) < 1e-4f && std::abs(std::abs(item.scaleY) - 1.0f) < 1e-4f;
     f.rasterW = atRest ? f.box.w : restW;
     f.rasterH = atRest ? f.box.h : restH;
     const gui::Button* button = item.node->asButton();
@@ -240,7 +243,7 @@ void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::Text
     f.out.caret = caret;
     if (runs.empty() && !caret) return;
     const float q = f.qy;
-    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, rasterStyle(field, f.v, q));
+    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, rasterStyle(field, f.v, q), &field);
     int w = static_cast<int>(std::lround(text.width * std::abs(f.item.scaleX) / q));
     int h = static_cast<int>(std::lround(text.height * std::abs(f.item.scaleY) / q));
     if (!text.texture) {

@@ -112,6 +112,8 @@ void TextureCache::clear() {
     entries_.clear();
     interned_.clear();
     flat_.clear();
+    lastTextOf_.clear();
+    replaced_.clear();
     bytes_ = 0;
 }
 
@@ -156,7 +158,7 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
     return entries_.insert_or_assign(key, e).first->second.tex;
 }
 
-const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style) {
+const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style, const void* owner) {
     // The runs and the font name as one interned text; the numbers beside it.
     scratch_.clear();
     scratch_ += style.font;
@@ -171,6 +173,13 @@ const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const Text
     Key key{TextKind,      intern(scratch_),   style.pixelSize,
             style.wrapWidth, static_cast<int32_t>(style.align), style.lineGap,
             style.bold ? 1u : 0u, 0};
+    if (owner) {
+        auto [it, fresh] = lastTextOf_.try_emplace(owner, key);
+        if (!fresh && !(it->second == key)) {
+            replaced_.push_back(it->second);
+            it->second = key;
+        }
+    }
     if (const Texture* t = find(key)) return *t;
     return store(key, rasteriseText(runs, style, fonts_));
 }
@@ -252,7 +261,29 @@ void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t
     }
 }
 
+void TextureCache::erase(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+    bytes_ -= bytesOf(it->second.tex);
+    entries_.erase(it);
+}
+
 void TextureCache::endFrame() {
+    // A text its owner replaced goes now, unless this frame drew it too.
+    for (const Key& key : replaced_) {
+        auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.lastUsed == frame_) continue;
+        erase(key);
+        const bool named = std::any_of(entries_.begin(), entries_.end(),
+                                       [&](const auto& e) { return e.first.id == key.id; });
+        if (!named) std::erase_if(interned_, [&](const auto& item) { return item.second == key.id; });
+    }
+    replaced_.clear();
+    // Owners come and go with their screens; what they last showed is only
+    // worth remembering while it is kept.
+    if (lastTextOf_.size() > 4 * entries_.size() + 256)
+        std::erase_if(lastTextOf_, [&](const auto& item) { return !entries_.contains(item.second); });
     ++frame_;
     if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
     // Trim to three quarters of both budgets in one go, so the sort runs rarely.
@@ -264,10 +295,7 @@ void TextureCache::endFrame() {
     for (const auto& [used, key] : ages) {
         if (entries_.size() <= budget_ * 3 / 4 && bytes_ <= byteBudget_ / 4 * 3) break;
         if (used + 1 >= frame_) break;  // never drop what the last frame drew
-        auto it = entries_.find(key);
-        if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-        bytes_ -= bytesOf(it->second.tex);
-        entries_.erase(it);
+        erase(key);
     }
     // The texts no entry names any more go with them.
     std::unordered_set<uint32_t> live;
@@ -277,3 +305,4 @@ void TextureCache::endFrame() {
 }
 
 }  // namespace tv::sdl
+

@@ -50,7 +50,10 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style);
+    // `owner` (the field that shows it) lets a text that the owner has
+    // replaced go at the end of the frame unless something else drew it in
+    // that frame: a typewriter's or a countdown's earlier texts do not pile up.
+    const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style, const void* owner = nullptr);
     // An image at its drawn physical size. An image that cannot be read is
     // logged once and then drawn as nothing.
     const Texture& image(const std::filesystem::path& file, int width, int height);
@@ -102,6 +105,10 @@ private:
     };
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> interned_;
     std::unordered_map<std::string, std::optional<SDL_Color>> flat_;
+    // The text each owner showed last, and the texts replaced this frame.
+    std::unordered_map<const void*, Key> lastTextOf_;
+    std::vector<Key> replaced_;
+    void erase(const Key& key);
     std::string scratch_;
     uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
     uint64_t frame_ = 0;
