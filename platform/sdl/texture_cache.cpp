@@ -141,10 +141,20 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
         SDL_Rect whole{0, 0, surface->w, surface->h};
         e.tex.opaqueRect = findOpaqueRect(*surface);
         e.tex.opaque = !SDL_RectEmpty(&whole) && SDL_RectEquals(&e.tex.opaqueRect, &whole);
-        if (e.tex.opaque) {
+        if (e.tex.opaque && screenFormat_ == SDL_PIXELFORMAT_RGB888) {
+            // Opaque ARGB8888 rows are already RGB888 byte for byte (the
+            // fourth byte is not shown): straight into the texture, without
+            // a converted copy.
+            e.tex.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                              surface->w, surface->h);
+            if (e.tex.texture && SDL_UpdateTexture(e.tex.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+                SDL_DestroyTexture(e.tex.texture);
+                e.tex.texture = nullptr;
+            }
+        } else if (e.tex.opaque) {
             if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface.get(), screenFormat_, 0)) surface.reset(plain);
         }
-        e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        if (!e.tex.texture) e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
         e.tex.width = surface->w;
         e.tex.height = surface->h;
         if (e.tex.texture) {
