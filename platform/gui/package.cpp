@@ -1,5 +1,7 @@
 #include "platform/gui/package.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -58,6 +60,9 @@ Package& Package::addPackage(std::string_view name) {
     pkg->name_ = std::string(name);
     pkg->file_ = file;
     readPackageFile(*pkg, file);
+    // Reading leaves the parsed JSON's memory free but held; handing it back
+    // now keeps it out of the footprint of every screen after.
+    malloc_trim(0);
     if (getById(pkg->id_))
         throw PackageError(file, "", "",
                            fmt::format("package id '{}' is already used by another package", pkg->id_));

@@ -174,10 +174,7 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     f.qy = quantiseScale(std::abs(item.scaleY));
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
     const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
-    // Only a node truly at scale 1 is rasterised at its box: one pulsing a
-    // few per cent about 1 (quantised to 1) reuses its rest raster, stretched,
-    // instead of making a raster for every step of the pulse.
-    const bool atRest = std::abs(std::abs(item.scaleX) - 1.0f) < 1e-4f && std::abs(std::abs(item.scaleY) - 1.0f) < 1e-4f;
+    const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
     f.rasterW = atRest ? f.box.w : restW;
     f.rasterH = atRest ? f.box.h : restH;
     const gui::Button* button = item.node->asButton();
