@@ -1,6 +1,8 @@
 #include "platform/gui/package.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -62,7 +64,9 @@ Package& Package::addPackage(std::string_view name) {
     readPackageFile(*pkg, file);
     // Reading leaves the parsed JSON's memory free but held; handing it back
     // now keeps it out of the footprint of every screen after.
+#if defined(__GLIBC__)
     malloc_trim(0);
+#endif
     if (getById(pkg->id_))
         throw PackageError(file, "", "",
                            fmt::format("package id '{}' is already used by another package", pkg->id_));
