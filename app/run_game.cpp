@@ -134,6 +134,8 @@ int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host,
                   const std::optional<std::string>& screenshot, std::ostream& err) {
     console.runStartup();
     host.draw();
+    // The frame is painted now, not when the first texture is freed.
+    SDL_RenderFlush(host.renderer());
     bool failed = console.reportStartupFailure();
     if (screenshot && writeScreenshot(host, *screenshot, err) != 0) failed = true;
     loop.quit();

@@ -1,5 +1,12 @@
 #include "platform/gui/package.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <fstream>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "platform/engine/log.h"
@@ -9,6 +16,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package_defs.h"
+#include "platform/gui/svg_check.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/transition.h"
 
@@ -54,6 +62,11 @@ Package& Package::addPackage(std::string_view name) {
     pkg->name_ = std::string(name);
     pkg->file_ = file;
     readPackageFile(*pkg, file);
+    // Reading leaves the parsed JSON's memory free but held; handing it back
+    // now keeps it out of the footprint of every screen after.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     if (getById(pkg->id_))
         throw PackageError(file, "", "",
                            fmt::format("package id '{}' is already used by another package", pkg->id_));
@@ -146,6 +159,20 @@ std::vector<std::string> Package::componentNames() const {
     for (auto& c : components_)
         out.push_back(c->name);
     return out;
+}
+
+void Package::checkImages() const {
+    for (const auto& [name, file] : images_) {
+        if (file.extension() != ".svg") continue;
+        std::ifstream in(file, std::ios::binary);
+        std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in && !in.eof()) throw PackageError(file, "", "", "cannot be read");
+        std::string bad = forbiddenSvgFeature(svg);
+        if (!bad.empty())
+            throw PackageError(file, "", "", fmt::format("uses {}, which our renderer silently drops; draw it with "
+                                                         "paths, shapes and gradients only",
+                                                         bad));
+    }
 }
 
 std::filesystem::path Package::imagePath(std::string_view imageName) const {

@@ -74,6 +74,12 @@ public:
     std::vector<std::string> componentNames() const;
     // The file of a picture by name, empty when the package has none.
     std::filesystem::path imagePath(std::string_view imageName) const;
+    // Reads every SVG picture and throws PackageError naming the first that
+    // uses what our renderer silently drops. Loading a package only lists
+    // its pictures (a start opens just those it draws, and the renderer
+    // refuses such a picture when it rasterises it); the tests of the
+    // shipped art call this.
+    void checkImages() const;
 
 private:
     Package();

@@ -13,7 +13,6 @@
 #include "platform/gui/node_path.h"
 #include "platform/gui/package.h"
 #include "platform/gui/package_defs.h"
-#include "platform/gui/svg_check.h"
 
 namespace tv::gui {
 
@@ -601,18 +600,6 @@ private:
                 if (pkg_.images_.contains(stem))
                     throw PackageError(p, "", "",
                                        fmt::format("both {}.svg and {}.png exist; keep one", stem, stem));
-                if (ext == ".svg") {
-                    std::ifstream in(p, std::ios::binary);
-                    std::stringstream buf;
-                    buf << in.rdbuf();
-                    std::string bad = forbiddenSvgFeature(buf.str());
-                    if (!bad.empty())
-                        throw PackageError(
-                            p, "", "",
-                            fmt::format("uses {}, which our renderer silently drops; draw it with "
-                                        "paths, shapes and gradients only",
-                                        bad));
-                }
                 pkg_.images_[stem] = p;
             }
         }

@@ -39,19 +39,17 @@ float quantiseScale(float s) {
 }
 
 void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade) {
-    if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
-    const uint8_t a = scaledAlpha(255, alpha);
-    SDL_SetTextureAlphaMod(t.texture, a);
-    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
-    // An opaque picture at full alpha covers what lies beneath: a plain copy.
-    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(r, t.texture, nullptr, &dst);
+    drawTexture(r, t, dst, scaledAlpha(255, alpha), shade);
 }
 
 // The part of `dst` that the opaque rectangle of `t` lands on when `t` is
 // drawn stretched to `dst`, shrunk by a pixel for the filtering at its edges.
 SDL_Rect opaquePart(const Texture& t, const SDL_Rect& dst) {
     if (SDL_RectEmpty(&t.opaqueRect) || t.width <= 0 || t.height <= 0) return {};
+    if (t.tiled) {
+        if (!t.opaque || dst.w <= 2 || dst.h <= 2) return {};
+        return SDL_Rect{dst.x + 1, dst.y + 1, dst.w - 2, dst.h - 2};
+    }
     const double sx = static_cast<double>(dst.w) / t.width, sy = static_cast<double>(dst.h) / t.height;
     const SDL_Rect& o = t.opaqueRect;
     int x0 = dst.x + static_cast<int>(std::ceil(o.x * sx)) + 1;
@@ -242,7 +240,7 @@ void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::Text
     f.out.caret = caret;
     if (runs.empty() && !caret) return;
     const float q = f.qy;
-    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, rasterStyle(field, f.v, q));
+    const Texture& text = runs.empty() ? Texture{} : textures_.text(runs, rasterStyle(field, f.v, q), &field);
     int w = static_cast<int>(std::lround(text.width * std::abs(f.item.scaleX) / q));
     int h = static_cast<int>(std::lround(text.height * std::abs(f.item.scaleY) / q));
     if (!text.texture) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/sdl/text_raster.h"
@@ -18,5 +19,12 @@ SurfacePtr loadImage(const std::filesystem::path& file, int width, int height);
 SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::filesystem::path& source);
 
 bool isSvg(const std::filesystem::path& file);
+
+// An SVG that is nothing but one rectangle filling its whole view in one flat
+// colour (a veil that dims the screen) looks the same at every size: the
+// colour its pixels are rasterised to (straight alpha), so it can be drawn as
+// a small strip repeated instead of a full-size raster. Nothing for any other
+// SVG, or one that cannot be read.
+std::optional<SDL_Color> flatSvgColour(std::string_view svg);
 
 }  // namespace tv::sdl

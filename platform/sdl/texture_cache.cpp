@@ -1,6 +1,8 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <unordered_set>
 
 #include "platform/engine/log.h"
@@ -109,6 +111,9 @@ void TextureCache::clear() {
     }
     entries_.clear();
     interned_.clear();
+    flat_.clear();
+    lastTextOf_.clear();
+    replaced_.clear();
     bytes_ = 0;
 }
 
@@ -136,10 +141,20 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
         SDL_Rect whole{0, 0, surface->w, surface->h};
         e.tex.opaqueRect = findOpaqueRect(*surface);
         e.tex.opaque = !SDL_RectEmpty(&whole) && SDL_RectEquals(&e.tex.opaqueRect, &whole);
-        if (e.tex.opaque) {
+        if (e.tex.opaque && screenFormat_ == SDL_PIXELFORMAT_RGB888) {
+            // Opaque ARGB8888 rows are already RGB888 byte for byte (the
+            // fourth byte is not shown): straight into the texture, without
+            // a converted copy.
+            e.tex.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                              surface->w, surface->h);
+            if (e.tex.texture && SDL_UpdateTexture(e.tex.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+                SDL_DestroyTexture(e.tex.texture);
+                e.tex.texture = nullptr;
+            }
+        } else if (e.tex.opaque) {
             if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface.get(), screenFormat_, 0)) surface.reset(plain);
         }
-        e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        if (!e.tex.texture) e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
         e.tex.width = surface->w;
         e.tex.height = surface->h;
         if (e.tex.texture) {
@@ -153,7 +168,7 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
     return entries_.insert_or_assign(key, e).first->second.tex;
 }
 
-const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style) {
+const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const TextStyle& style, const void* owner) {
     // The runs and the font name as one interned text; the numbers beside it.
     scratch_.clear();
     scratch_ += style.font;
@@ -168,12 +183,46 @@ const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const Text
     Key key{TextKind,      intern(scratch_),   style.pixelSize,
             style.wrapWidth, static_cast<int32_t>(style.align), style.lineGap,
             style.bold ? 1u : 0u, 0};
+    if (owner) {
+        auto [it, fresh] = lastTextOf_.try_emplace(owner, key);
+        if (!fresh && !(it->second == key)) {
+            replaced_.push_back(it->second);
+            it->second = key;
+        }
+    }
     if (const Texture* t = find(key)) return *t;
     return store(key, rasteriseText(runs, style, fonts_));
 }
 
+std::optional<SDL_Color> TextureCache::flatColour(const std::filesystem::path& file) {
+    auto it = flat_.find(file.native());
+    if (it != flat_.end()) return it->second;
+    // Only a small file can be one rectangle; the art is not read twice.
+    constexpr uintmax_t kLargestFlat = 1024;
+    std::optional<SDL_Color> colour;
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size <= kLargestFlat) {
+        std::ifstream in(file, std::ios::binary);
+        std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in && !svg.empty()) colour = flatSvgColour(svg);
+    }
+    return flat_.emplace(file.native(), colour).first->second;
+}
+
 const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
     const bool svg = isSvg(file);
+    if (std::optional<SDL_Color> flat = svg ? flatColour(file) : std::nullopt) {
+        // One strip per drawn width, whatever the height.
+        constexpr int kStripRows = 16;
+        Key key{SvgKind, intern(file.native()), std::max(width, 1), 0, 1, 0, 0, 0};
+        if (const Texture* t = find(key)) return *t;
+        SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, key.a, kStripRows, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (strip) SDL_FillRect(strip.get(), nullptr, SDL_MapRGBA(strip->format, flat->r, flat->g, flat->b, flat->a));
+        const Texture& t = store(key, std::move(strip));
+        entries_.at(key).tex.tiled = true;
+        return t;
+    }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
     if (const Texture* t = find(key)) return *t;
     SurfacePtr surface;
@@ -199,7 +248,52 @@ const Texture& TextureCache::shape(const ShapeSpec& s) {
     return store(key, rasteriseShape(s));
 }
 
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade) {
+    if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetTextureAlphaMod(t.texture, a);
+    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    // An opaque picture at full alpha covers what lies beneath: a plain copy.
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!t.tiled) {
+        SDL_RenderCopy(r, t.texture, nullptr, &dst);
+        return;
+    }
+    // A flat strip, repeated down the box; only the rows the clip lets
+    // through are sent.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    const bool clipped = !SDL_RectEmpty(&clip);
+    for (int y = dst.y; y < dst.y + dst.h; y += t.height) {
+        const int rows = std::min(t.height, dst.y + dst.h - y);
+        if (clipped && (y + rows <= clip.y || y >= clip.y + clip.h)) continue;
+        SDL_Rect src{0, 0, t.width, rows}, to{dst.x, y, dst.w, rows};
+        SDL_RenderCopy(r, t.texture, &src, &to);
+    }
+}
+
+void TextureCache::erase(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+    bytes_ -= bytesOf(it->second.tex);
+    entries_.erase(it);
+}
+
 void TextureCache::endFrame() {
+    // A text its owner replaced goes now, unless this frame drew it too.
+    for (const Key& key : replaced_) {
+        auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.lastUsed == frame_) continue;
+        erase(key);
+        const bool named = std::any_of(entries_.begin(), entries_.end(),
+                                       [&](const auto& e) { return e.first.id == key.id; });
+        if (!named) std::erase_if(interned_, [&](const auto& item) { return item.second == key.id; });
+    }
+    replaced_.clear();
+    // Owners come and go with their screens; what they last showed is only
+    // worth remembering while it is kept.
+    if (lastTextOf_.size() > 4 * entries_.size() + 256)
+        std::erase_if(lastTextOf_, [&](const auto& item) { return !entries_.contains(item.second); });
     ++frame_;
     if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
     // Trim to three quarters of both budgets in one go, so the sort runs rarely.
@@ -211,10 +305,7 @@ void TextureCache::endFrame() {
     for (const auto& [used, key] : ages) {
         if (entries_.size() <= budget_ * 3 / 4 && bytes_ <= byteBudget_ / 4 * 3) break;
         if (used + 1 >= frame_) break;  // never drop what the last frame drew
-        auto it = entries_.find(key);
-        if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-        bytes_ -= bytesOf(it->second.tex);
-        entries_.erase(it);
+        erase(key);
     }
     // The texts no entry names any more go with them.
     std::unordered_set<uint32_t> live;
@@ -224,3 +315,4 @@ void TextureCache::endFrame() {
 }
 
 }  // namespace tv::sdl
+

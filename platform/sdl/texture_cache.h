@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +25,15 @@ struct Texture {
     // A rectangle of the texture (its own pixels) where every pixel is opaque,
     // empty when none was found: what it hides of the nodes beneath it.
     SDL_Rect opaqueRect{};
+    // A strip of a flat colour (an SVG that is one filled rectangle), drawn
+    // repeated down the box at its own height instead of stretched: a few
+    // rows stand in for a full-size raster of the same pixels.
+    bool tiled = false;
 };
+
+// Draws `t` stretched to `dst` (a tiled strip repeated down it) at alpha `a`,
+// its colours multiplied by `shade`.
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade);
 
 // Textures for what the tree draws, kept between frames: a text is rasterised
 // once per (text, colours, font, size, wrap, alignment) and a picture once per
@@ -41,7 +50,10 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style);
+    // `owner` (the field that shows it) lets a text that the owner has
+    // replaced go at the end of the frame unless something else drew it in
+    // that frame: a typewriter's or a countdown's earlier texts do not pile up.
+    const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style, const void* owner = nullptr);
     // An image at its drawn physical size. An image that cannot be read is
     // logged once and then drawn as nothing.
     const Texture& image(const std::filesystem::path& file, int width, int height);
@@ -77,6 +89,8 @@ private:
         uint64_t lastUsed = 0;
     };
     const Texture* find(const Key& key);
+    // The flat colour of an SVG file (see flatSvgColour), looked at once per file.
+    std::optional<SDL_Color> flatColour(const std::filesystem::path& file);
     const Texture& store(const Key& key, SurfacePtr surface);
 
     SDL_Renderer* renderer_;
@@ -90,6 +104,11 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> interned_;
+    std::unordered_map<std::string, std::optional<SDL_Color>> flat_;
+    // The text each owner showed last, and the texts replaced this frame.
+    std::unordered_map<const void*, Key> lastTextOf_;
+    std::vector<Key> replaced_;
+    void erase(const Key& key);
     std::string scratch_;
     uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
     uint64_t frame_ = 0;

@@ -146,11 +146,13 @@ TEST(PackageCheck, RejectsSvgFeaturesTheRendererDrops) {
         else
             EXPECT_NE(bad.find(c.says), std::string::npos) << c.svg << " -> " << bad;
     }
+    // Loading lists the pictures without opening them; the check reads them.
     TempPackage pkg("svg");
     pkg.image("label", "<svg><text>x</text></svg>");
+    auto loaded = Package::loadFile(pkg.write(kOk));
     try {
-        Package::loadFile(pkg.write(kOk));
-        ADD_FAILURE() << "loaded";
+        loaded->checkImages();
+        ADD_FAILURE() << "passed the check";
     } catch (const PackageError& e) {
         EXPECT_NE(std::string(e.what()).find("label.svg"), std::string::npos) << e.what();
     }

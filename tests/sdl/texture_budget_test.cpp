@@ -25,6 +25,12 @@ TEST(TextureBudget, TextsThatChangeEveryFrameDoNotPileUp) {
     style.color = gui::Color{255, 255, 255, 255};
     field->setStyle(style);
     root.addChild(field);
+    // A label showing the typewriter's first text all along.
+    auto* label = new gui::TextField();
+    label->setSize(600, 60);
+    label->setStyle(style);
+    label->setText("柴");
+    root.addChild(label);
     engine::AppLoop loop;
     size_t most = 0;
     {
@@ -38,12 +44,13 @@ TEST(TextureBudget, TextsThatChangeEveryFrameDoNotPileUp) {
             host.draw();
             most = std::max(most, host.textures().bytes());
         }
-        // The whole run made far more than the kept screens' worth...
+        // The whole run made a text for every frame, the label's once...
         EXPECT_GT(host.textures().rasterisations(), 390u);
+        EXPECT_LE(host.textures().rasterisations(), 401u) << "the label's text was dropped while it showed";
     }
-    // ...and the cache never held more than eight 640x1136 screens, plus the
-    // frame being drawn.
-    EXPECT_LE(most, 9u * 640 * 1136 * 4);
+    // ...and the cache held the texts on screen, not the ones replaced: far
+    // less than one 640x1136 screen.
+    EXPECT_LE(most, 640u * 1136 * 4 / 2);
     gui::Root::reset();
 }
 

@@ -209,6 +209,10 @@ bool hasKind(const Node* n, Kind kind) {
 
 }  // namespace
 
+TEST_F(PackageContents, EveryPictureIsDrawnWhole) {
+    EXPECT_NO_THROW(package_->checkImages());
+}
+
 TEST_F(PackageContents, EveryBoundChildIsThereWithItsKind) {
     for (const Named& e : kBound) {
         std::string where = std::string(e.component) + "/" + e.path;
