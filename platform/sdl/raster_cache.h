@@ -42,6 +42,9 @@ public:
     };
     const Counts& counts() const { return counts_; }
     const std::filesystem::path& dir() const { return dir_; }
+    // False once a raster could not be stored: what is dropped must then be
+    // rasterised again.
+    bool writable() const { return writable_; }
 
     // Where the raster of this content at this size is kept.
     std::filesystem::path fileFor(std::string_view svg, int width, int height) const;

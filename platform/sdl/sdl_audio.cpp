@@ -57,12 +57,6 @@ void SdlAudio::refresh() {
 }
 
 void SdlAudio::open() {
-    if (!synthesised_) {
-        for (int i = 0; i < sound::kEffectCount; ++i)
-            effects_[i] = sound::synthesizeEffect(static_cast<sound::Effect>(i));
-        campfire_ = sound::synthesizeCampfire();
-        synthesised_ = true;
-    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::logf("audio: no sound ({})", SDL_GetError());
         openFailed_ = true;
@@ -84,6 +78,15 @@ void SdlAudio::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         openFailed_ = true;
         return;
+    }
+    // Made only once a device plays them (a machine without one keeps no
+    // sound it cannot play); the device stays paused, so its callback does
+    // not run meanwhile.
+    if (!synthesised_) {
+        for (int i = 0; i < sound::kEffectCount; ++i)
+            effects_[i] = sound::synthesizeEffect(static_cast<sound::Effect>(i));
+        campfire_ = sound::synthesizeCampfire();
+        synthesised_ = true;
     }
     mixer_.stopAll();
     played_ = 0;

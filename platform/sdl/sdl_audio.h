@@ -34,6 +34,8 @@ public:
     bool ambiencePlaying() const;
     // Effects started since the device opened, for tests.
     int effectsPlayed() const { return played_; }
+    // Whether the sounds have been synthesised (only once a device opened).
+    bool soundsMade() const { return synthesised_; }
 
 private:
     bool wanted() const;

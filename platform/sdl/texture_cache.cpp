@@ -7,12 +7,16 @@
 
 #include "platform/engine/log.h"
 #include "platform/sdl/image_loader.h"
+#include "platform/sdl/raster_cache.h"
 
 namespace tv::sdl {
 
 namespace {
 
 enum Kind : uint32_t { TextKind = 1, SvgKind, BitmapKind, ShapeKind };
+
+// A quarter of a phone-sized screen: backgrounds and full-screen art.
+constexpr size_t kLargePicture = 512u << 10;
 
 size_t bytesOf(const Texture& t) {
     return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
@@ -290,6 +294,18 @@ void TextureCache::endFrame() {
         if (!named) std::erase_if(interned_, [&](const auto& item) { return item.second == key.id; });
     }
     replaced_.clear();
+    // A large picture (a screen's background) the frame did not draw goes
+    // now when the raster cache keeps its pixels: it comes back in about a
+    // millisecond if its screen opens again, and a start moving on from the
+    // story to the camp never holds both backgrounds at once.
+    if (RasterCache* cache = rasterCache(); cache && cache->writable()) {
+        std::vector<Key> unseen;
+        for (const auto& [key, e] : entries_)
+            if (key.kind == SvgKind && !e.tex.tiled && e.lastUsed != frame_ && bytesOf(e.tex) >= kLargePicture)
+                unseen.push_back(key);
+        for (const Key& key : unseen)
+            erase(key);
+    }
     // Owners come and go with their screens; what they last showed is only
     // worth remembering while it is kept.
     if (lastTextOf_.size() > 4 * entries_.size() + 256)

@@ -184,5 +184,45 @@ TEST_F(RasterCacheTest, AFolderPastItsBudgetDropsTheOldestRasters) {
     EXPECT_TRUE(fs::exists(run().fileFor(svgs[3], 100, 100)));
 }
 
+// A background the frame did not draw is let go when the raster cache can
+// bring it back (then it comes back with the same pixels), and kept without
+// one; a small picture is kept either way.
+TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) {
+    fs::create_directories(dir);
+    const fs::path background = dir / "background.svg", button = dir / "button.svg";
+    put(background, art("#e08020"));
+    put(button, art("#2060e0"));
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+    ASSERT_TRUE(renderer);
+    auto readBack = [&](const Texture& t) {
+        SDL_Rect whole{0, 0, 64, 64};
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        drawTexture(renderer, t, whole, 255, 255);
+        SDL_RenderFlush(renderer);
+        return std::string(static_cast<const char*>(canvas->pixels), 64 * 64 * 4);
+    };
+    for (const bool cached : {false, true}) {
+        setRasterCache(cached ? std::make_unique<RasterCache>(dir / "rasters") : nullptr);
+        TextureCache textures(renderer);
+        const std::string first = readBack(textures.image(background, 480, 360));
+        textures.image(button, 40, 30);
+        textures.endFrame();
+        EXPECT_EQ(textures.size(), 2u) << "what the frame drew stays";
+        textures.endFrame();  // a frame drawing neither
+        EXPECT_EQ(textures.size(), cached ? 1u : 2u) << cached;
+        const uint64_t made = textures.rasterisations();
+        EXPECT_EQ(readBack(textures.image(background, 480, 360)), first) << cached;
+        textures.image(button, 40, 30);
+        EXPECT_EQ(textures.rasterisations(), made + (cached ? 1 : 0)) << cached;
+        if (cached) {
+            EXPECT_EQ(rasterCache()->counts().hits, 1u);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
 }  // namespace
 }  // namespace tv::sdl

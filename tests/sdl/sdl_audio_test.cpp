@@ -107,6 +107,21 @@ TEST_F(SdlAudioDevice, OpensOnlyWhileASoundSettingIsOnAndFollowsTheirChanges) {
     EXPECT_FALSE(audio.deviceOpen());
 }
 
+// A machine without a sound device keeps no sounds it could never play (the
+// campfire's loop alone is half a megabyte); they are made once one opens.
+TEST_F(SdlAudioDevice, SoundsAreMadeOnlyOnceADeviceOpens) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SdlAudio audio(SdlAudio::Mode::Audible);
+        EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_FALSE(audio.soundsMade());
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio(SdlAudio::Mode::Audible);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.soundsMade());
+}
+
 TEST_F(SdlAudioDevice, ClosesInTheBackgroundAndOnQuitAndReopensInFront) {
     sound::setAmbience(true);
     SdlAudio audio(SdlAudio::Mode::Audible);
