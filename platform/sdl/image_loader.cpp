@@ -199,14 +199,17 @@ SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::
     return loaded;
 }
 
+std::string readArt(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(fmt::format("cannot open image {}: {}", file.string(), std::strerror(errno)));
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw std::runtime_error(fmt::format("cannot read image {}", file.string()));
+    return bytes;
+}
+
 SurfacePtr loadImage(const std::filesystem::path& file, int width, int height) {
     if (isSvg(file)) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            throw std::runtime_error(
-                fmt::format("cannot open image {}: {}", file.string(), std::strerror(errno)));
-        std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) throw std::runtime_error(fmt::format("cannot read image {}", file.string()));
+        const std::string svg = readArt(file);
         if (RasterCache* cache = rasterCache()) return cache->load(svg, width, height, file);
         return rasteriseSvg(svg, width, height, file);
     }

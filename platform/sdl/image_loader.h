@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/sdl/text_raster.h"
@@ -19,6 +20,10 @@ SurfacePtr loadImage(const std::filesystem::path& file, int width, int height);
 SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::filesystem::path& source);
 
 bool isSvg(const std::filesystem::path& file);
+
+// The bytes of an art file; throws std::runtime_error naming it when it
+// cannot be read.
+std::string readArt(const std::filesystem::path& file);
 
 // An SVG that is nothing but one rectangle filling its whole view in one flat
 // colour (a veil that dims the screen) looks the same at every size: the

@@ -20,12 +20,14 @@
 #include "platform/engine/atomic_file.h"
 #include "platform/engine/log.h"
 #include "platform/sdl/image_loader.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace tv::sdl {
 namespace {
 
-// Version 1 of the layout; the bytes also tell a file of another byte order.
-constexpr char kMagic[8] = {'T', 'V', 'R', 'A', 'S', 'T', 0, 1};
+// Version 2 of the layout (the opaque rectangle joined the header); the
+// bytes also tell a file of another byte order.
+constexpr char kMagic[8] = {'T', 'V', 'R', 'A', 'S', 'T', 0, 2};
 constexpr int kMaxSide = 16384;
 // A hit refreshes the file's time at most this often, so the least recently
 // used rasters are the ones trimmed without a write on every start.
@@ -40,8 +42,9 @@ struct Header {
     int32_t askedWidth, askedHeight;
     int32_t width, height;
     uint64_t pixelHash;
+    int32_t opaqueX, opaqueY, opaqueW, opaqueH;  // where every pixel is opaque
 };
-static_assert(sizeof(Header) == 56);
+static_assert(sizeof(Header) == 72);
 
 uint32_t rasteriserVersion() {
     const SDL_version* v = IMG_Linked_Version();
@@ -109,35 +112,87 @@ SurfacePtr RasterCache::load(std::string_view svg, int width, int height,
     return fresh;
 }
 
-SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize,
-                             int width, int height) {
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) return nullptr;
-    struct stat st {};
-    Header h{};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(in.fd, &h, sizeof h)) return nullptr;
+namespace {
+
+// The file's header when it names this content at this size and its length
+// matches, else nothing.
+bool usableHeader(int fd, Header& h, struct stat& st, uint64_t contentHash, uint64_t contentSize, int width,
+                  int height) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd, &h, sizeof h)) return false;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.rasteriser != rasteriserVersion() ||
         h.contentHash != contentHash || h.contentSize != contentSize || h.askedWidth != width ||
         h.askedHeight != height || h.width <= 0 || h.height <= 0 || h.width > kMaxSide ||
-        h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4 || SDL_ISPIXELFORMAT_FOURCC(h.format)) {
-        return nullptr;
+        h.height > kMaxSide || h.format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
     }
-    const size_t rowBytes = static_cast<size_t>(h.width) * 4;
-    const size_t pixelBytes = rowBytes * static_cast<size_t>(h.height);
-    if (static_cast<uint64_t>(st.st_size) != sizeof h + pixelBytes) return nullptr;
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, h.width, h.height, 32, h.format));
-    if (!surface) return nullptr;
-    // 32-bit rows are never padded, so the pixels are read in place.
-    if (static_cast<size_t>(surface->pitch) != rowBytes || !readAll(in.fd, surface->pixels, pixelBytes))
-        return nullptr;
-    if (XXH3_64bits(surface->pixels, pixelBytes) != h.pixelHash) return nullptr;
-    if (time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
+    const uint64_t pixelBytes = static_cast<uint64_t>(h.width) * 4 * static_cast<uint64_t>(h.height);
+    return static_cast<uint64_t>(st.st_size) == sizeof h + pixelBytes;
+}
+
+}  // namespace
+
+SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize,
+                             int width, int height) {
+    SurfacePtr surface;
+    Place place = [&](const Stored& s, int* pitch) -> void* {
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surface) return nullptr;
+        *pitch = surface->pitch;
+        return surface->pixels;
+    };
+    Done done = [&](bool whole) {
+        if (!whole) surface.reset();
+    };
+    if (!readTo(file, contentHash, contentSize, width, height, place, done)) return nullptr;
     return surface;
+}
+
+bool RasterCache::readInto(std::string_view svg, int width, int height, const Place& place, const Done& done) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const uint64_t contentHash = XXH3_64bits(svg.data(), svg.size());
+    if (!readTo(fileIn(dir_, contentHash, width, height), contentHash, svg.size(), width, height, place, done))
+        return false;
+    ++counts_.hits;
+    return true;
+}
+
+bool RasterCache::readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
+                         int height, const Place& place, const Done& done) {
+    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return false;
+    struct stat st {};
+    Header h{};
+    if (!usableHeader(in.fd, h, st, contentHash, contentSize, width, height)) return false;
+    Stored stored{h.width, h.height, SDL_Rect{h.opaqueX, h.opaqueY, h.opaqueW, h.opaqueH}};
+    int pitch = 0;
+    auto* pixels = static_cast<char*>(place(stored, &pitch));
+    if (!pixels) return false;
+    const size_t rowBytes = static_cast<size_t>(h.width) * 4;
+    bool whole = pitch >= static_cast<int>(rowBytes);
+    XXH3_state_t* state = XXH3_createState();
+    whole = whole && state && XXH3_64bits_reset(state) == XXH_OK;
+    // Rows go straight to their place; the hash is over the file's pixels.
+    if (whole && static_cast<size_t>(pitch) == rowBytes) {
+        const size_t bytes = rowBytes * static_cast<size_t>(h.height);
+        whole = readAll(in.fd, pixels, bytes) && XXH3_64bits_update(state, pixels, bytes) == XXH_OK;
+    } else {
+        for (int y = 0; whole && y < h.height; ++y) {
+            char* row = pixels + static_cast<ptrdiff_t>(pitch) * y;
+            whole = readAll(in.fd, row, rowBytes) && XXH3_64bits_update(state, row, rowBytes) == XXH_OK;
+        }
+    }
+    whole = whole && XXH3_64bits_digest(state) == h.pixelHash;
+    if (state) XXH3_freeState(state);
+    done(whole);
+    if (!whole) return false;
+    if (time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
+    return true;
 }
 
 void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
                         uint64_t contentSize, int width, int height) {
-    if (!writable_ || SDL_BYTESPERPIXEL(surface.format->format) != 4) return;
+    if (!writable_ || surface.format->format != SDL_PIXELFORMAT_ARGB8888) return;
     const size_t rowBytes = static_cast<size_t>(surface.w) * 4;
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
@@ -149,6 +204,11 @@ void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& su
     h.askedHeight = height;
     h.width = surface.w;
     h.height = surface.h;
+    const SDL_Rect opaque = opaqueRectOf(surface);
+    h.opaqueX = opaque.x;
+    h.opaqueY = opaque.y;
+    h.opaqueW = opaque.w;
+    h.opaqueH = opaque.h;
     std::string bytes(sizeof h + rowBytes * static_cast<size_t>(surface.h), '\0');
     char* pixels = bytes.data() + sizeof h;
     for (int y = 0; y < surface.h; ++y) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -35,6 +36,23 @@ public:
     // std::runtime_error as rasteriseSvg does when the art cannot be read.
     SurfacePtr load(std::string_view svg, int width, int height, const std::filesystem::path& source);
 
+    // What a stored raster's header tells before its pixels are read: its
+    // size and the rectangle where every pixel is opaque (empty when none).
+    struct Stored {
+        int width = 0, height = 0;
+        SDL_Rect opaque{};
+    };
+    // Where the pixels of a stored raster go: rows of width * 4 bytes,
+    // *pitch apart; null declines the file. `done` hears whether they
+    // arrived whole and unchanged.
+    using Place = std::function<void*(const Stored&, int* pitch)>;
+    using Done = std::function<void(bool whole)>;
+    // The raster of `svg` at width x height read from its file straight into
+    // the memory `place` gives (a texture's own pixels), with no surface in
+    // between. False when there is no usable file or `place` declined; then
+    // load() makes it.
+    bool readInto(std::string_view svg, int width, int height, const Place& place, const Done& done);
+
     struct Counts {
         uint64_t hits = 0;        // drawn from the folder
         uint64_t rasterised = 0;  // no usable file: rasterised (and stored, when the folder allows)
@@ -52,6 +70,8 @@ public:
 private:
     SurfacePtr read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
                     int height);
+    bool readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
+                int height, const Place& place, const Done& done);
     void write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
                uint64_t contentSize, int width, int height);
     void trim(const std::filesystem::path& keep);

@@ -49,7 +49,7 @@ bool rectOpaque(const SDL_Surface& s, const SDL_Rect& r) {
 // one at a time while they cross a pixel that is not opaque (a rounded
 // corner). A rounded window's inside, a picture's solid middle; not always
 // the largest one there is, and empty when a hole is left inside.
-SDL_Rect findOpaqueRect(const SDL_Surface& s) {
+SDL_Rect findOpaqueRectIn(const SDL_Surface& s) {
     if (s.w <= 0 || s.h <= 0) return {};
     const int cx = s.w / 2, cy = s.h / 2;
     auto alphaAt = [&](int x, int y) {
@@ -81,6 +81,10 @@ SDL_Rect findOpaqueRect(const SDL_Surface& s) {
 
 }  // namespace
 
+SDL_Rect opaqueRectOf(const SDL_Surface& s) {
+    return findOpaqueRectIn(s);
+}
+
 size_t TextureCache::KeyHash::operator()(const Key& k) const {
     uint64_t h = 1469598103934665603ull;
     for (uint64_t v : {uint64_t{k.kind}, uint64_t{k.id}, static_cast<uint64_t>(static_cast<uint32_t>(k.a)),
@@ -103,6 +107,9 @@ TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBud
             SDL_BYTESPERPIXEL(format) == 4)
             screenFormat_ = format;
     }
+    SDL_RendererInfo info{};
+    softwareRenderer_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 TextureCache::~TextureCache() {
@@ -143,7 +150,7 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
         surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (surface) {
         SDL_Rect whole{0, 0, surface->w, surface->h};
-        e.tex.opaqueRect = findOpaqueRect(*surface);
+        e.tex.opaqueRect = findOpaqueRectIn(*surface);
         e.tex.opaque = !SDL_RectEmpty(&whole) && SDL_RectEquals(&e.tex.opaqueRect, &whole);
         if (e.tex.opaque && screenFormat_ == SDL_PIXELFORMAT_RGB888) {
             // Opaque ARGB8888 rows are already RGB888 byte for byte (the
@@ -229,6 +236,8 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
     }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
     if (const Texture* t = find(key)) return *t;
+    if (svg)
+        if (const Texture* t = fromRasterCache(key, file)) return *t;
     SurfacePtr surface;
     try {
         surface = loadImage(file, width, height);
@@ -243,6 +252,52 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
             surface = std::move(scaled);
     }
     return store(key, std::move(surface));
+}
+
+const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesystem::path& file) {
+    RasterCache* cache = rasterCache();
+    if (!cache || !softwareRenderer_) return nullptr;
+    std::string svg;
+    try {
+        svg = readArt(file);
+    } catch (const std::exception&) {
+        return nullptr;  // loadImage says why
+    }
+    Texture tex;
+    auto place = [&](const RasterCache::Stored& s, int* pitch) -> void* {
+        SDL_Rect whole{0, 0, s.width, s.height};
+        tex.opaqueRect = s.opaque;
+        tex.opaque = SDL_RectEquals(&s.opaque, &whole);
+        // An opaque raster in another screen format needs converting: the surface way.
+        if (tex.opaque && screenFormat_ != SDL_PIXELFORMAT_RGB888) return nullptr;
+        // Opaque ARGB8888 rows are RGB888 byte for byte (the fourth byte is not shown).
+        tex.texture = SDL_CreateTexture(renderer_, tex.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+        void* pixels = nullptr;
+        if (tex.texture && SDL_LockTexture(tex.texture, nullptr, &pixels, pitch) != 0) pixels = nullptr;
+        if (!pixels && tex.texture) {
+            SDL_DestroyTexture(tex.texture);
+            tex.texture = nullptr;
+        }
+        tex.width = s.width;
+        tex.height = s.height;
+        return pixels;
+    };
+    auto done = [&](bool whole) {
+        SDL_UnlockTexture(tex.texture);
+        if (!whole) {
+            SDL_DestroyTexture(tex.texture);
+            tex.texture = nullptr;
+        }
+    };
+    if (!cache->readInto(svg, key.a, key.b, place, done) || !tex.texture) return nullptr;
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    Entry e;
+    e.tex = tex;
+    e.lastUsed = frame_;
+    ++rasterisations_;
+    bytes_ += bytesOf(e.tex);
+    return &entries_.insert_or_assign(key, e).first->second.tex;
 }
 
 const Texture& TextureCache::shape(const ShapeSpec& s) {

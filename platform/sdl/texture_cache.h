@@ -31,6 +31,10 @@ struct Texture {
     bool tiled = false;
 };
 
+// A large rectangle of an ARGB8888 surface where every pixel is opaque (a
+// rounded window's inside), empty when none is found.
+SDL_Rect opaqueRectOf(const SDL_Surface& s);
+
 // Draws `t` stretched to `dst` (a tiled strip repeated down it) at alpha `a`,
 // its colours multiplied by `shade`.
 void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade);
@@ -92,6 +96,9 @@ private:
     // The flat colour of an SVG file (see flatSvgColour), looked at once per file.
     std::optional<SDL_Color> flatColour(const std::filesystem::path& file);
     const Texture& store(const Key& key, SurfacePtr surface);
+    // An SVG's raster read from the raster cache straight into a texture,
+    // with no surface in between; null when the cache has no usable file.
+    const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file);
 
     SDL_Renderer* renderer_;
     size_t budget_;
@@ -111,6 +118,8 @@ private:
     void erase(const Key& key);
     std::string scratch_;
     uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
+    // SDL's software renderer: a locked texture is its own pixels.
+    bool softwareRenderer_ = false;
     uint64_t frame_ = 0;
     uint64_t rasterisations_ = 0;
 };

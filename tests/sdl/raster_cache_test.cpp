@@ -108,7 +108,7 @@ TEST_F(RasterCacheTest, ADamagedOrStaleFileIsIgnoredAndReplaced) {
     const fs::path file = run().fileFor(svg, 64, 48);
     run().load(svg, 64, 48, "art.svg");
     const std::string good = bytesOf(file);
-    ASSERT_GT(good.size(), 56u + 64 * 48 * 4 - 1);
+    ASSERT_EQ(good.size(), 72u + 64 * 48 * 4);
     auto patched = [&](size_t at, char value) {
         std::string b = good;
         b[at] = value;
@@ -124,7 +124,7 @@ TEST_F(RasterCacheTest, ADamagedOrStaleFileIsIgnoredAndReplaced) {
         {"longer", good + "x"},
         {"garbage", std::string(good.size(), '\x5a')},
         {"a pixel changed", patched(good.size() - 100, static_cast<char>(good[good.size() - 100] ^ 0x40))},
-        {"another layout version", patched(7, 2)},
+        {"the layout before the opaque area was kept", patched(7, 1)},
         {"another rasteriser", patched(8, static_cast<char>(good[8] + 1))},
         {"another width inside", patched(40, static_cast<char>(good[40] + 1))},
     };
@@ -207,14 +207,20 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
     for (const bool cached : {false, true}) {
         setRasterCache(cached ? std::make_unique<RasterCache>(dir / "rasters") : nullptr);
         TextureCache textures(renderer);
-        const std::string first = readBack(textures.image(background, 480, 360));
+        const Texture& drawn = textures.image(background, 480, 360);
+        const SDL_Rect opaque = drawn.opaqueRect;
+        const std::string first = readBack(drawn);
         textures.image(button, 40, 30);
         textures.endFrame();
         EXPECT_EQ(textures.size(), 2u) << "what the frame drew stays";
         textures.endFrame();  // a frame drawing neither
         EXPECT_EQ(textures.size(), cached ? 1u : 2u) << cached;
         const uint64_t made = textures.rasterisations();
-        EXPECT_EQ(readBack(textures.image(background, 480, 360)), first) << cached;
+        // Read straight into a texture, its opaque area from the file's header.
+        const Texture& again = textures.image(background, 480, 360);
+        EXPECT_TRUE(SDL_RectEquals(&again.opaqueRect, &opaque)) << cached;
+        EXPECT_FALSE(SDL_RectEmpty(&opaque));
+        EXPECT_EQ(readBack(again), first) << cached;
         textures.image(button, 40, 30);
         EXPECT_EQ(textures.rasterisations(), made + (cached ? 1 : 0)) << cached;
         if (cached) {
