@@ -51,7 +51,6 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.XDG_DATA_HOME = "/persist";
-    ENV.XDG_CACHE_HOME = "/tmp/cache";  // rasters are remade in each page's memory
     // ?renderer=opengles2 (or software) forces SDL's renderer, as
     // SDL_RENDER_DRIVER does on the desktop.
     var renderer = new URLSearchParams(location.search).get("renderer");

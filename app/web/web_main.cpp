@@ -20,6 +20,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace {
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
     try {
         app::Options options = app::parseOptions(args);
         app::applyOptions(options);
+        // A page's files live in its memory and are gone on reload: a raster
+        // cache there would only hold each picture twice.
+        sdl::setRasterCache(nullptr);
         auto clock = std::make_unique<engine::VirtualClock>();
         web->clock = clock.get();
         engine::setClock(std::move(clock));
