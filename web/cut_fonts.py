@@ -32,8 +32,8 @@ def characters(root: Path) -> set[str]:
     return {c for c in chars if ord(c) >= 0x20 and c not in "\u200d\ufe0f\ufe0e"}
 
 
-def open_face(spec: str) -> tuple[str, int]:
-    file, _, index = spec.partition(":")
+def open_face(face: str) -> tuple[str, int]:
+    file, _, index = face.partition(":")
     return file, int(index or 0)
 
 
