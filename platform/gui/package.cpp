@@ -1,9 +1,5 @@
 #include "platform/gui/package.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <fstream>
 #include <iterator>
 
@@ -22,7 +18,11 @@
 
 namespace tv::gui {
 
-void readPackageFile(Package& pkg, const std::filesystem::path& file);
+// In package_reader.cpp: listing a file's components (and, when whole, reading
+// them all), reading one on its first use, and reading every one left.
+void readPackageFile(Package& pkg, const std::filesystem::path& file, bool whole);
+void readComponentOnUse(const Package& pkg, ComponentDef& def);
+void readAllComponents(const Package& pkg);
 
 namespace {
 struct Registry {
@@ -51,7 +51,7 @@ void Package::setUiRoot(std::filesystem::path folder) {
 std::unique_ptr<Package> Package::loadFile(const std::filesystem::path& file) {
     std::unique_ptr<Package> pkg(new Package);
     pkg->file_ = file;
-    readPackageFile(*pkg, file);
+    readPackageFile(*pkg, file, true);
     return pkg;
 }
 
@@ -61,12 +61,7 @@ Package& Package::addPackage(std::string_view name) {
     std::unique_ptr<Package> pkg(new Package);
     pkg->name_ = std::string(name);
     pkg->file_ = file;
-    readPackageFile(*pkg, file);
-    // Reading leaves the parsed JSON's memory free but held; handing it back
-    // now keeps it out of the footprint of every screen after.
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    readPackageFile(*pkg, file, false);
     if (getById(pkg->id_))
         throw PackageError(file, "", "",
                            fmt::format("package id '{}' is already used by another package", pkg->id_));
@@ -159,6 +154,10 @@ std::vector<std::string> Package::componentNames() const {
     for (auto& c : components_)
         out.push_back(c->name);
     return out;
+}
+
+void Package::checkComponents() const {
+    readAllComponents(*this);
 }
 
 void Package::checkImages() const {
@@ -344,7 +343,8 @@ private:
     const Package& pkg_;
 };
 
-Component* Package::instantiate(const ComponentDef& def) const {
+Component* Package::instantiate(ComponentDef& def) const {
+    readComponentOnUse(*this, def);
     return PackageBuilder(*this).component(def);
 }
 

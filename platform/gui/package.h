@@ -33,9 +33,17 @@ private:
 
 // A package of components read from <uiRoot>/<name>/package.json, with its
 // pictures in <uiRoot>/<name>/images/ (NAME.svg or NAME.png). The format is
-// described in resources/ui/README.md. Loading checks everything (kinds,
-// properties, colours, child names, instances, transition targets, pictures)
-// and throws PackageError on the first fault.
+// described in resources/ui/README.md.
+//
+// Adding a package checks the file's JSON, its own properties and each
+// component's name and id, and lists its pictures; a component's own text is
+// read and checked (kinds, properties, colours, child names, instances,
+// transition targets, pictures) the first time it is made, so a start pays
+// only for the components it shows. A fault throws PackageError, from the
+// load or from the first making of the broken component (and again from
+// every later one); the other components keep working. checkComponents()
+// reads them all, as loadFile() does. One thread only: making a component
+// may read it.
 class Package {
 public:
     ~Package();
@@ -51,11 +59,12 @@ public:
     static std::filesystem::path uiRoot();
     static void setUiRoot(std::filesystem::path folder);
 
-    // Reads and checks a package file without registering it.
+    // Reads and checks a package file whole (every component) without
+    // registering it.
     static std::unique_ptr<Package> loadFile(const std::filesystem::path& file);
 
     // A new instance of a component, or null when the package or the component
-    // is unknown.
+    // is unknown; PackageError when the component is broken.
     static Component* createObject(std::string_view packageName, std::string_view componentName);
     // "ui://" + package id + item id; null when it names nothing loaded.
     static Component* createObjectFromURL(std::string_view url);
@@ -80,10 +89,14 @@ public:
     // refuses such a picture when it rasterises it); the tests of the
     // shipped art call this.
     void checkImages() const;
+    // Reads every component not read yet and throws PackageError for the
+    // first fault, as a load of the whole file would: the tests and the data
+    // check run it on the shipped package.
+    void checkComponents() const;
 
 private:
     Package();
-    Component* instantiate(const ComponentDef& def) const;
+    Component* instantiate(ComponentDef& def) const;
     friend class PackageReader;
     friend class PackageBuilder;
 
@@ -92,9 +105,12 @@ private:
     std::filesystem::path file_;
     std::filesystem::path imageDir_;
     std::vector<std::unique_ptr<ComponentDef>> components_;
-    std::map<std::string, const ComponentDef*, std::less<>> byName_;
-    std::map<std::string, const ComponentDef*, std::less<>> byId_;
+    std::map<std::string, ComponentDef*, std::less<>> byName_;
+    std::map<std::string, ComponentDef*, std::less<>> byId_;
     std::map<std::string, std::filesystem::path, std::less<>> images_;
+    // The file's text, kept while a component is still to be read.
+    mutable std::string text_;
+    mutable size_t unread_ = 0;
 };
 
 }  // namespace tv::gui

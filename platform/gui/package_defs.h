@@ -1,6 +1,8 @@
 #pragma once
 // The parsed, checked form of a package file; only the package's own sources
 // include this.
+#include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +77,23 @@ struct TransitionDef {
     float frameRate = 0;  // steps a second; 0 moves on every frame
 };
 
+struct ImageUse {
+    std::string name, comp, path;
+};
+
+// A component is listed when its package loads (name, id, where its text lies
+// in the file) and read on its first use: its JSON parsed and checked, then
+// linked to the components it places (each read in turn) and to its pictures.
 struct ComponentDef {
+    enum class State { Listed, Read, Linking, Ready, Broken };
+
     std::string name;
     std::string id;
     std::string url;
+    size_t begin = 0, end = 0;  // its object's bytes in the package file
+    State state = State::Listed;
+    std::exception_ptr error;  // Broken: the fault its reading met, thrown again on every use
+    std::vector<ImageUse> imageUses;  // from reading until linking
     NodeDef root;
     std::vector<TransitionDef> transitions;
 };

@@ -1,11 +1,13 @@
 // Reading and checking a package file. Every fault names the file, the
 // component and the child path, and says what was expected.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -66,23 +68,404 @@ bool validName(std::string_view s) {
     });
 }
 
+// ---- listing a file without building its document --------------------------
+//
+// One pass over the text checks that it is JSON and finds the top-level
+// members and, in the "components" array, each component's bytes with its
+// "name" and "id". Strings are walked escape by escape, so a brace or a quote
+// inside a text never ends a component early. The pass accepts what the JSON
+// parser accepts (the rules below are the parser's: whitespace, numbers,
+// literals, escapes, surrogate pairs, UTF-8); where it refuses the text, the
+// parser is asked for its message, so a broken file says what it always said.
+
+struct ListedComponent {
+    size_t begin = 0, end = 0;
+    bool object = false;
+    std::optional<std::string_view> name, id;  // their JSON values, as written
+};
+
+struct ListedFile {
+    bool object = false;  // the file holds an object (else it is left to the parser whole)
+    std::string skeleton;  // that object with its "components" arrays emptied
+    std::vector<ListedComponent> components;  // those of the last "components" member
+};
+
+// A JSON string's text, unquoted; false when it is not one.
+bool decodeString(std::string_view raw, std::string& out) {
+    if (raw.find('\\') == std::string_view::npos) {
+        out.assign(raw.substr(1, raw.size() - 2));
+        return true;
+    }
+    try {
+        out = json::parse(raw).get<std::string>();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+class PackageScanner {
+public:
+    explicit PackageScanner(std::string_view text) : s_(text) {}
+
+    // False when the text is not JSON; at() then says where the pass stopped.
+    bool scan(ListedFile& out) {
+        if (s_.starts_with("\xEF\xBB\xBF")) i_ = 3;  // the parser skips a byte order mark too
+        skipSpace();
+        if (peek() != '{') {
+            if (!value()) return false;
+            skipSpace();
+            return i_ == s_.size();
+        }
+        out.object = true;
+        size_t copied = 0;
+        ++i_;
+        skipSpace();
+        if (peek() == '}') {
+            ++i_;
+        } else {
+            for (;;) {
+                std::string key;
+                if (!memberKey(key)) return false;
+                const size_t valueBegin = i_;
+                // Of repeated members the parser keeps the last: so does the list.
+                if (key == "components") out.components.clear();
+                if (key == "components" && peek() == '[') {
+                    if (!componentList(out.components)) return false;
+                    out.skeleton.append(s_.substr(copied, valueBegin - copied)).append("[]");
+                    copied = i_;
+                } else if (!value()) {
+                    return false;
+                }
+                skipSpace();
+                if (peek() == ',') {
+                    ++i_;
+                    skipSpace();
+                    continue;
+                }
+                if (peek() != '}') return false;
+                ++i_;
+                break;
+            }
+        }
+        out.skeleton.append(s_.substr(copied, i_ - copied));
+        skipSpace();
+        return i_ == s_.size();
+    }
+
+    size_t at() const { return i_; }
+
+private:
+    char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    void skipSpace() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+            ++i_;
+    }
+
+    // A key, its colon and the space after: at the member's value.
+    bool memberKey(std::string& key) {
+        const size_t begin = i_;
+        if (!string() || !decodeString(s_.substr(begin, i_ - begin), key)) return false;
+        skipSpace();
+        if (peek() != ':') return false;
+        ++i_;
+        skipSpace();
+        return true;
+    }
+
+    bool componentList(std::vector<ListedComponent>& list) {
+        ++i_;
+        skipSpace();
+        if (peek() == ']') {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            ListedComponent c;
+            c.begin = i_;
+            if (peek() == '{') {
+                c.object = true;
+                if (!componentMembers(c)) return false;
+            } else if (!value()) {
+                return false;
+            }
+            c.end = i_;
+            list.push_back(c);
+            skipSpace();
+            if (peek() == ']') {
+                ++i_;
+                return true;
+            }
+            if (peek() != ',') return false;
+            ++i_;
+            skipSpace();
+        }
+    }
+
+    bool componentMembers(ListedComponent& c) {
+        ++i_;
+        skipSpace();
+        if (peek() == '}') {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            std::string key;
+            if (!memberKey(key)) return false;
+            const size_t valueBegin = i_;
+            if (!value()) return false;
+            if (key == "name") c.name = s_.substr(valueBegin, i_ - valueBegin);
+            if (key == "id") c.id = s_.substr(valueBegin, i_ - valueBegin);
+            skipSpace();
+            if (peek() == '}') {
+                ++i_;
+                return true;
+            }
+            if (peek() != ',') return false;
+            ++i_;
+            skipSpace();
+        }
+    }
+
+    // One whole value of any depth, with a stack of what is open rather than
+    // recursion, so no nesting can exhaust the call stack.
+    bool value() {
+        open_.clear();
+        for (;;) {
+            skipSpace();
+            switch (peek()) {
+                case '{':
+                    ++i_;
+                    skipSpace();
+                    if (peek() == '}') {
+                        ++i_;
+                        break;
+                    }
+                    open_.push_back('}');
+                    if (!objectKey()) return false;
+                    continue;
+                case '[':
+                    ++i_;
+                    skipSpace();
+                    if (peek() == ']') {
+                        ++i_;
+                        break;
+                    }
+                    open_.push_back(']');
+                    continue;
+                case '"':
+                    if (!string()) return false;
+                    break;
+                case 't':
+                    if (!word("true")) return false;
+                    break;
+                case 'f':
+                    if (!word("false")) return false;
+                    break;
+                case 'n':
+                    if (!word("null")) return false;
+                    break;
+                default:
+                    if (!number()) return false;
+                    break;
+            }
+            // A value ended: close what ends with it, then on to the next value.
+            for (;;) {
+                if (open_.empty()) return true;
+                skipSpace();
+                const char c = peek();
+                if (c == open_.back()) {
+                    ++i_;
+                    open_.pop_back();
+                    continue;
+                }
+                if (c != ',') return false;
+                ++i_;
+                if (open_.back() == '}') {
+                    skipSpace();
+                    if (!objectKey()) return false;
+                }
+                break;
+            }
+        }
+    }
+
+    bool objectKey() {
+        if (!string()) return false;
+        skipSpace();
+        if (peek() != ':') return false;
+        ++i_;
+        return true;
+    }
+
+    bool word(std::string_view w) {
+        if (s_.substr(i_, w.size()) != w) return false;
+        i_ += w.size();
+        return true;
+    }
+
+    bool digits() {
+        if (!std::isdigit(static_cast<unsigned char>(peek()))) return false;
+        while (std::isdigit(static_cast<unsigned char>(peek())))
+            ++i_;
+        return true;
+    }
+
+    bool number() {
+        const size_t begin = i_;
+        if (peek() == '-') ++i_;
+        const size_t intBegin = i_;
+        if (peek() == '0') {
+            ++i_;
+        } else if (!digits()) {
+            return false;
+        }
+        const size_t intEnd = i_;
+        if (peek() == '.') {
+            ++i_;
+            if (!digits()) return false;
+        }
+        const size_t mantissaEnd = i_;
+        long exponent = 0;
+        if (peek() == 'e' || peek() == 'E') {
+            ++i_;
+            const bool negative = peek() == '-';
+            if (peek() == '+' || peek() == '-') ++i_;
+            const size_t expBegin = i_;
+            if (!digits()) return false;
+            for (size_t k = expBegin; k < i_ && exponent < 100000; ++k)
+                exponent = exponent * 10 + (s_[k] - '0');
+            if (negative) exponent = -exponent;
+        }
+        return fitsADouble(begin, intBegin, intEnd, mantissaEnd, exponent);
+    }
+
+    // The parser refuses a number beyond the largest double ("1e400"). The
+    // power of ten of its first significant digit says, but on the edge.
+    bool fitsADouble(size_t begin, size_t intBegin, size_t intEnd, size_t mantissaEnd, long exponent) const {
+        long power = 0;
+        if (s_[intBegin] != '0') {
+            power = static_cast<long>(intEnd - intBegin) - 1;
+        } else {
+            size_t k = intEnd + 1;  // past the point
+            while (k < mantissaEnd && s_[k] == '0')
+                ++k;
+            if (k >= mantissaEnd) return true;  // zero
+            power = -static_cast<long>(k - intEnd);
+        }
+        power += exponent;
+        if (power < 308) return true;
+        if (power > 308) return false;
+        double v = 0;
+        auto [end, ec] = std::from_chars(s_.data() + begin, s_.data() + i_, v);
+        return ec == std::errc() && end == s_.data() + i_ && std::isfinite(v);
+    }
+
+    // Four hex digits after "\u"; -1 when they are not.
+    int codePoint() {
+        if (i_ + 4 > s_.size()) return -1;
+        int cp = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s_[i_++];
+            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0) return -1;
+            cp = cp * 16 + v;
+        }
+        return cp;
+    }
+
+    // Continuation bytes of one UTF-8 sequence: the first within [lo, hi].
+    bool continuation(int count, unsigned char lo, unsigned char hi) {
+        for (int k = 0; k < count; ++k, ++i_) {
+            if (i_ >= s_.size()) return false;
+            const auto c = static_cast<unsigned char>(s_[i_]);
+            if (k == 0 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return false;
+        }
+        return true;
+    }
+
+    bool string() {
+        if (peek() != '"') return false;
+        ++i_;
+        while (i_ < s_.size()) {
+            const auto c = static_cast<unsigned char>(s_[i_++]);
+            if (c == '"') return true;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                switch (peek()) {
+                    case '"':
+                    case '\\':
+                    case '/':
+                    case 'b':
+                    case 'f':
+                    case 'n':
+                    case 'r':
+                    case 't':
+                        ++i_;
+                        break;
+                    case 'u': {
+                        ++i_;
+                        const int cp = codePoint();
+                        if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
+                        if (cp >= 0xD800 && cp <= 0xDBFF) {
+                            if (!word("\\u")) return false;
+                            const int low = codePoint();
+                            if (low < 0xDC00 || low > 0xDFFF) return false;
+                        }
+                        break;
+                    }
+                    default:
+                        return false;
+                }
+            } else if (c >= 0x80) {
+                bool ok = c >= 0xC2 && c <= 0xDF   ? continuation(1, 0x80, 0xBF)
+                          : c == 0xE0              ? continuation(2, 0xA0, 0xBF)
+                          : c == 0xED              ? continuation(2, 0x80, 0x9F)
+                          : c >= 0xE1 && c <= 0xEF ? continuation(2, 0x80, 0xBF)
+                          : c == 0xF0              ? continuation(3, 0x90, 0xBF)
+                          : c >= 0xF1 && c <= 0xF3 ? continuation(3, 0x80, 0xBF)
+                          : c == 0xF4              ? continuation(3, 0x80, 0x8F)
+                                                   : false;
+                if (!ok) return false;
+            }
+        }
+        return false;
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+    std::vector<char> open_;
+};
+
 }  // namespace
 
 class PackageReader {
 public:
     PackageReader(Package& pkg, std::filesystem::path file) : pkg_(pkg), file_(std::move(file)) {}
 
-    void read() {
+    // Reads the file and lists its components; pictures are listed too. A
+    // fault in the file or its own properties throws. A component whose name
+    // or id is wrong ends the list: thrown at once unless the caller reads
+    // the components before it first (as a whole load did), see listFault().
+    void list() {
         std::ifstream in(file_, std::ios::binary);
         if (!in) fail("", "", "cannot open the file");
-        std::stringstream buf;
-        buf << in.rdbuf();
+        std::string& text = pkg_.text_;
+        text.clear();
+        std::error_code sizeUnknown;
+        text.reserve(static_cast<size_t>(std::filesystem::file_size(file_, sizeUnknown)) + 1);
+        char block[16384];
+        while (in.read(block, sizeof block) || in.gcount() > 0)
+            text.append(block, static_cast<size_t>(in.gcount()));
+        ListedFile listed;
+        PackageScanner scanner(text);
+        if (!scanner.scan(listed))
+            failJson(fmt::format("the package's listing stopped at byte {}", scanner.at()));
         json doc;
         try {
-            doc = json::parse(buf.str());
+            doc = json::parse(listed.object ? std::string_view(listed.skeleton) : std::string_view(text));
         } catch (const json::exception& e) {
-            // A parse error, or a number too large for a double ("1e400").
-            fail("", "", fmt::format("not valid JSON: {}", e.what()));
+            failJson(e.what());
         }
         if (!doc.is_object()) fail("", "", "the file must hold one JSON object");
         for (auto& [key, value] : doc.items())
@@ -98,21 +481,78 @@ public:
         pkg_.name_ = declared;
         if (!doc.contains("components") || !doc["components"].is_array())
             fail("", "", "'components' must be an array of components");
-        for (auto& c : doc["components"])
-            readComponent(c);
+        for (const ListedComponent& c : listed.components) {
+            try {
+                listComponent(c);
+            } catch (const PackageError&) {
+                listFault_ = std::current_exception();
+                break;
+            }
+        }
+        pkg_.unread_ = pkg_.components_.size();
+        if (!listFault_) listImages();
+        if (pkg_.unread_ == 0) std::string().swap(text);
+    }
+
+    std::exception_ptr listFault() const { return listFault_; }
+
+    // Makes a component ready to build: read, linked to the components it
+    // places (each made ready first) and to its pictures. A fault marks it
+    // broken and throws; a broken component throws its fault again.
+    void ready(ComponentDef& def) {
+        using State = ComponentDef::State;
+        if (def.state == State::Ready) return;
+        if (def.state == State::Broken) std::rethrow_exception(def.error);
+        try {
+            if (def.state == State::Listed) readBody(def);
+            def.state = State::Linking;
+            linking_.push_back(&def);
+            link(def);
+            linking_.pop_back();
+            def.state = State::Ready;
+        } catch (...) {
+            if (!linking_.empty() && linking_.back() == &def) linking_.pop_back();
+            def.state = State::Broken;
+            def.error = std::current_exception();
+            throw;
+        }
+    }
+
+    // Every component, in the order a load of the whole file checked them:
+    // all read first (a listing fault comes after the components before it),
+    // then each linked.
+    void readAll(std::exception_ptr listFault) {
+        for (auto& c : pkg_.components_) {
+            if (c->state != ComponentDef::State::Listed) continue;
+            try {
+                readBody(*c);
+            } catch (...) {
+                c->state = ComponentDef::State::Broken;
+                c->error = std::current_exception();
+                throw;
+            }
+        }
+        if (listFault) std::rethrow_exception(listFault);
         for (auto& c : pkg_.components_)
-            resolve(*c, c->root);
-        for (auto& c : pkg_.components_)
-            checkCycles(*c, {});
-        for (auto& c : pkg_.components_)
-            checkPaths(*c);
-        readImages();
+            ready(*c);
     }
 
 private:
     [[noreturn]] void fail(const std::string& component, const std::string& path,
                            const std::string& problem) const {
         throw PackageError(file_, component, path, problem);
+    }
+
+    // The text is not JSON somewhere: the parser's own message for the whole
+    // file, the one a load that parsed it whole gave.
+    [[noreturn]] void failJson(const std::string& otherwise) const {
+        try {
+            json whole = json::parse(pkg_.text_);
+        } catch (const json::exception& e) {
+            // A parse error, or a number too large for a double ("1e400").
+            fail("", "", fmt::format("not valid JSON: {}", e.what()));
+        }
+        fail("", "", fmt::format("not valid JSON: {}", otherwise));
     }
 
     // --- typed readers: every value is checked against what the property holds
@@ -416,8 +856,13 @@ private:
         d.instanceRef = hasOf ? str(o, "of", comp, d.path) : str(o, "url", comp, d.path);
     }
 
-    void readComponent(const json& o) {
-        if (!o.is_object()) fail("", "", "each component must be a JSON object");
+    // A component's name and id, as listed: checked as when its whole text is
+    // read, from just those two values.
+    void listComponent(const ListedComponent& c) {
+        if (!c.object) fail("", "", "each component must be a JSON object");
+        json o = json::object();
+        if (c.name) o["name"] = listedValue(*c.name);
+        if (c.id) o["id"] = listedValue(*c.id);
         std::string name = str(o, "name", "", "", true);
         if (!validName(name)) fail(name, "", "a component name may hold only letters, digits, '_' and '-'");
         if (pkg_.byName_.contains(name)) fail(name, "", "two components have this name");
@@ -430,18 +875,60 @@ private:
                  fmt::format("item id '{}' is used by component '{}' too", def->id,
                              pkg_.byId_[def->id]->name));
         def->url = "ui://" + pkg_.id_ + def->id;
-        def->root = readNode(o, name, "", true);
-        if (!def->root.common.width || !def->root.common.height)
+        def->begin = c.begin;
+        def->end = c.end;
+        pkg_.byName_[def->name] = def.get();
+        pkg_.byId_[def->id] = def.get();
+        pkg_.components_.push_back(std::move(def));
+    }
+
+    json listedValue(std::string_view raw) const {
+        std::string text;
+        if (raw.starts_with('"') && decodeString(raw, text))
+            return json(std::move(text));
+        try {
+            return json::parse(raw);
+        } catch (const json::exception& e) {
+            failJson(e.what());
+        }
+    }
+
+    // The component's own text, parsed and checked.
+    void readBody(ComponentDef& def) {
+        const std::string& name = def.name;
+        json o;
+        try {
+            o = json::parse(pkg_.text_.data() + def.begin, pkg_.text_.data() + def.end);
+        } catch (const json::exception& e) {
+            --pkg_.unread_;
+            failJson(e.what());
+        }
+        // The text is needed no more once every component is parsed.
+        if (--pkg_.unread_ == 0) std::string().swap(pkg_.text_);
+        uses_.clear();
+        def.root = readNode(o, name, "", true);
+        if (!def.root.common.width || !def.root.common.height)
             fail(name, "", "a component needs 'width' and 'height'");
         if (o.contains("transitions")) {
             if (!o["transitions"].is_array()) fail(name, "", "'transitions' must be an array");
             std::set<std::string> seen;
             for (auto& t : o["transitions"])
-                def->transitions.push_back(readTransition(t, name, seen));
+                def.transitions.push_back(readTransition(t, name, seen));
         }
-        pkg_.byName_[def->name] = def.get();
-        pkg_.byId_[def->id] = def.get();
-        pkg_.components_.push_back(std::move(def));
+        def.imageUses = std::move(uses_);
+        uses_.clear();
+        def.state = ComponentDef::State::Read;
+    }
+
+    void link(ComponentDef& def) {
+        resolve(def, def.root);
+        checkPaths(def);
+        for (auto& use : def.imageUses)
+            if (!pkg_.images_.contains(use.name))
+                fail(use.comp, use.path,
+                     fmt::format("image '{}' not found: expected {} or .png", use.name,
+                                 (pkg_.imageDir_ / (use.name + ".svg")).string()));
+        std::vector<ImageUse>().swap(def.imageUses);
     }
 
     TransitionDef readTransition(const json& o, const std::string& comp, std::set<std::string>& seen) {
@@ -495,7 +982,7 @@ private:
         return t;
     }
 
-    const ComponentDef* lookupRef(const std::string& ref) const {
+    ComponentDef* lookupRef(const std::string& ref) const {
         if (ref.starts_with("ui://")) {
             std::string_view rest = std::string_view(ref).substr(5);
             if (!rest.starts_with(pkg_.id_)) return nullptr;
@@ -506,13 +993,23 @@ private:
         return it == pkg_.byName_.end() ? nullptr : it->second;
     }
 
+    // Instances take their component, made ready first; reaching one that is
+    // still being linked is a loop, named from the component first asked for.
     void resolve(const ComponentDef& comp, NodeDef& d) {
         if (!d.instanceRef.empty()) {
-            d.instanceOf = lookupRef(d.instanceRef);
-            if (!d.instanceOf)
+            ComponentDef* target = lookupRef(d.instanceRef);
+            if (!target)
                 fail(comp.name, d.path,
                      fmt::format("'{}' names no component of this package", d.instanceRef));
-            d.kind = d.instanceOf->root.kind;
+            if (target->state == ComponentDef::State::Linking) {
+                std::string chain;
+                for (auto* c : linking_)
+                    chain += c->name + " -> ";
+                fail(linking_.front()->name, "", fmt::format("instances form a loop: {}{}", chain, target->name));
+            }
+            ready(*target);
+            d.instanceOf = target;
+            d.kind = target->root.kind;
         }
         if (d.defaultItem && !lookupRef(*d.defaultItem))
             fail(comp.name, d.path,
@@ -521,24 +1018,6 @@ private:
             resolve(comp, c);
         for (auto& i : d.items)
             resolve(comp, i);
-    }
-
-    void checkCycles(const ComponentDef& comp, std::vector<const ComponentDef*> stack) {
-        if (std::find(stack.begin(), stack.end(), &comp) != stack.end()) {
-            std::string chain;
-            for (auto* c : stack)
-                chain += c->name + " -> ";
-            fail(stack.front()->name, "", fmt::format("instances form a loop: {}{}", chain, comp.name));
-        }
-        stack.push_back(&comp);
-        std::function<void(const NodeDef&)> visit = [&](const NodeDef& d) {
-            if (d.instanceOf) checkCycles(*d.instanceOf, stack);
-            for (auto& c : d.children)
-                visit(c);
-            for (auto& i : d.items)
-                visit(i);
-        };
-        visit(comp.root);
     }
 
     // Finds a child path in a definition, looking through instances. Steps
@@ -586,42 +1065,50 @@ private:
         uses_.push_back({name, comp, path});
     }
 
-    void readImages() {
+    void listImages() {
         namespace fs = std::filesystem;
         pkg_.imageDir_ = file_.parent_path() / "images";
         std::error_code ec;
-        if (fs::is_directory(pkg_.imageDir_, ec)) {
-            for (auto& entry : fs::directory_iterator(pkg_.imageDir_, ec)) {
-                if (!entry.is_regular_file()) continue;
-                fs::path p = entry.path();
-                std::string ext = p.extension().string();
-                if (ext != ".svg" && ext != ".png") continue;
-                std::string stem = p.stem().string();
-                if (pkg_.images_.contains(stem))
-                    throw PackageError(p, "", "",
-                                       fmt::format("both {}.svg and {}.png exist; keep one", stem, stem));
-                pkg_.images_[stem] = p;
+        for (fs::directory_iterator it(pkg_.imageDir_, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            // Names only: a start lists some hundred pictures.
+            const std::string& file = it->path().native();
+            const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
+            if (name.size() <= 4 || !(name.ends_with(".svg") || name.ends_with(".png"))) continue;
+            const std::string_view stem = name.substr(0, name.size() - 4);
+            auto [at, added] = pkg_.images_.try_emplace(std::string(stem), it->path());
+            if (!added) {
+                const std::string s(stem);
+                throw PackageError(it->path(), "", "",
+                                   fmt::format("both {}.svg and {}.png exist; keep one", s, s));
             }
         }
-        for (auto& use : uses_)
-            if (!pkg_.images_.contains(use.name))
-                fail(use.comp, use.path,
-                     fmt::format("image '{}' not found: expected {} or .png", use.name,
-                                 (pkg_.imageDir_ / (use.name + ".svg")).string()));
     }
 
-    struct ImageUse {
-        std::string name, comp, path;
-    };
     Package& pkg_;
     std::filesystem::path file_;
     std::vector<ImageUse> uses_;
+    std::vector<const ComponentDef*> linking_;
+    std::exception_ptr listFault_;
 };
 
-// Entry point used by Package::loadFile.
-void readPackageFile(Package& pkg, const std::filesystem::path& file) {
+// Adding a package lists it; loading a file reads it whole.
+void readPackageFile(Package& pkg, const std::filesystem::path& file, bool whole) {
     PackageReader reader(pkg, file);
-    reader.read();
+    reader.list();
+    if (whole)
+        reader.readAll(reader.listFault());
+    else if (reader.listFault())
+        std::rethrow_exception(reader.listFault());
+}
+
+void readComponentOnUse(const Package& pkg, ComponentDef& def) {
+    if (def.state == ComponentDef::State::Ready) return;
+    PackageReader(const_cast<Package&>(pkg), pkg.file()).ready(def);
+}
+
+void readAllComponents(const Package& pkg) {
+    PackageReader(const_cast<Package&>(pkg), pkg.file()).readAll(nullptr);
 }
 
 }  // namespace tv::gui
