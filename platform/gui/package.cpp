@@ -48,10 +48,10 @@ void Package::setUiRoot(std::filesystem::path folder) {
     registry().uiRoot = std::move(folder);
 }
 
-std::unique_ptr<Package> Package::loadFile(const std::filesystem::path& file) {
+std::unique_ptr<Package> Package::loadFile(const std::filesystem::path& file, Reading reading) {
     std::unique_ptr<Package> pkg(new Package);
     pkg->file_ = file;
-    readPackageFile(*pkg, file, true);
+    readPackageFile(*pkg, file, reading == Reading::Whole);
     return pkg;
 }
 

@@ -59,9 +59,10 @@ public:
     static std::filesystem::path uiRoot();
     static void setUiRoot(std::filesystem::path folder);
 
-    // Reads and checks a package file whole (every component) without
-    // registering it.
-    static std::unique_ptr<Package> loadFile(const std::filesystem::path& file);
+    // Reads and checks a package file without registering it: whole (every
+    // component), or only listed as addPackage does.
+    enum class Reading { Whole, OnFirstUse };
+    static std::unique_ptr<Package> loadFile(const std::filesystem::path& file, Reading reading = Reading::Whole);
 
     // A new instance of a component, or null when the package or the component
     // is unknown; PackageError when the component is broken.

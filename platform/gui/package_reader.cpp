@@ -114,8 +114,7 @@ public:
         skipSpace();
         if (peek() != '{') {
             if (!value()) return false;
-            skipSpace();
-            return i_ == s_.size();
+            return atEnd();
         }
         out.object = true;
         size_t copied = 0;
@@ -149,14 +148,18 @@ public:
             }
         }
         out.skeleton.append(s_.substr(copied, i_ - copied));
-        skipSpace();
-        return i_ == s_.size();
+        return atEnd();
     }
 
     size_t at() const { return i_; }
 
 private:
     char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    // Nothing but space after the value; the parser ends its input at a NUL.
+    bool atEnd() {
+        skipSpace();
+        return peek() == '\0';
+    }
     void skipSpace() {
         while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
             ++i_;

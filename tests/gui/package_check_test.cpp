@@ -2,7 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 #include "gui_test_support.h"
@@ -190,4 +195,145 @@ TEST(PackageCheck, InstancesTakeOverridesAndKeepTheirComponent) {
     EXPECT_EQ(Package::getItemURL("Main", "row_b"), "ui://f2iijc3nrowb001");
     Root::reset();
     Package::removeAllPackages();
+}
+
+// Adding a package lists its components; a broken one fails where it is first
+// made, every time, with the message a load of the whole file gives, and the
+// others (the ones that do not place it) are made as ever.
+TEST(PackageCheck, ABrokenComponentFailsOnItsFirstUseAlone) {
+    TempPackage pkg("lazy");
+    const std::string bad = R"({"name": "bad", "id": "b1", "width": 1, "height": 1,
+        "children": [{"kind": "text", "name": "n1", "colour": "#fff"}]})";
+    const std::string holder = R"({"name": "holder", "id": "h1", "width": 1, "height": 1,
+        "children": [{"kind": "instance", "name": "c", "of": "bad"}]})";
+    const fs::path file = pkg.write(std::string(kOk) + ", " + bad + ", " + holder);
+    std::string whole;
+    try {
+        Package::loadFile(file);
+        ADD_FAILURE() << "loaded whole";
+    } catch (const PackageError& e) {
+        whole = e.what();
+    }
+    EXPECT_NE(whole.find("component 'bad', child 'n1': unknown property 'colour'"), std::string::npos) << whole;
+
+    Package::removeAllPackages();
+    Package::setUiRoot(pkg.dir.parent_path());
+    const std::string name = pkg.dir.filename().string();
+    Package& p = Package::addPackage(name);
+    EXPECT_EQ(p.componentNames(), (std::vector<std::string>{"row", "bad", "holder"}));
+    EXPECT_EQ(Package::getItemURL(name, "bad"), "ui://abc12345b1");
+    Component* row = Package::createObjectChecked(name, "row");
+    EXPECT_EQ(row->require<TextField>("t")->text(), "x");
+    const std::function<Component*()> uses[] = {
+        [&] { return p.create("bad"); },
+        [&] { return Package::createObject(name, "bad"); },
+        [&] { return Package::createObjectFromURL("ui://abc12345b1"); },
+        [&] { return Package::createObjectChecked(name, "holder"); },
+        [&] { return p.create("bad"); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "made a broken component";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.what(), whole);
+            EXPECT_EQ(e.component(), "bad");
+        }
+    }
+    try {
+        p.checkComponents();
+        ADD_FAILURE() << "the whole check passed";
+    } catch (const PackageError& e) {
+        EXPECT_EQ(e.what(), whole);
+    }
+    EXPECT_NE(Package::createObject(name, "row"), nullptr);
+    Root::reset();
+    Package::removeAllPackages();
+    Package::setUiRoot(TV_FIXTURES "/ui");
+}
+
+// The listing finds each component's own name and id, and its end, past what
+// its texts hold: braces, brackets, quotes, backslashes, escapes; a child's
+// "name" before the component's own is not taken for it.
+TEST(PackageCheck, ListingReadsPastWhatTextsHold) {
+    TempPackage pkg("texts");
+    const fs::path file = pkg.write(
+        R"({"n\u0061me": "r\u006fw", "id": "r1", "width": 10, "height": 10,
+            "children": [{"kind": "text", "name": "t", "text": "}]},{\"name\": \"fake\", \\ {[ \u007d"}]},
+           {"children": [{"kind": "text", "name": "decoy", "text": "\"}"}], "width": 1, "height": 1,
+            "id": "t2", "name": "two"})");
+    auto p = Package::loadFile(file, Package::Reading::OnFirstUse);
+    EXPECT_EQ(p->componentNames(), (std::vector<std::string>{"row", "two"}));
+    Component* row = p->create("row");
+    EXPECT_EQ(row->require<TextField>("t")->text(), "}]},{\"name\": \"fake\", \\ {[ }");
+    Component* two = p->createByItemId("t2");
+    EXPECT_EQ(two->require<TextField>("decoy")->text(), "\"}");
+    row->release();
+    two->release();
+    Root::reset();
+}
+
+// A file that is not JSON fails its listing with the JSON parser's own
+// message, wherever the fault lies; what the parser takes, the listing takes.
+TEST(PackageCheck, TheListingRefusesWhatTheParserRefuses) {
+    const std::string head = R"({"id": "abc12345", "components": [{"name": "row", "id": "r1", "width": 1, "height": 1, )";
+    const std::string text = R"("children": [{"kind": "text", "name": "t", "text": )";
+    const std::string tail = "}]}]}";
+    const std::string broken[] = {
+        head + text + R"("open}]}]})",        // a text that never ends
+        head + text + R"("a\x")" + tail,      // an unknown escape
+        head + text + R"("\udc00")" + tail,   // a low surrogate alone
+        head + text + R"("\ud800x")" + tail,  // a high one without its pair
+        head + text + "\"\xff\"" + tail,      // not UTF-8
+        head + text + "\"\xc0\xaf\"" + tail,  // an overlong form
+        head + text + "\"\xed\xa0\x80\"" + tail,  // a surrogate in UTF-8
+        head + text + "\"a\x01\"" + tail,     // a control character
+        head + R"("x": 01})" + "]}",
+        head + R"("x": 1.})" + "]}",
+        head + R"("x": -})" + "]}",
+        head + R"("x": 1e400})" + "]}",
+        head + R"("x": 2e308})" + "]}",
+        head + R"("x": 1797693134862315808e290})" + "]}",
+        head + R"("x": tru})" + "]}",
+        head + R"("x": [1,]})" + "]}",
+        head + R"("x": {"a": 1,}})" + "]}",
+        head + R"("x": 1}, ]})",
+        head + R"("x": 1}]} x)",
+        head + R"("x": 1}])",
+        R"({"id": 1e999, "components": []})",
+        "\xef\xbb{}",
+    };
+    TempPackage pkg("json_table");
+    for (const std::string& t : broken) {
+        std::ofstream(pkg.dir / "package.json", std::ios::binary | std::ios::trunc) << t;
+        std::string parser;
+        try {
+            (void)nlohmann::json::parse(t).dump();
+            ADD_FAILURE() << "the parser takes " << t;
+        } catch (const nlohmann::json::exception& e) {
+            parser = e.what();
+        }
+        try {
+            Package::loadFile(pkg.dir / "package.json", Package::Reading::OnFirstUse);
+            ADD_FAILURE() << "listed " << t;
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.what(), fmt::format("ui package {}: not valid JSON: {}", (pkg.dir / "package.json").string(),
+                                            parser))
+                << t;
+        }
+    }
+    // The edges the parser still takes.
+    const std::string taken[] = {
+        "\xef\xbb\xbf" + head + R"("x": [1.7976931348623157e308, -0.0e-9999, 1e-400, "\ud83d\ude00\u0000\/"]}]})",
+        head + text + "\"\xf0\x9f\x94\xa5\x7f\"" + tail,
+        head + R"("x": 1797693134862315708e290}]})" + std::string(1, '\0') + "the parser reads no further",
+    };
+    for (const std::string& t : taken) {
+        std::ofstream(pkg.dir / "package.json", std::ios::binary | std::ios::trunc) << t;
+        try {
+            Package::loadFile(pkg.dir / "package.json", Package::Reading::OnFirstUse);
+        } catch (const PackageError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
