@@ -174,6 +174,9 @@ int runGallery(const std::filesystem::path& dir, const std::string& packageName)
     try {
         std::filesystem::create_directories(dir);
         gui::Package& package = gui::Package::addPackage(packageName);
+        // Every component is drawn: a broken one stops the gallery before its
+        // first picture, as the whole package's check does.
+        package.checkComponents();
         gui::Root& root = gui::Root::inst();
         if (root.defaultFont().empty()) root.setDefaultFont("W04");
 

@@ -28,6 +28,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
+#include "platform/gui/package.h"
 #include "platform/gui/timers.h"
 #include "platform/sdk/verification.h"
 #include "support/screens_reset.h"
@@ -211,5 +212,44 @@ TEST_P(DamagedTables, StopTheStartUpAndTheCheckerNamingTableRowAndField) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, DamagedTables, testing::ValuesIn(damages()),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// A broken component of the package: a start that does not show it goes on, one
+// that shows it (here inside the camp's screen) ends on the error screen with
+// the message a load of the whole package gives; the checker names it always.
+TEST(DamagedPackage, StopsTheStartUpWhereItIsShownAndTheCheckerAlways) {
+    struct Case {
+        const char* component;
+        bool shownAtStart;
+    };
+    for (const Case c : {Case{"panel_sign_1", false}, Case{"btn_home_city", true}}) {
+        FixtureTables tables(TOLVANE_RESOURCE_DIR);
+        const auto file = tables.root() / "ui/Main/package.json";
+        auto doc = nlohmann::ordered_json::parse(std::ifstream(file));
+        for (auto& component : doc["components"])
+            if (component["name"] == c.component) component["colour"] = "#ffffff";
+        std::ofstream(file, std::ios::trunc) << doc.dump(1);
+        std::string whole;
+        try {
+            tv::gui::Package::loadFile(file);
+            ADD_FAILURE() << c.component << ": the package loads whole";
+        } catch (const tv::gui::PackageError& e) {
+            whole = e.what();
+        }
+        EXPECT_THAT(whole, HasSubstr(fmt::format("component '{}': unknown property 'colour'", c.component)));
+
+        HeadlessRun game = runHeadless(tables.root(), tables.root() / "save.sqlite");
+        if (c.shownAtStart) {
+            EXPECT_EQ(game.code, 1) << c.component;
+            EXPECT_THAT(game.err, HasSubstr(whole));
+        } else {
+            EXPECT_EQ(game.code, 0) << c.component << ": " << game.err;
+        }
+        tv::engine::setResourceRoot(tables.root());
+        std::ostringstream report;
+        EXPECT_EQ(tv::checkdata::RunCheckData(report, false), 1) << c.component;
+        EXPECT_THAT(report.str(), HasSubstr("package, row -, components: " + whole));
+        ClearStaticTables();
+    }
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "game/data/DataChecker.h"
 #include "platform/engine/resources.h"
+#include "platform/gui/package.h"
 #include "tools/checkdata/Balance.h"
 #include "tools/checkdata/CheckInputs.h"
 
@@ -12,6 +13,13 @@ int RunCheckData(std::ostream& out, bool balance) {
     for (const std::string& note : inputs.notes)
         out << "note: " << note << "\n";
     auto problems = inputs.problems;
+    // The game reads a component of its package when it first shows it; the
+    // check reads them all, so a broken one fails here and not on a screen.
+    try {
+        tv::gui::Package::loadFile(tv::engine::resourceRoot() / "ui/Main/package.json");
+    } catch (const tv::gui::PackageError& e) {
+        problems.push_back({"package", "-", "components", e.what(), false});
+    }
     auto found = DataChecker::LoadAndCheck(inputs.options);
     problems.insert(problems.end(), found.begin(), found.end());
     size_t errors = 0;

@@ -213,6 +213,15 @@ TEST_F(PackageContents, EveryPictureIsDrawnWhole) {
     EXPECT_NO_THROW(package_->checkImages());
 }
 
+// The game reads a component when it first shows it: every one reads whole.
+TEST_F(PackageContents, EveryComponentReadsWhole) {
+    try {
+        package_->checkComponents();
+    } catch (const tv::gui::PackageError& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
 TEST_F(PackageContents, EveryBoundChildIsThereWithItsKind) {
     for (const Named& e : kBound) {
         std::string where = std::string(e.component) + "/" + e.path;
