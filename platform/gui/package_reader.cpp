@@ -1,7 +1,6 @@
 // Reading and checking a package file. Every fault names the file, the
 // component and the child path, and says what was expected.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/number_text.h"
 #include "platform/gui/node_path.h"
 #include "platform/gui/package.h"
 #include "platform/gui/package_defs.h"
@@ -359,9 +359,7 @@ private:
         power += exponent;
         if (power < 308) return true;
         if (power > 308) return false;
-        double v = 0;
-        auto [end, ec] = std::from_chars(s_.data() + begin, s_.data() + i_, v);
-        return ec == std::errc() && end == s_.data() + i_ && std::isfinite(v);
+        return engine::tryParseDouble(s_.substr(begin, i_ - begin)).has_value();  // correctly rounded, as the parser's
     }
 
     // Four hex digits after "\u"; -1 when they are not.
