@@ -25,8 +25,11 @@ public:
     // Throws std::runtime_error naming the file when it cannot be opened.
     TTF_Font* get(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL);
     // The colour emoji face (a fixed-size bitmap font: size does not matter),
-    // or null when none is installed.
+    // or null when none is installed. Looked up and opened on the first call.
     TTF_Font* emoji();
+    // Whether emoji() has been called: texts ask for it only when one of
+    // their code points may need it.
+    bool emojiLookedUp() const { return emojiTried_; }
 
 private:
     struct Closer {

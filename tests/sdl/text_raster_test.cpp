@@ -1,5 +1,6 @@
 #include "platform/sdl/text_raster.h"
 
+#include <cstring>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,48 @@ TEST_F(TextRasterTest, EmojiComeFromTheColourFontAtTheLineHeight) {
     // Scaled down from the 136 x 128 bitmap to the text's line.
     EXPECT_EQ(mixed->h, plain->h);
     EXPECT_LT(mixed->w, plain->w * 2);
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+// The emoji face is looked up and opened only for a text that may need it,
+// and whether it is open already changes no pixel of any text.
+TEST(TextRasterEmojiTest, TheEmojiFaceIsOpenedOnlyForTextThatMayNeedIt) {
+    struct Case {
+        const char* text;
+        bool needsEmoji;
+    } cases[] = {
+        {"篝火生存，夜色里火是唯一的家。", false},
+        {"HP:100 攻击:10 防御:5 「序章」…", false},
+        {"\xFF broken bytes", false},
+        {"开始🔥冒险", true},           // a pictograph
+        {"\xE2\x9D\xA4\xEF\xB8\x8F 心", true},  // a plain heart asking for its emoji form
+    };
+    TextStyle style;
+    style.pixelSize = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<ColourRun> runs{{c.text, SDL_Color{255, 255, 255, 255}}};
+        FontCache lazy;
+        auto first = rasteriseText(runs, style, lazy);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(lazy.emojiLookedUp(), c.needsEmoji);
+        FontCache eager;
+        eager.emoji();
+        auto withEmojiOpen = rasteriseText(runs, style, eager);
+        ASSERT_TRUE(withEmojiOpen);
+        EXPECT_TRUE(samePixels(first.get(), withEmojiOpen.get()));
+        if (c.needsEmoji && eager.emoji()) {
+            EXPECT_GT(inkOf(first.get()).coloured, 50) << "drawn in colour";
+        }
+    }
 }
 
 TEST_F(TextRasterTest, ColourRunsKeepTheirColours) {
