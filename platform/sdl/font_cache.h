@@ -15,13 +15,6 @@ namespace tv::sdl {
 // opened once and kept for the life of the cache, and a request for another
 // pixel size or style sets that on the same face. The font returned is
 // therefore good until the next get() for the same face.
-//
-// A face's file is mapped into memory rather than read through a file
-// stream: FreeType and HarfBuzz fetch tables and glyphs in thousands of small
-// pieces (the first shaped text of a Chinese face alone makes some 4,000
-// seek-and-read calls), which from memory are plain copies. Font files are
-// replaced whole by the packaging tools (a new file renamed over the old), so
-// the mapped one stays as it was.
 class FontCache {
 public:
     FontCache();
@@ -47,19 +40,6 @@ private:
         int pixelSize = 0;
         int style = TTF_STYLE_NORMAL;
     };
-    // A font file mapped read-only; unmapped after every font opened over it.
-    struct Mapping {
-        void* data = nullptr;
-        size_t size = 0;
-        Mapping() = default;
-        Mapping(const Mapping&) = delete;
-        Mapping& operator=(const Mapping&) = delete;
-        ~Mapping();
-    };
-    TTF_Font* open(const std::string& file, int pixelSize, int index);
-
-    // Declared first, so the fonts over them close before they go.
-    std::map<std::string, Mapping> mappings_;
     std::map<std::tuple<std::string, int>, Open> fonts_;
     std::unique_ptr<TTF_Font, Closer> emoji_;
     bool emojiTried_ = false;
