@@ -1,6 +1,8 @@
 #include "platform/sdl/text_raster.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,44 @@ TEST(TextRasterEmojiTest, TheEmojiFaceIsOpenedOnlyForTextThatMayNeedIt) {
             EXPECT_GT(inkOf(first.get()).coloured, 50) << "drawn in colour";
         }
     }
+}
+
+// The cache reads a face's file through its own pages: the glyphs are
+// exactly those of the face SDL_ttf opens from the file, at several sizes
+// (each re-read through the pages it keeps), and a file that is missing,
+// empty or not a font is refused with its name.
+TEST(FontCacheTest, AFaceReadInPagesDrawsAsTheFileAndBadFilesAreRefused) {
+    FontCache fonts;
+    const FontFace face = resolveFont("W04");
+    const SDL_Color white{255, 255, 255, 255};
+    for (int size : {40, 17, 64}) {
+        TTF_Font* fromFile = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        ASSERT_TRUE(fromFile);
+        TTF_SetFontHinting(fromFile, TTF_HINTING_LIGHT);
+        for (const char* text : {"序章", "跳过 Tolvane 100", "篝火生存，夜色里火是唯一的家。攻击防御背包"}) {
+            SurfacePtr expected(TTF_RenderUTF8_Blended(fromFile, text, white));
+            SurfacePtr paged(TTF_RenderUTF8_Blended(fonts.get(face, size), text, white));
+            ASSERT_TRUE(expected && paged);
+            EXPECT_TRUE(samePixels(expected.get(), paged.get())) << size << " px: " << text;
+        }
+        TTF_CloseFont(fromFile);
+    }
+
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "font_cache_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.ttf").close();
+    std::ofstream(dir / "text.ttf") << "not a font at all, only some words";
+    for (const char* name : {"missing.ttf", "empty.ttf", "text.ttf"}) {
+        const std::string file = (dir / name).string();
+        try {
+            fonts.get(FontFace{file, 0}, 24);
+            ADD_FAILURE() << name << " was opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+    }
+    // The good face is still served after the refusals.
+    EXPECT_TRUE(fonts.get(face, 24));
 }
 
 TEST_F(TextRasterTest, ColourRunsKeepTheirColours) {
