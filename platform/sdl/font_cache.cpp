@@ -145,7 +145,7 @@ private:
 
 TTF_Font* FontCache::open(const std::string& file, int pixelSize, int index) {
 #if !defined(__EMSCRIPTEN__)
-    // A page's fonts already live in its memory: only the desktop needs the blocks.
+    // In the browser the font files already live in memory: only the desktop reads in pages.
     if (SDL_RWops* rw = BlockStream::open(file)) return TTF_OpenFontIndexRW(rw, 1, pixelSize, index);
 #endif
     return TTF_OpenFontIndex(file.c_str(), pixelSize, index);
