@@ -15,6 +15,13 @@ namespace tv::sdl {
 // opened once and kept for the life of the cache, and a request for another
 // pixel size or style sets that on the same face. The font returned is
 // therefore good until the next get() for the same face.
+//
+// A face's file is read through a small cache of its pages rather than
+// SDL's file stream: FreeType and HarfBuzz fetch tables and glyphs in
+// thousands of small pieces (the first shaped text of the Chinese face makes
+// some 4,800 seek and read calls), which the cache turns into a few hundred
+// reads. It holds 128 KiB a face; mapping the file instead would keep every
+// page it touched (about 3 MiB of the Chinese face) in the game's memory.
 class FontCache {
 public:
     FontCache();
@@ -25,8 +32,11 @@ public:
     // Throws std::runtime_error naming the file when it cannot be opened.
     TTF_Font* get(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL);
     // The colour emoji face (a fixed-size bitmap font: size does not matter),
-    // or null when none is installed.
+    // or null when none is installed. Looked up and opened on the first call.
     TTF_Font* emoji();
+    // Whether emoji() has been called: texts ask for it only when one of
+    // their code points may need it.
+    bool emojiLookedUp() const { return emojiTried_; }
 
 private:
     struct Closer {
@@ -37,6 +47,8 @@ private:
         int pixelSize = 0;
         int style = TTF_STYLE_NORMAL;
     };
+    TTF_Font* open(const std::string& file, int pixelSize, int index);
+
     std::map<std::tuple<std::string, int>, Open> fonts_;
     std::unique_ptr<TTF_Font, Closer> emoji_;
     bool emojiTried_ = false;

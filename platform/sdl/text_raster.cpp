@@ -54,23 +54,35 @@ Source joinRuns(const std::vector<ColourRun>& runs) {
     return src;
 }
 
+// The text face is opened for every text; the emoji face (a fontconfig
+// lookup and a large colour font) only once a text holds a code point that
+// may be drawn from it, so plain text never pays for it.
 struct Fonts {
-    TTF_Font* text;
-    TTF_Font* emoji;
-    int lineHeight;
-    int emojiHeight;
-    int emojiWidth;
+    TTF_Font* text = nullptr;
+    FontCache* cache = nullptr;
+    int lineHeight = 0;
+    // The emoji bitmap is 136 x 128; it is shrunk to the text's line height.
+    int emojiHeight = 0;
+    int emojiWidth = 0;
+
+    TTF_Font* emoji() const { return cache->emoji(); }
+    // Whether cp is drawn from the emoji face: a pictograph, or a code point
+    // the text face lacks, that the emoji face has.
+    bool drawsAsEmoji(char32_t cp) const {
+        if (!isEmojiCodePoint(cp) && TTF_GlyphIsProvided32(text, cp)) return false;
+        TTF_Font* e = emoji();
+        return e && TTF_GlyphIsProvided32(e, cp);
+    }
 };
 
 Fonts openFonts(const TextStyle& style, FontCache& cache) {
-    Fonts f{};
+    Fonts f;
     f.text =
         cache.get(resolveFont(style.font), style.pixelSize, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    f.emoji = cache.emoji();
+    f.cache = &cache;
     f.lineHeight = TTF_FontHeight(f.text);
-    // The emoji bitmap is 136 x 128; shrink it to the text's line height.
     f.emojiHeight = f.lineHeight;
-    f.emojiWidth = f.emoji ? (f.lineHeight * 136 + 64) / 128 : 0;
+    f.emojiWidth = (f.lineHeight * 136 + 64) / 128;
     return f;
 }
 
@@ -122,8 +134,8 @@ Line lineOf(const Source& src, LineSpan span, const Fonts& f) {
             // for it. A variation selector also turns a plain symbol into
             // its emoji form.
             afterJoiner = cp == 0x200D;
-            if (cp == 0xFE0F && !line.atoms.empty() && f.emoji && !line.atoms.back().emoji &&
-                TTF_GlyphIsProvided32(f.emoji, line.atoms.back().cp)) {
+            if (cp == 0xFE0F && !line.atoms.empty() && !line.atoms.back().emoji && f.emoji() &&
+                TTF_GlyphIsProvided32(f.emoji(), line.atoms.back().cp)) {
                 line.atoms.back().emoji = true;
             }
             continue;
@@ -132,8 +144,7 @@ Line lineOf(const Source& src, LineSpan span, const Fonts& f) {
         a.utf8 = s.substr(begin, i - begin);
         a.cp = cp;
         a.colourIndex = src.runAt(begin);
-        a.emoji = f.emoji && (isEmojiCodePoint(cp) || !TTF_GlyphIsProvided32(f.text, cp)) &&
-                  TTF_GlyphIsProvided32(f.emoji, cp);
+        a.emoji = f.drawsAsEmoji(cp);
         line.atoms.push_back(std::move(a));
     }
     for (const auto& p : piecesOf(line, f))
@@ -198,7 +209,7 @@ SurfacePtr rasteriseText(const std::vector<ColourRun>& runs, const TextStyle& st
         for (const Piece& piece : piecesOf(line, f)) {
             if (piece.first->emoji) {
                 SurfacePtr glyph(
-                    TTF_RenderGlyph32_Blended(f.emoji, piece.first->cp, SDL_Color{255, 255, 255, 255}));
+                    TTF_RenderGlyph32_Blended(f.emoji(), piece.first->cp, SDL_Color{255, 255, 255, 255}));
                 if (glyph) {
                     SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_NONE);
                     SDL_Rect dst{x, y, f.emojiWidth, f.emojiHeight};

@@ -1,5 +1,8 @@
 #include "platform/sdl/text_raster.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -89,6 +92,86 @@ TEST_F(TextRasterTest, EmojiComeFromTheColourFontAtTheLineHeight) {
     // Scaled down from the 136 x 128 bitmap to the text's line.
     EXPECT_EQ(mixed->h, plain->h);
     EXPECT_LT(mixed->w, plain->w * 2);
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+// The emoji face is looked up and opened only for a text that may need it,
+// and whether it is open already changes no pixel of any text.
+TEST(TextRasterEmojiTest, TheEmojiFaceIsOpenedOnlyForTextThatMayNeedIt) {
+    struct Case {
+        const char* text;
+        bool needsEmoji;
+    } cases[] = {
+        {"篝火生存，夜色里火是唯一的家。", false},
+        {"HP:100 攻击:10 防御:5 「序章」…", false},
+        {"\xFF broken bytes", false},
+        {"开始🔥冒险", true},           // a pictograph
+        {"\xE2\x9D\xA4\xEF\xB8\x8F 心", true},  // a plain heart asking for its emoji form
+    };
+    TextStyle style;
+    style.pixelSize = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<ColourRun> runs{{c.text, SDL_Color{255, 255, 255, 255}}};
+        FontCache lazy;
+        auto first = rasteriseText(runs, style, lazy);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(lazy.emojiLookedUp(), c.needsEmoji);
+        FontCache eager;
+        eager.emoji();
+        auto withEmojiOpen = rasteriseText(runs, style, eager);
+        ASSERT_TRUE(withEmojiOpen);
+        EXPECT_TRUE(samePixels(first.get(), withEmojiOpen.get()));
+        if (c.needsEmoji && eager.emoji()) {
+            EXPECT_GT(inkOf(first.get()).coloured, 50) << "drawn in colour";
+        }
+    }
+}
+
+// The cache reads a face's file through its own pages: the glyphs are
+// exactly those of the face SDL_ttf opens from the file, at several sizes
+// (each re-read through the pages it keeps), and a file that is missing,
+// empty or not a font is refused with its name.
+TEST(FontCacheTest, AFaceReadInPagesDrawsAsTheFileAndBadFilesAreRefused) {
+    FontCache fonts;
+    const FontFace face = resolveFont("W04");
+    const SDL_Color white{255, 255, 255, 255};
+    for (int size : {40, 17, 64}) {
+        TTF_Font* fromFile = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        ASSERT_TRUE(fromFile);
+        TTF_SetFontHinting(fromFile, TTF_HINTING_LIGHT);
+        for (const char* text : {"序章", "跳过 Tolvane 100", "篝火生存，夜色里火是唯一的家。攻击防御背包"}) {
+            SurfacePtr expected(TTF_RenderUTF8_Blended(fromFile, text, white));
+            SurfacePtr paged(TTF_RenderUTF8_Blended(fonts.get(face, size), text, white));
+            ASSERT_TRUE(expected && paged);
+            EXPECT_TRUE(samePixels(expected.get(), paged.get())) << size << " px: " << text;
+        }
+        TTF_CloseFont(fromFile);
+    }
+
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "font_cache_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.ttf").close();
+    std::ofstream(dir / "text.ttf") << "not a font at all, only some words";
+    for (const char* name : {"missing.ttf", "empty.ttf", "text.ttf"}) {
+        const std::string file = (dir / name).string();
+        try {
+            fonts.get(FontFace{file, 0}, 24);
+            ADD_FAILURE() << name << " was opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+    }
+    // The good face is still served after the refusals.
+    EXPECT_TRUE(fonts.get(face, 24));
 }
 
 TEST_F(TextRasterTest, ColourRunsKeepTheirColours) {
