@@ -53,40 +53,12 @@ bool setInEnvironment(const char* name) {
     return v && *v;
 }
 
-// Which image library makes the rasters, told without opening it. A build
-// for the page links it statically: its version is the one compiled in. On
-// the desktop the version in the headers the game was built with says
-// nothing of the library installed now (Debian updates it in place, and a
-// patched release keeps its version number), and asking the library opens
-// it, which a warm start must not do. So the identity of the library's file
-// stands for it: device, inode, size and modification time change whenever a
-// package puts another file there, and cost one stat. Only when the loader
-// may be pointed elsewhere (LD_LIBRARY_PATH, LD_PRELOAD) or the file is not
-// where the build found it is the library opened and asked.
-uint32_t rasteriserIdentity() {
-#ifdef __EMSCRIPTEN__
-    return SDL_VERSIONNUM(SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
-#else
-    struct stat st {};
-    if (!setInEnvironment("LD_LIBRARY_PATH") && !setInEnvironment("LD_PRELOAD") &&
-        ::stat(TV_SDL_IMAGE_FILE, &st) == 0) {
-        const uint64_t fields[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                                   static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
-                                   static_cast<uint64_t>(st.st_mtim.tv_nsec)};
-        const uint64_t h = XXH3_64bits(fields, sizeof fields);
-        // The top bit set: never equal to a version number, which is far smaller.
-        return static_cast<uint32_t>(h ^ (h >> 32)) | 0x80000000u;
-    }
-    try {
-        return imageCodec().version();
-    } catch (const std::exception&) {
-        return 0;  // nothing can be made without it; no file is written
-    }
-#endif
-}
-
 uint32_t rasteriserVersion() {
-    static const uint32_t id = rasteriserIdentity();
+#ifdef __EMSCRIPTEN__
+    static const uint32_t id = rasteriserIdentity({});
+#else
+    static const uint32_t id = rasteriserIdentity(TV_SDL_IMAGE_FILE);
+#endif
     return id;
 }
 
@@ -131,6 +103,37 @@ std::unique_ptr<RasterCache>& installed() {
 }
 
 }  // namespace
+
+// A build for the page links SDL_image statically: its version is the one
+// compiled in. On the desktop the version in the headers the game was built
+// with says nothing of the library installed now (Debian updates it in place,
+// and a patched release keeps its version number), and asking the library
+// opens it, which a warm start must not do. So the identity of the library's
+// file stands for it: device, inode, size and modification time change
+// whenever a package puts another file there, and cost one stat. Only when the
+// loader may be pointed elsewhere (LD_LIBRARY_PATH, LD_PRELOAD) or the file is
+// not there is the library opened and asked.
+uint32_t rasteriserIdentity([[maybe_unused]] const std::filesystem::path& library) {
+#ifdef __EMSCRIPTEN__
+    return SDL_VERSIONNUM(SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
+#else
+    struct stat st {};
+    if (!setInEnvironment("LD_LIBRARY_PATH") && !setInEnvironment("LD_PRELOAD") &&
+        ::stat(library.c_str(), &st) == 0) {
+        const uint64_t fields[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                                   static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+                                   static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+        const uint64_t h = XXH3_64bits(fields, sizeof fields);
+        // The top bit set: never equal to a version number, which is far smaller.
+        return static_cast<uint32_t>(h ^ (h >> 32)) | 0x80000000u;
+    }
+    try {
+        return imageCodec().version();
+    } catch (const std::exception&) {
+        return 0;  // nothing can be made without it; no file is written
+    }
+#endif
+}
 
 RasterCache::RasterCache(std::filesystem::path dir, uint64_t budgetBytes)
     : dir_(std::move(dir)), budget_(budgetBytes) {}

@@ -94,6 +94,13 @@ private:
     Counts counts_;
 };
 
+// Which image library makes rasters, as a raster's header names it, told
+// without opening the library: on the desktop the identity of its file
+// `library` (another whenever another file is put there), or the library's
+// own version when the loader may be pointed elsewhere or the file is not
+// there; in the page, the version linked in.
+uint32_t rasteriserIdentity(const std::filesystem::path& library);
+
 // The cache loadImage keeps rasters in; null (the default) rasterises or
 // decodes the art each time it is loaded.
 void setRasterCache(std::unique_ptr<RasterCache> cache);

@@ -1,5 +1,6 @@
 #include "platform/sdl/raster_cache.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/image_codec.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/texture_cache.h"
@@ -291,6 +293,32 @@ TEST_F(RasterCacheTest, APngComesBackFromALaterRunPixelForPixel) {
     EXPECT_EQ(rasterCache()->counts().hits, 1u);
     EXPECT_EQ(rasterCache()->counts().rasterised, 0u);
     SDL_DestroyRenderer(renderer);
+}
+
+// The image library a raster names is told apart by its file without opening
+// it: a package putting another file there (written beside, renamed into
+// place) makes every raster stale. Where the loader may be pointed elsewhere
+// the library's own version is asked instead, as it is when the file is gone.
+TEST_F(RasterCacheTest, AnotherImageLibraryFileMakesOtherRasters) {
+    fs::create_directories(dir);
+    const fs::path library = dir / "libimage.so.0";
+    put(library, "one build");
+    const uint32_t first = rasteriserIdentity(library);
+    EXPECT_EQ(rasteriserIdentity(library), first);
+    put(dir / "new", "another build");
+    fs::rename(dir / "new", library);
+    const uint32_t updated = rasteriserIdentity(library);
+    EXPECT_NE(updated, first);
+    const uint32_t version = imageCodec().version();
+    EXPECT_EQ(rasteriserIdentity(dir / "gone.so.0"), version);
+    for (const char* variable : {"LD_LIBRARY_PATH", "LD_PRELOAD"}) {
+        const char* saved = std::getenv(variable);
+        const std::string previous = saved ? saved : "";
+        setenv(variable, dir.c_str(), 1);
+        EXPECT_EQ(rasteriserIdentity(library), version) << variable;
+        saved ? setenv(variable, previous.c_str(), 1) : unsetenv(variable);
+    }
+    EXPECT_EQ(rasteriserIdentity(library), updated);
 }
 
 }  // namespace
