@@ -48,10 +48,12 @@ struct Header {
 };
 static_assert(sizeof(Header) == 72);
 
+#ifndef __EMSCRIPTEN__
 bool setInEnvironment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+#endif
 
 uint32_t rasteriserVersion() {
 #ifdef __EMSCRIPTEN__
