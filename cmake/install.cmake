@@ -83,9 +83,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLVANE_MAINTAINER}")
 # The libraries come from dpkg-shlibdeps; the fonts are opened through
-# fontconfig, which no linker sees.
+# fontconfig and SDL_image by its soname on first need, which no linker sees
+# (2.6 brought the sized SVG rasteriser).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TOLVANE_SDL_IMAGE_PACKAGE} (>= 2.6.0), fonts-wqy-microhei, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

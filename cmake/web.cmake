@@ -27,8 +27,6 @@ foreach(name nlohmann_json::nlohmann_json tsl::ordered_map fast_float Threads::T
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P}/include")
 endforeach()
-# xxHash's header holds the whole library when asked to.
-set_property(TARGET PkgConfig::XXHASH PROPERTY INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL=1)
 add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
 set_target_properties(fmt::fmt PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P}/include"
   INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)

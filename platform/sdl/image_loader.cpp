@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
 #include "platform/gui/svg_check.h"
+#include "platform/sdl/image_codec.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace tv::sdl {
@@ -160,9 +160,11 @@ bool isFlatRectangle(std::string_view svg) {
 std::optional<SDL_Color> flatSvgColour(std::string_view svg) {
     if (!isFlatRectangle(svg)) return std::nullopt;
     // The rasteriser's own rounding of the colour and opacity, so the strip
-    // matches the pixels of a full-size raster exactly.
+    // matches the pixels of a full-size raster exactly; kept in the raster
+    // cache like any raster, so a warm start opens no rasteriser for it.
     try {
-        SurfacePtr small = rasteriseSvg(svg, 8, 8, "flat rectangle");
+        RasterCache* cache = rasterCache();
+        SurfacePtr small = cache ? cache->load(svg, 8, 8, "flat rectangle") : rasteriseSvg(svg, 8, 8, "flat rectangle");
         if (!small || small->w <= 0 || small->h <= 0) return std::nullopt;
         SurfacePtr argb(SDL_ConvertSurfaceFormat(small.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!argb) return std::nullopt;
@@ -186,10 +188,16 @@ SurfacePtr rasteriseSvg(std::string_view svg, int width, int height, const std::
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw)
         throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), SDL_GetError()));
-    SurfacePtr loaded(IMG_LoadSizedSVG_RW(rw, std::max(width, 1), std::max(height, 1)));
+    SurfacePtr loaded;
+    try {
+        loaded.reset(imageCodec().loadSizedSvg(rw, std::max(width, 1), std::max(height, 1)));
+    } catch (...) {
+        SDL_RWclose(rw);
+        throw;
+    }
     SDL_RWclose(rw);
     if (!loaded)
-        throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), IMG_GetError()));
+        throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), SDL_GetError()));
     // In the texture cache's format from the start, so a raster read back
     // from the raster cache goes to a texture without another conversion.
     if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -207,18 +215,29 @@ std::string readArt(const std::filesystem::path& file) {
     return bytes;
 }
 
-SurfacePtr loadImage(const std::filesystem::path& file, int width, int height) {
-    if (isSvg(file)) {
-        const std::string svg = readArt(file);
-        if (RasterCache* cache = rasterCache()) return cache->load(svg, width, height, file);
-        return rasteriseSvg(svg, width, height, file);
-    }
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) throw std::runtime_error(fmt::format("cannot open image {}: {}", file.string(), SDL_GetError()));
-    SurfacePtr loaded(IMG_Load_RW(rw, 1));
+SurfacePtr decodeBitmap(std::string_view bytes, int width, int height, const std::filesystem::path& source) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), SDL_GetError()));
+    SurfacePtr loaded(imageCodec().load(rw, true));
     if (!loaded)
-        throw std::runtime_error(fmt::format("cannot read image {}: {}", file.string(), IMG_GetError()));
-    return loaded;
+        throw std::runtime_error(fmt::format("cannot read image {}: {}", source.string(), SDL_GetError()));
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return loaded;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (argb->w == width && argb->h == height) return argb;
+    // Scaled once here, not on every draw.
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (scaled && SDL_SoftStretchLinear(argb.get(), nullptr, scaled.get(), nullptr) == 0) return scaled;
+    return argb;
+}
+
+SurfacePtr loadImage(const std::filesystem::path& file, int width, int height) {
+    const bool svg = isSvg(file);
+    const std::string bytes = readArt(file);
+    if (RasterCache* cache = rasterCache())
+        return cache->load(bytes, width, height, file, svg ? ArtKind::Svg : ArtKind::Bitmap);
+    return svg ? rasteriseSvg(bytes, width, height, file) : decodeBitmap(bytes, width, height, file);
 }
 
 }  // namespace tv::sdl

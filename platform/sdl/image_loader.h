@@ -10,10 +10,15 @@ namespace tv::sdl {
 
 // Loads an image file into a surface at the size it will be drawn: an SVG is
 // rasterised at exactly width x height (so it stays crisp at any scale), a
-// bitmap (PNG) is loaded as it is and scaled when drawn. An SVG comes from the
-// raster cache when one is set (raster_cache.h). Throws std::runtime_error
-// naming the file when it cannot be read.
+// bitmap (PNG) is decoded and scaled to it. Either comes from the raster cache
+// when one is set (raster_cache.h). Throws std::runtime_error naming the file
+// when it cannot be read.
 SurfacePtr loadImage(const std::filesystem::path& file, int width, int height);
+
+// The PNG (or other bitmap SDL_image reads) `bytes` decoded into ARGB8888
+// and scaled to width x height (kept at its own size when scaling fails);
+// `source` names it in the error thrown when it cannot be read.
+SurfacePtr decodeBitmap(std::string_view bytes, int width, int height, const std::filesystem::path& source);
 
 // The SVG text `svg` rasterised to fit width x height; `source` names it in
 // the error thrown when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/engine/atomic_file.h"
 #include "platform/engine/log.h"
+#include "platform/sdl/image_codec.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/texture_cache.h"
 
@@ -35,7 +37,7 @@ constexpr int64_t kTouchAfterSeconds = 24 * 60 * 60;
 
 struct Header {
     char magic[8];
-    uint32_t rasteriser;  // SDL_image's version: another may draw other pixels
+    uint32_t rasteriser;  // which SDL_image made it: another may draw other pixels
     uint32_t format;      // SDL pixel format, four bytes a pixel
     uint64_t contentHash;
     uint64_t contentSize;
@@ -46,9 +48,31 @@ struct Header {
 };
 static_assert(sizeof(Header) == 72);
 
+#ifndef __EMSCRIPTEN__
+bool setInEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+#endif
+
 uint32_t rasteriserVersion() {
-    const SDL_version* v = IMG_Linked_Version();
-    return SDL_VERSIONNUM(v->major, v->minor, v->patch);
+#ifdef __EMSCRIPTEN__
+    static const uint32_t id = rasteriserIdentity({});
+#else
+    static const uint32_t id = rasteriserIdentity(TV_SDL_IMAGE_FILE);
+#endif
+    return id;
+}
+
+// The content's hash: a bitmap's seed keeps it apart from an SVG of the same
+// bytes, which would be drawn another way. Seed 0 is the plain hash.
+uint64_t contentHashOf(std::string_view bytes, ArtKind kind) {
+    return XXH3_64bits_withSeed(bytes.data(), bytes.size(), kind == ArtKind::Bitmap ? 1 : 0);
+}
+
+SurfacePtr make(ArtKind kind, std::string_view bytes, int width, int height, const std::filesystem::path& source) {
+    return kind == ArtKind::Bitmap ? decodeBitmap(bytes, width, height, source)
+                                   : rasteriseSvg(bytes, width, height, source);
 }
 
 // Reads exactly `size` bytes at the file's position, or fails.
@@ -82,18 +106,49 @@ std::unique_ptr<RasterCache>& installed() {
 
 }  // namespace
 
+// A build for the page links SDL_image statically: its version is the one
+// compiled in. On the desktop the version in the headers the game was built
+// with says nothing of the library installed now (Debian updates it in place,
+// and a patched release keeps its version number), and asking the library
+// opens it, which a warm start must not do. So the identity of the library's
+// file stands for it: device, inode, size and modification time change
+// whenever a package puts another file there, and cost one stat. Only when the
+// loader may be pointed elsewhere (LD_LIBRARY_PATH, LD_PRELOAD) or the file is
+// not there is the library opened and asked.
+uint32_t rasteriserIdentity([[maybe_unused]] const std::filesystem::path& library) {
+#ifdef __EMSCRIPTEN__
+    return SDL_VERSIONNUM(SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
+#else
+    struct stat st {};
+    if (!setInEnvironment("LD_LIBRARY_PATH") && !setInEnvironment("LD_PRELOAD") &&
+        ::stat(library.c_str(), &st) == 0) {
+        const uint64_t fields[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                                   static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+                                   static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+        const uint64_t h = XXH3_64bits(fields, sizeof fields);
+        // The top bit set: never equal to a version number, which is far smaller.
+        return static_cast<uint32_t>(h ^ (h >> 32)) | 0x80000000u;
+    }
+    try {
+        return imageCodec().version();
+    } catch (const std::exception&) {
+        return 0;  // nothing can be made without it; no file is written
+    }
+#endif
+}
+
 RasterCache::RasterCache(std::filesystem::path dir, uint64_t budgetBytes)
     : dir_(std::move(dir)), budget_(budgetBytes) {}
 
-std::filesystem::path RasterCache::fileFor(std::string_view svg, int width, int height) const {
-    return fileIn(dir_, XXH3_64bits(svg.data(), svg.size()), std::max(width, 1), std::max(height, 1));
+std::filesystem::path RasterCache::fileFor(std::string_view svg, int width, int height, ArtKind kind) const {
+    return fileIn(dir_, contentHashOf(svg, kind), std::max(width, 1), std::max(height, 1));
 }
 
-SurfacePtr RasterCache::load(std::string_view svg, int width, int height,
-                             const std::filesystem::path& source) {
+SurfacePtr RasterCache::load(std::string_view svg, int width, int height, const std::filesystem::path& source,
+                             ArtKind kind) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const uint64_t contentHash = XXH3_64bits(svg.data(), svg.size());
+    const uint64_t contentHash = contentHashOf(svg, kind);
     const std::filesystem::path file = fileIn(dir_, contentHash, width, height);
     if (SurfacePtr cached = read(file, contentHash, svg.size(), width, height)) {
         ++counts_.hits;
@@ -101,12 +156,11 @@ SurfacePtr RasterCache::load(std::string_view svg, int width, int height,
     }
     std::error_code ignored;
     const bool present = std::filesystem::exists(file, ignored);
-    SurfacePtr fresh = rasteriseSvg(svg, width, height, source);
+    SurfacePtr fresh = make(kind, svg, width, height, source);
     ++counts_.rasterised;
     if (present) {
         ++counts_.rejected;
-        engine::logf("raster cache: {} is damaged or stale; rasterising {} again", file.string(),
-                     source.string());
+        engine::logf("raster cache: {} is damaged or stale; making {} again", file.string(), source.string());
     }
     write(file, *fresh, contentHash, svg.size(), width, height);
     return fresh;
@@ -147,10 +201,11 @@ SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t content
     return surface;
 }
 
-bool RasterCache::readInto(std::string_view svg, int width, int height, const Place& place, const Done& done) {
+bool RasterCache::readInto(std::string_view svg, int width, int height, const Place& place, const Done& done,
+                           ArtKind kind) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const uint64_t contentHash = XXH3_64bits(svg.data(), svg.size());
+    const uint64_t contentHash = contentHashOf(svg, kind);
     if (!readTo(fileIn(dir_, contentHash, width, height), contentHash, svg.size(), width, height, place, done))
         return false;
     ++counts_.hits;
@@ -224,7 +279,7 @@ void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& su
     } catch (const std::exception& e) {
         // Once is enough: the folder will not be writable for the next art either.
         writable_ = false;
-        engine::logf("raster cache: {}; art is rasterised without the cache", e.what());
+        engine::logf("raster cache: {}; art is made without the cache", e.what());
         return;
     }
     if (!trimmed_) trim(file);

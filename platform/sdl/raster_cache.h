@@ -9,32 +9,42 @@
 
 namespace tv::sdl {
 
-// Rasterised SVG art kept on disk between runs, so a start draws what an
-// earlier run already rasterised instead of rasterising it again (a full
-// screen background takes tens of milliseconds; reading it back, about one).
+// Art made ready to draw kept on disk between runs: SVG art rasterised and
+// PNG art decoded, at the size it is drawn. A start draws what an earlier run
+// already made instead of making it again (a full screen background takes
+// tens of milliseconds to rasterise; reading it back, about one), and a start
+// whose art is all here never opens the image library (image_codec.h).
 //
-// A raster is found by the art's content (a 64-bit hash of its bytes) and the
-// size it is drawn at, so changed art or another scale makes a new one and an
-// art file moved or renamed still finds its own. Each file holds a header (the
-// content's hash and length, the asked and actual size, the pixel format, the
-// rasteriser's version) and the surface's pixels exactly as the rasteriser
-// made them, with a hash of those pixels: a file cut short, damaged or written
-// by another version is ignored and replaced, never drawn. Files are written
-// whole or not at all (a new file renamed into place), so two games at once or
-// a crash never leave half a raster. A folder that cannot be written (read
-// only, full) is logged once and the art is rasterised as if there were no
-// cache. When the folder outgrows its budget (a window resized through many
-// sizes), the rasters used least recently are removed.
+// A raster is found by the art's content (a 64-bit hash of its bytes, seeded
+// by its kind) and the size it is drawn at, so changed art or another scale
+// makes a new one and an art file moved or renamed still finds its own. Each
+// file holds a header (the content's hash and length, the asked and actual
+// size, the pixel format, the identity of the image library that made it) and
+// the surface's pixels exactly as they were made, with a hash of those pixels:
+// a file cut short, damaged or made by another library is ignored and
+// replaced, never drawn. Files are written whole or not at all (a new file
+// renamed into place), so two games at once or a crash never leave half a
+// raster. A folder that cannot be written (read only, full) is logged once and
+// the art is made as if there were no cache. When the folder outgrows its
+// budget (a window resized through many sizes), the rasters used least
+// recently are removed.
+enum class ArtKind : uint8_t {
+    Svg,     // rasterised at the drawn size
+    Bitmap,  // a PNG, decoded and scaled to the drawn size
+};
+
 class RasterCache {
 public:
     static constexpr uint64_t kDefaultBudget = 256u << 20;
 
     explicit RasterCache(std::filesystem::path dir, uint64_t budgetBytes = kDefaultBudget);
 
-    // The SVG `svg` (the art file's bytes; `source` names it in messages)
-    // at width x height, from the folder or rasterised and stored. Throws
-    // std::runtime_error as rasteriseSvg does when the art cannot be read.
-    SurfacePtr load(std::string_view svg, int width, int height, const std::filesystem::path& source);
+    // The art `svg` (the art file's bytes; `source` names it in messages)
+    // at width x height, from the folder or made and stored. Throws
+    // std::runtime_error as rasteriseSvg and decodeBitmap do when the art
+    // cannot be read.
+    SurfacePtr load(std::string_view svg, int width, int height, const std::filesystem::path& source,
+                    ArtKind kind = ArtKind::Svg);
 
     // What a stored raster's header tells before its pixels are read: its
     // size and the rectangle where every pixel is opaque (empty when none).
@@ -51,21 +61,22 @@ public:
     // the memory `place` gives (a texture's own pixels), with no surface in
     // between. False when there is no usable file or `place` declined; then
     // load() makes it.
-    bool readInto(std::string_view svg, int width, int height, const Place& place, const Done& done);
+    bool readInto(std::string_view svg, int width, int height, const Place& place, const Done& done,
+                  ArtKind kind = ArtKind::Svg);
 
     struct Counts {
         uint64_t hits = 0;        // drawn from the folder
-        uint64_t rasterised = 0;  // no usable file: rasterised (and stored, when the folder allows)
+        uint64_t rasterised = 0;  // no usable file: made (and stored, when the folder allows)
         uint64_t rejected = 0;    // of those, a file was there but damaged or stale
     };
     const Counts& counts() const { return counts_; }
     const std::filesystem::path& dir() const { return dir_; }
     // False once a raster could not be stored: what is dropped must then be
-    // rasterised again.
+    // made again.
     bool writable() const { return writable_; }
 
     // Where the raster of this content at this size is kept.
-    std::filesystem::path fileFor(std::string_view svg, int width, int height) const;
+    std::filesystem::path fileFor(std::string_view svg, int width, int height, ArtKind kind = ArtKind::Svg) const;
 
 private:
     SurfacePtr read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
@@ -83,8 +94,15 @@ private:
     Counts counts_;
 };
 
-// The cache loadImage keeps SVG rasters in; null (the default) rasterises
-// every SVG each time it is loaded.
+// Which image library makes rasters, as a raster's header names it, told
+// without opening the library: on the desktop the identity of its file
+// `library` (another whenever another file is put there), or the library's
+// own version when the loader may be pointed elsewhere or the file is not
+// there; in the page, the version linked in.
+uint32_t rasteriserIdentity(const std::filesystem::path& library);
+
+// The cache loadImage keeps rasters in; null (the default) rasterises or
+// decodes the art each time it is loaded.
 void setRasterCache(std::unique_ptr<RasterCache> cache);
 RasterCache* rasterCache();
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
 #include "platform/engine/atomic_file.h"
+#include "platform/sdl/image_codec.h"
 
 namespace tv::sdl {
 namespace {
@@ -68,8 +68,8 @@ std::string encodePng(SDL_Surface* surface) {
     ops->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     ops->write = memoryWrite;
     ops->close = memoryClose;
-    if (IMG_SavePNG_RW(surface, ops.get(), 0) != 0)
-        throw std::runtime_error(fmt::format("cannot encode a PNG: {}", IMG_GetError()));
+    if (imageCodec().savePng(surface, ops.get(), false) != 0)
+        throw std::runtime_error(fmt::format("cannot encode a PNG: {}", SDL_GetError()));
     return std::move(stream.bytes);
 }
 

@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <fmt/format.h>
 
@@ -21,6 +20,7 @@
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/sdl/error_screen.h"
+#include "platform/sdl/image_codec.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
@@ -120,7 +120,7 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) sdlFailure("SDL_Init");
     if (TTF_Init() != 0) throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logf("IMG_Init: {}", IMG_GetError());
+    // SDL_image is opened only when art must really be decoded (image_codec.h).
 
     createWindow();
     createRenderer(choice.path());
@@ -249,7 +249,7 @@ SdlHost::~SdlHost() {
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
+    imageCodec().quit();
     TTF_Quit();
     SDL_Quit();
 }

@@ -236,25 +236,18 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
     }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
     if (const Texture* t = find(key)) return *t;
-    if (svg)
-        if (const Texture* t = fromRasterCache(key, file)) return *t;
+    if (const Texture* t = fromRasterCache(key, file, svg ? ArtKind::Svg : ArtKind::Bitmap)) return *t;
     SurfacePtr surface;
     try {
-        surface = loadImage(file, width, height);
+        // A bitmap comes scaled to the drawn size: once here, not on every draw.
+        surface = loadImage(file, key.a, key.b);
     } catch (const std::exception& e) {
         engine::logLine(e.what());
-    }
-    // A bitmap is scaled once here, not on every draw.
-    if (surface && !svg && (surface->w != key.a || surface->h != key.b)) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, key.a, key.b, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (argb && scaled && SDL_SoftStretchLinear(argb.get(), nullptr, scaled.get(), nullptr) == 0)
-            surface = std::move(scaled);
     }
     return store(key, std::move(surface));
 }
 
-const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesystem::path& file) {
+const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind) {
     RasterCache* cache = rasterCache();
     if (!cache || !softwareRenderer_) return nullptr;
     std::string svg;
@@ -290,7 +283,7 @@ const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesyst
             tex.texture = nullptr;
         }
     };
-    if (!cache->readInto(svg, key.a, key.b, place, done) || !tex.texture) return nullptr;
+    if (!cache->readInto(svg, key.a, key.b, place, done, kind) || !tex.texture) return nullptr;
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     Entry e;
     e.tex = tex;

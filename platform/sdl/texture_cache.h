@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/sdl/font_cache.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/shape_raster.h"
 #include "platform/sdl/text_raster.h"
 
@@ -98,7 +99,7 @@ private:
     const Texture& store(const Key& key, SurfacePtr surface);
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
-    const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file);
+    const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);
 
     SDL_Renderer* renderer_;
     size_t budget_;

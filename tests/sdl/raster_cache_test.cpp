@@ -1,5 +1,6 @@
 #include "platform/sdl/raster_cache.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/image_codec.h"
 #include "platform/sdl/image_loader.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/log_capture.h"
 
@@ -228,6 +231,94 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
         }
     }
     SDL_DestroyRenderer(renderer);
+}
+
+// A PNG with soft edges, so its decoded alpha and its scaling both show.
+std::string softPng() {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 12, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch)[x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 16), static_cast<Uint8>(y * 20), 90,
+                            static_cast<Uint8>(x == 0 || y == 0 ? 0 : 255 - x * 9));
+    const fs::path file = fs::path(::testing::TempDir()) / "tv_raster_cache_soft.png";
+    savePng(s.get(), file);
+    std::string bytes = bytesOf(file);
+    fs::remove(file);
+    return bytes;
+}
+
+// A decoded PNG is kept like a raster, at its own size or scaled to the
+// drawn one: a later run reads back exactly the pixels decoding makes, and
+// through the texture cache draws exactly what it drew from the decoder.
+TEST_F(RasterCacheTest, APngComesBackFromALaterRunPixelForPixel) {
+    const std::string png = softPng();
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{16, 12}, Case{40, 30}}) {
+        SCOPED_TRACE(c.width);
+        SurfacePtr decoded = decodeBitmap(png, c.width, c.height, "soft.png");
+        ASSERT_EQ(decoded->w, c.width);
+        SurfacePtr first = run().load(png, c.width, c.height, "soft.png", ArtKind::Bitmap);
+        expectSamePixels(first.get(), decoded.get());
+        RasterCache later = run();
+        SurfacePtr cached = later.load(png, c.width, c.height, "soft.png", ArtKind::Bitmap);
+        EXPECT_EQ(later.counts().hits, 1u);
+        EXPECT_EQ(later.counts().rasterised, 0u);
+        expectSamePixels(cached.get(), decoded.get());
+    }
+    // The same bytes taken as an SVG are other art.
+    EXPECT_NE(run().fileFor(png, 16, 12, ArtKind::Bitmap), run().fileFor(png, 16, 12, ArtKind::Svg));
+
+    fs::create_directories(dir);
+    const fs::path file = dir / "soft.png";
+    put(file, png);
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 48, 36, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+    ASSERT_TRUE(renderer);
+    auto drawn = [&] {
+        TextureCache textures(renderer);
+        SDL_SetRenderDrawColor(renderer, 30, 40, 50, 255);
+        SDL_RenderClear(renderer);
+        drawTexture(renderer, textures.image(file, 40, 30), SDL_Rect{4, 3, 40, 30}, 255, 255);
+        SDL_RenderFlush(renderer);
+        return std::string(static_cast<const char*>(canvas->pixels), 48 * 36 * 4);
+    };
+    const std::string decoder = drawn();
+    setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
+    EXPECT_EQ(drawn(), decoder);  // made and stored
+    setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
+    EXPECT_EQ(drawn(), decoder);  // read straight into its texture
+    EXPECT_EQ(rasterCache()->counts().hits, 1u);
+    EXPECT_EQ(rasterCache()->counts().rasterised, 0u);
+    SDL_DestroyRenderer(renderer);
+}
+
+// The image library a raster names is told apart by its file without opening
+// it: a package putting another file there (written beside, renamed into
+// place) makes every raster stale. Where the loader may be pointed elsewhere
+// the library's own version is asked instead, as it is when the file is gone.
+TEST_F(RasterCacheTest, AnotherImageLibraryFileMakesOtherRasters) {
+    fs::create_directories(dir);
+    const fs::path library = dir / "libimage.so.0";
+    put(library, "one build");
+    const uint32_t first = rasteriserIdentity(library);
+    EXPECT_EQ(rasteriserIdentity(library), first);
+    put(dir / "new", "another build");
+    fs::rename(dir / "new", library);
+    const uint32_t updated = rasteriserIdentity(library);
+    EXPECT_NE(updated, first);
+    const uint32_t version = imageCodec().version();
+    EXPECT_EQ(rasteriserIdentity(dir / "gone.so.0"), version);
+    for (const char* variable : {"LD_LIBRARY_PATH", "LD_PRELOAD"}) {
+        const char* saved = std::getenv(variable);
+        const std::string previous = saved ? saved : "";
+        setenv(variable, dir.c_str(), 1);
+        EXPECT_EQ(rasteriserIdentity(library), version) << variable;
+        saved ? setenv(variable, previous.c_str(), 1) : unsetenv(variable);
+    }
+    EXPECT_EQ(rasteriserIdentity(library), updated);
 }
 
 }  // namespace
