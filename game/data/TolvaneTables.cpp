@@ -1,6 +1,9 @@
 #include "game/data/TolvaneTables.h"
 
 #include <deque>
+#include <future>
+#include <mutex>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -285,7 +288,18 @@ bool TolvaneResourceUtils::getResource(int32_t id, const TolvaneResource*& out) 
     return lookup(Dict, id, out);
 }
 
-void LoadStaticTables() {
+namespace {
+
+std::mutex aheadMutex;
+std::future<void> aheadDone;
+
+// Takes the load begun ahead, if any, out of the shared slot.
+std::future<void> takeLoadAhead() {
+    std::lock_guard lock(aheadMutex);
+    return std::move(aheadDone);
+}
+
+void loadTables() {
     TolvaneItemUtils::Load();
     TolvaneMonsterUtils::Init();
     TolvaneCityUtils::Load();
@@ -300,7 +314,39 @@ void LoadStaticTables() {
     TolvaneResourceUtils::Load();
 }
 
+}  // namespace
+
+void LoadStaticTables() {
+    AbandonLoadStaticTables();
+    loadTables();
+}
+
+void BeginLoadStaticTables() {
+    std::lock_guard lock(aheadMutex);
+    if (aheadDone.valid()) return;
+    try {
+        aheadDone = std::async(std::launch::async, loadTables);
+    } catch (const std::system_error&) {
+        // No thread to be had: FinishLoadStaticTables loads in place.
+    }
+}
+
+void FinishLoadStaticTables() {
+    std::future<void> ahead = takeLoadAhead();
+    if (ahead.valid()) {
+        ahead.get();
+    } else {
+        loadTables();
+    }
+}
+
+void AbandonLoadStaticTables() {
+    std::future<void> ahead = takeLoadAhead();
+    if (ahead.valid()) ahead.wait();
+}
+
 void ClearStaticTables() {
+    AbandonLoadStaticTables();
     TolvaneItemUtils::Dict.clear();
     TolvaneMonsterUtils::Dict.clear();
     TolvaneCityUtils::Dict.clear();

@@ -1,8 +1,10 @@
 #include "platform/sdl/font_lookup.h"
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
@@ -15,6 +17,11 @@ namespace {
 std::mutex lookupMutex;
 std::optional<FontFace> overrideFace;
 bool overrideFromEnvironmentRead = false;
+
+// The prefetch worker, held apart from the lookups' own lock: the worker takes
+// that one, and a caller waiting here must not hold it.
+std::mutex prefetchMutex;
+std::future<void> prefetchDone;
 
 std::optional<FontFace> parseFaceText(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -67,15 +74,7 @@ std::optional<FontFace> match(const std::string& pattern, const char* lang, bool
     return face;
 }
 
-}  // namespace
-
-void setFontOverride(std::optional<FontFace> face) {
-    std::lock_guard lock(lookupMutex);
-    overrideFace = std::move(face);
-    overrideFromEnvironmentRead = true;
-}
-
-FontFace resolveFont(std::string_view family) {
+FontFace lookupFont(std::string_view family) {
     std::lock_guard lock(lookupMutex);
     if (!overrideFromEnvironmentRead) {
         overrideFromEnvironmentRead = true;
@@ -92,11 +91,54 @@ FontFace resolveFont(std::string_view family) {
     return *face;
 }
 
-std::optional<FontFace> resolveEmojiFont() {
+std::optional<FontFace> lookupEmojiFont() {
     std::lock_guard lock(lookupMutex);
     static std::optional<std::optional<FontFace>> cached;
     if (!cached) cached = match("emoji", nullptr, true);
     return *cached;
+}
+
+}  // namespace
+
+void prefetchFonts(std::string family) {
+    std::lock_guard lock(prefetchMutex);
+    if (prefetchDone.valid()) return;
+    try {
+        prefetchDone = std::async(std::launch::async, [family = std::move(family)] {
+            // Errors are the asker's to see, when it asks.
+            try {
+                lookupFont(family);
+            } catch (const std::exception&) {
+            }
+            try {
+                lookupEmojiFont();
+            } catch (const std::exception&) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the lookups are made when a text asks.
+    }
+}
+
+void finishFontPrefetch() {
+    std::lock_guard lock(prefetchMutex);
+    if (prefetchDone.valid()) prefetchDone.get();
+}
+
+void setFontOverride(std::optional<FontFace> face) {
+    std::lock_guard lock(lookupMutex);
+    overrideFace = std::move(face);
+    overrideFromEnvironmentRead = true;
+}
+
+FontFace resolveFont(std::string_view family) {
+    finishFontPrefetch();
+    return lookupFont(family);
+}
+
+std::optional<FontFace> resolveEmojiFont() {
+    finishFontPrefetch();
+    return lookupEmojiFont();
 }
 
 }  // namespace tv::sdl
