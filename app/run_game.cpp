@@ -205,7 +205,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     // The gallery and the empty frame load no tables and draw their own texts.
     std::optional<StartupPrefetch> ahead;
     try {
-        if (o.gallery || o.emptyFrame) {
+        if (o.gallery || o.emptyFrame || !o.readAhead) {
             applyResourceRoot(o);
         } else {
             ahead.emplace(o);

@@ -1,14 +1,14 @@
 #include "game/data/TolvaneTables.h"
 
 #include <deque>
-#include <future>
+#include <memory>
 #include <mutex>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "game/data/StaticDataReader.h"
 #include "game/data/TableFaults.h"
+#include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
 
 namespace {
@@ -291,12 +291,12 @@ bool TolvaneResourceUtils::getResource(int32_t id, const TolvaneResource*& out) 
 namespace {
 
 std::mutex aheadMutex;
-std::future<void> aheadDone;
+std::unique_ptr<tv::engine::BackgroundWork> loadAhead;
 
 // Takes the load begun ahead, if any, out of the shared slot.
-std::future<void> takeLoadAhead() {
+std::unique_ptr<tv::engine::BackgroundWork> takeLoadAhead() {
     std::lock_guard lock(aheadMutex);
-    return std::move(aheadDone);
+    return std::move(loadAhead);
 }
 
 void loadTables() {
@@ -323,26 +323,22 @@ void LoadStaticTables() {
 
 void BeginLoadStaticTables() {
     std::lock_guard lock(aheadMutex);
-    if (aheadDone.valid()) return;
-    try {
-        aheadDone = std::async(std::launch::async, loadTables);
-    } catch (const std::system_error&) {
-        // No thread to be had: FinishLoadStaticTables loads in place.
-    }
+    if (loadAhead) return;
+    loadAhead = std::make_unique<tv::engine::BackgroundWork>(loadTables);
+    // No thread to be had: FinishLoadStaticTables loads in place.
+    if (!loadAhead->started()) loadAhead.reset();
 }
 
 void FinishLoadStaticTables() {
-    std::future<void> ahead = takeLoadAhead();
-    if (ahead.valid()) {
-        ahead.get();
+    if (auto ahead = takeLoadAhead()) {
+        ahead->finish();
     } else {
         loadTables();
     }
 }
 
 void AbandonLoadStaticTables() {
-    std::future<void> ahead = takeLoadAhead();
-    if (ahead.valid()) ahead.wait();
+    if (auto ahead = takeLoadAhead()) ahead->abandon();
 }
 
 void ClearStaticTables() {

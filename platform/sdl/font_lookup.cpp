@@ -1,14 +1,14 @@
 #include "platform/sdl/font_lookup.h"
 
-#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
 
 #include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
 
+#include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
 
 namespace tv::sdl {
@@ -21,7 +21,7 @@ bool overrideFromEnvironmentRead = false;
 // The prefetch worker, held apart from the lookups' own lock: the worker takes
 // that one, and a caller waiting here must not hold it.
 std::mutex prefetchMutex;
-std::future<void> prefetchDone;
+std::unique_ptr<engine::BackgroundWork> prefetcher;
 
 std::optional<FontFace> parseFaceText(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -102,27 +102,24 @@ std::optional<FontFace> lookupEmojiFont() {
 
 void prefetchFonts(std::string family) {
     std::lock_guard lock(prefetchMutex);
-    if (prefetchDone.valid()) return;
-    try {
-        prefetchDone = std::async(std::launch::async, [family = std::move(family)] {
-            // Errors are the asker's to see, when it asks.
-            try {
-                lookupFont(family);
-            } catch (const std::exception&) {
-            }
-            try {
-                lookupEmojiFont();
-            } catch (const std::exception&) {
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the lookups are made when a text asks.
-    }
+    if (prefetcher) return;
+    prefetcher = std::make_unique<engine::BackgroundWork>([family = std::move(family)] {
+        // Errors are the asker's to see, when it asks.
+        try {
+            lookupFont(family);
+        } catch (const std::exception&) {
+        }
+        try {
+            lookupEmojiFont();
+        } catch (const std::exception&) {
+        }
+    });
+    if (!prefetcher->started()) prefetcher.reset();
 }
 
 void finishFontPrefetch() {
     std::lock_guard lock(prefetchMutex);
-    if (prefetchDone.valid()) prefetchDone.get();
+    prefetcher.reset();
 }
 
 void setFontOverride(std::optional<FontFace> face) {

@@ -1,0 +1,76 @@
+#include "platform/engine/background_work.h"
+
+#include <system_error>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <sched.h>
+#endif
+
+namespace tv::engine {
+
+BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(work)) {
+#if defined(__GLIBC__)
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int here = sched_getcpu();
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && here >= 0 && CPU_ISSET(here, &allowed) &&
+        CPU_COUNT(&allowed) > 1) {
+        CPU_CLR(here, &allowed);
+        // Refused, the thread only starts where the system puts it.
+        pthread_attr_setaffinity_np(&attr, sizeof allowed, &allowed);
+    }
+    auto entry = [](void* self) -> void* {
+        static_cast<BackgroundWork*>(self)->run();
+        return nullptr;
+    };
+    started_ = pthread_create(&thread_, &attr, entry, this) == 0;
+    pthread_attr_destroy(&attr);
+#elif defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in this page: the caller does the work.
+#else
+    try {
+        thread_ = std::thread([this] { run(); });
+        started_ = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller does the work.
+    }
+#endif
+}
+
+BackgroundWork::~BackgroundWork() {
+    abandon();
+}
+
+void BackgroundWork::run() noexcept {
+    try {
+        work_();
+    } catch (...) {
+        error_ = std::current_exception();
+    }
+}
+
+void BackgroundWork::join() {
+#if defined(__GLIBC__)
+    pthread_join(thread_, nullptr);
+#else
+    thread_.join();
+#endif
+    started_ = false;
+}
+
+void BackgroundWork::finish() {
+    if (!started_) return;
+    join();
+    if (auto error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
+}
+
+void BackgroundWork::abandon() {
+    if (!started_) return;
+    join();
+    error_ = nullptr;
+}
+
+}  // namespace tv::engine

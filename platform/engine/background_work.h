@@ -1,0 +1,53 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <pthread.h>
+#endif
+
+namespace tv::engine {
+
+// Work begun on a thread of its own while the caller goes on with something
+// else, and awaited where its result is first needed: finish() waits and
+// rethrows whatever the work threw, so an error surfaces there as if the work
+// had run in place. Where no thread can be started (or the platform has none,
+// as a page without threads), nothing is begun and started() says so: the
+// caller then does the work itself. The destructor waits too, dropping an
+// error nobody collected, so no worker outlives its owner.
+//
+// With glibc the worker starts on another processor than the caller's: Linux
+// often queues a process's first new thread behind its creator, where the two
+// share time slices for milliseconds and the worker slows the very thread it
+// was meant to relieve.
+class BackgroundWork {
+public:
+    BackgroundWork() = default;
+    explicit BackgroundWork(std::function<void()> work);
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+    bool started() const { return started_; }
+    // Waits for the work and rethrows its error; afterwards started() is false.
+    // Without work begun it does nothing.
+    void finish();
+    // Waits for the work and drops its error.
+    void abandon();
+
+private:
+    void run() noexcept;
+    void join();
+
+    std::function<void()> work_;
+    std::exception_ptr error_;
+    bool started_ = false;
+#if defined(__GLIBC__)
+    pthread_t thread_{};
+#else
+    std::thread thread_;
+#endif
+};
+
+}  // namespace tv::engine
