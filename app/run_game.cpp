@@ -89,15 +89,12 @@ void applySettings(const Options& o) {
 // outlives the run's start.
 class StartupPrefetch {
 public:
+    // The tables first: the game scene needs them within milliseconds, the
+    // first text only after the first screen is built.
     explicit StartupPrefetch(const Options& o) {
-        sdl::prefetchFonts(TolvaneMain::DefaultFont);
-        try {
-            applyResourceRoot(o);
-        } catch (...) {
-            sdl::finishFontPrefetch();
-            throw;
-        }
+        applyResourceRoot(o);
         BeginLoadStaticTables();
+        sdl::prefetchFonts(TolvaneMain::DefaultFont);
     }
     ~StartupPrefetch() {
         AbandonLoadStaticTables();

@@ -13,14 +13,13 @@ BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(wor
 #if defined(__GLIBC__)
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
     const int here = sched_getcpu();
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && here >= 0 && CPU_ISSET(here, &allowed) &&
-        CPU_COUNT(&allowed) > 1) {
-        CPU_CLR(here, &allowed);
+    if (sched_getaffinity(0, sizeof anywhere_, &anywhere_) == 0 && here >= 0 && CPU_ISSET(here, &anywhere_) &&
+        CPU_COUNT(&anywhere_) > 1) {
+        cpu_set_t elsewhere = anywhere_;
+        CPU_CLR(here, &elsewhere);
         // Refused, the thread only starts where the system puts it.
-        pthread_attr_setaffinity_np(&attr, sizeof allowed, &allowed);
+        placed_ = pthread_attr_setaffinity_np(&attr, sizeof elsewhere, &elsewhere) == 0;
     }
     auto entry = [](void* self) -> void* {
         static_cast<BackgroundWork*>(self)->run();
@@ -45,6 +44,9 @@ BackgroundWork::~BackgroundWork() {
 }
 
 void BackgroundWork::run() noexcept {
+#if defined(__GLIBC__)
+    if (placed_) pthread_setaffinity_np(pthread_self(), sizeof anywhere_, &anywhere_);
+#endif
     try {
         work_();
     } catch (...) {

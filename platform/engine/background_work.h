@@ -20,7 +20,8 @@ namespace tv::engine {
 // With glibc the worker starts on another processor than the caller's: Linux
 // often queues a process's first new thread behind its creator, where the two
 // share time slices for milliseconds and the worker slows the very thread it
-// was meant to relieve.
+// was meant to relieve. Once running, the worker may go anywhere again (onto
+// the caller's processor while the caller waits for it, say).
 class BackgroundWork {
 public:
     BackgroundWork() = default;
@@ -45,6 +46,8 @@ private:
     bool started_ = false;
 #if defined(__GLIBC__)
     pthread_t thread_{};
+    cpu_set_t anywhere_{};
+    bool placed_ = false;
 #else
     std::thread thread_;
 #endif
