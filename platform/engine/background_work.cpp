@@ -47,6 +47,10 @@ void BackgroundWork::run() noexcept {
 #if defined(__GLIBC__)
     if (placed_) pthread_setaffinity_np(pthread_self(), sizeof anywhere_, &anywhere_);
 #endif
+    if (!claimed_.exchange(true)) doWork();
+}
+
+void BackgroundWork::doWork() noexcept {
     try {
         work_();
     } catch (...) {
@@ -65,12 +69,15 @@ void BackgroundWork::join() {
 
 void BackgroundWork::finish() {
     if (!started_) return;
+    // Not begun yet: done here at once, and the worker finds nothing to do.
+    if (!claimed_.exchange(true)) doWork();
     join();
     if (auto error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
 void BackgroundWork::abandon() {
     if (!started_) return;
+    claimed_ = true;
     join();
     error_ = nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,47 +18,67 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-TEST(BackgroundWork, FinishWaitsForTheWorkOnItsOwnThreadAndRethrowsItsErrorOnce) {
-    std::thread::id ranOn;
-    tv::engine::BackgroundWork work([&] {
-        std::this_thread::sleep_for(20ms);
-        ranOn = std::this_thread::get_id();
-        throw TableError("data/tolvane_city: RECORDS[3] (id 4): field \"name\"");
-    });
-    ASSERT_TRUE(work.started());
-    // The error keeps its type and text, as if the work had run here.
-    try {
-        work.finish();
-        FAIL() << "finish did not rethrow";
-    } catch (const TableError& e) {
-        EXPECT_STREQ(e.what(), "data/tolvane_city: RECORDS[3] (id 4): field \"name\"");
+// Many at once, so that some workers get no processor before finish() asks
+// and the caller does their work: either way each work runs exactly once and
+// its error comes out of finish() with its type and text.
+TEST(BackgroundWork, EachWorkRunsOnceAndFinishRethrowsItsErrorWhereverItRan) {
+    constexpr int kWorks = 48;
+    std::vector<std::atomic<int>> runs(kWorks);
+    std::vector<std::unique_ptr<tv::engine::BackgroundWork>> works;
+    for (int i = 0; i < kWorks; ++i) {
+        works.push_back(std::make_unique<tv::engine::BackgroundWork>([&runs, i] {
+            ++runs[i];
+            if (i % 2) throw TableError("data/tolvane_city: RECORDS[" + std::to_string(i) + "]");
+        }));
     }
-    EXPECT_NE(ranOn, std::thread::id());
-    EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_FALSE(work.started());
-    EXPECT_NO_THROW(work.finish());
+    for (int i = 0; i < kWorks; ++i) {
+        ASSERT_TRUE(works[i]->started());
+        if (i % 2) {
+            try {
+                works[i]->finish();
+                ADD_FAILURE() << "work " << i << ": finish did not rethrow";
+            } catch (const TableError& e) {
+                EXPECT_EQ(std::string(e.what()), "data/tolvane_city: RECORDS[" + std::to_string(i) + "]");
+            }
+        } else {
+            EXPECT_NO_THROW(works[i]->finish());
+        }
+        EXPECT_FALSE(works[i]->started());
+        EXPECT_NO_THROW(works[i]->finish()) << "the error is handed out once";
+    }
+    works.clear();
+    for (int i = 0; i < kWorks; ++i)
+        EXPECT_EQ(runs[i].load(), 1) << "work " << i;
 }
 
-TEST(BackgroundWork, AnOwnerThatEndsWaitsForItsWorkAndDropsItsError) {
+TEST(BackgroundWork, AnOwnerThatEndsWaitsForWorkUnderWayAndNothingRunsAfterIt) {
+    std::atomic<bool> begun = false;
     std::atomic<bool> done = false;
     {
         tv::engine::BackgroundWork work([&] {
+            begun = true;
             std::this_thread::sleep_for(20ms);
             done = true;
             throw std::runtime_error("nobody asked");
         });
+        while (!begun)
+            std::this_thread::yield();
     }
     EXPECT_TRUE(done);
 
-    std::atomic<bool> abandoned = false;
+    // Abandoned at once: the work ran to its end or never, and not later.
+    std::atomic<int> runs = 0;
     tv::engine::BackgroundWork work([&] {
-        std::this_thread::sleep_for(10ms);
-        abandoned = true;
+        ++runs;
         throw std::runtime_error("nobody asked");
     });
     EXPECT_NO_THROW(work.abandon());
-    EXPECT_TRUE(abandoned);
     EXPECT_FALSE(work.started());
+    const int after = runs;
+    std::this_thread::sleep_for(10ms);
+    EXPECT_LE(after, 1);
+    EXPECT_EQ(runs.load(), after);
+    EXPECT_NO_THROW(work.finish());
 }
 
 }  // namespace

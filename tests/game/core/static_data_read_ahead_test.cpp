@@ -4,8 +4,10 @@
 // load nobody collected waited for before the tables are touched again. The
 // TSan suite runs these, so a read of the tables before the worker is
 // collected would be a reported race.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -99,10 +101,17 @@ TEST_F(StaticDataReadAhead, ABrokenTableFailsAtLoadStaticDataWithTheErrorOfALoad
 }
 
 TEST_F(StaticDataReadAhead, ALoadNobodyCollectedIsWaitedForBeforeTheTablesAreTouchedAgain) {
-    // A run that quits before its game scene starts.
+    LoadStaticTables();
+    const std::vector<std::string> whole = tablesSummary();
+    ClearStaticTables();
+    // A run that quits before its game scene starts: the load ran to its end
+    // or never began, and nothing changes the tables after.
     BeginLoadStaticTables();
     AbandonLoadStaticTables();
-    EXPECT_FALSE(TolvaneItemUtils::Dict.empty());
+    const std::vector<std::string> abandoned = tablesSummary();
+    EXPECT_TRUE(TolvaneItemUtils::Dict.empty() || abandoned == whole);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(tablesSummary(), abandoned);
 
     // Clearing or loading again while one runs waits for it first.
     BeginLoadStaticTables();
