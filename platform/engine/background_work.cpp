@@ -7,10 +7,26 @@
 #include <sched.h>
 #endif
 
+// SDL forks while the start-up's workers run (dbus starting its session bus
+// from SDL_Init, the renderer's probe). glibc's allocator is safe across a
+// fork; AddressSanitizer's (clang 14) is not: a child forked while a worker
+// allocates waits forever for the allocator's lock. Sanitized builds
+// therefore begin no work on a thread: it is done in place (ThreadSanitizer's
+// build runs the threaded path's tests).
+#if defined(__SANITIZE_ADDRESS__)
+#define TV_NO_BACKGROUND_THREADS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV_NO_BACKGROUND_THREADS 1
+#endif
+#endif
+
 namespace tv::engine {
 
 BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(work)) {
-#if defined(__GLIBC__)
+#if defined(TV_NO_BACKGROUND_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+    // No threads here (see above, or a page without them): the caller does the work.
+#elif defined(__GLIBC__)
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return;
     const int here = sched_getcpu();
@@ -27,8 +43,6 @@ BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(wor
     };
     started_ = pthread_create(&thread_, &attr, entry, this) == 0;
     pthread_attr_destroy(&attr);
-#elif defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // No threads in this page: the caller does the work.
 #else
     try {
         thread_ = std::thread([this] { run(); });

@@ -16,7 +16,8 @@ namespace tv::engine {
 // had run in place. The work runs once: a worker that has not begun it by
 // then (the system gave it no processor yet) leaves it to finish(), which
 // does it on the calling thread rather than wait. Where no thread can be
-// started (or the platform has none, as a page without threads), nothing is
+// started (or the platform has none, as a page without threads, or the build
+// is AddressSanitizer's, whose allocator a fork can leave locked), nothing is
 // begun and started() says so: the caller then does the work itself.
 // abandon() and the destructor wait for work under way and skip work not
 // begun, dropping any error, so no worker outlives its owner.
