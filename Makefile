@@ -20,7 +20,7 @@ XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1
 # display), the shipped content check, then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the short monkey run and soak
 # among them) with a short run of each fuzz target, and the advertising
-# stand-in's worker-thread tests under ThreadSanitizer.
+# stand-in's and the start-up's worker-thread tests under ThreadSanitizer.
 test: build asan-test tsan-test
 	$(XVFB) ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
@@ -46,13 +46,16 @@ asan-test: asan-build
 fuzz: asan-build
 	ctest --preset asan -j $(JOBS) -R '^Fuzz\.'
 
-# The advertising stand-in's tests (worker-thread callbacks) under
-# ThreadSanitizer, a build of its own (GCC).
+# The tests of what runs on other threads under ThreadSanitizer, a build of
+# its own (GCC): the advertising stand-in's worker-thread callbacks, and the
+# start-up's work read ahead on workers (the tables, fontconfig's lookups).
 tsan-test:
 	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game
+	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game test_engine test_sdl
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdk
-	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*'
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*:StaticDataReadAhead.*'
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_engine --gtest_filter='BackgroundWork.*'
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdl --gtest_filter='FontPrefetch.*'
 
 # The Debian package (build/package/tolvane_<version>_<arch>.deb): a release
 # build for /usr with Debian's hardening flags, then CPack. Not part of `make test`.

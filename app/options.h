@@ -40,6 +40,9 @@ struct Options {
     std::optional<std::string> screenshot;
     // Benchmark baseline: SDL and font set-up and one empty frame, nothing of the game.
     bool emptyFrame = false;
+    // The fonts' lookups and the tables begun on worker threads at start (no
+    // flag: tests turn it off to hold a start without them to the same result).
+    bool readAhead = true;
 };
 
 class UsageError : public std::runtime_error {

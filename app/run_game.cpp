@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
 #include "game/core/TolvaneMain.h"
+#include "game/data/TolvaneTables.h"
 #include "game/player/SaveFile.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
@@ -28,10 +30,19 @@
 
 namespace tv::app {
 
-void applyOptions(const Options& o) {
+namespace {
+
+// The folder every resource is read from, settled (found, when no flag names
+// it) before anything is read from it, on this thread or a worker's.
+void applyResourceRoot(const Options& o) {
+    if (o.resources) engine::setResourceRoot(*o.resources);
+    engine::resourceRoot();
+}
+
+// Everything but the resource folder.
+void applySettings(const Options& o) {
     if (o.seed) engine::seedRandom(*o.seed);
     if (o.date) engine::fixDate(*o.date);
-    if (o.resources) engine::setResourceRoot(*o.resources);
     if (o.platformId) sdk::verificationSettings().platformId = *o.platformId;
     if (o.verifyFail) sdk::verificationSettings().failCode = *o.verifyFail;
     if (o.adFill) sdk::parseAdFill(*o.adFill, sdk::adSettings());
@@ -66,6 +77,38 @@ void applyOptions(const Options& o) {
         engine::logf("raster cache: {}; art is rasterised without the cache", e.what());
     }
     engine::logf("resources: {}", engine::resourceRoot().string());
+}
+
+// Start-up work that waits on nothing the main thread does: fontconfig's first
+// match for the game's face and the emoji face (milliseconds of reading its
+// configuration) and the tables, each on a worker thread from the first moment
+// of the run while the store, SDL and the scenes are set up. The first text
+// waits for the fonts' worker (resolveFont), the game scene's start for the
+// tables' (TolvaneMain::LoadStaticData), which rethrows a table's error there.
+// A run that ends before either is needed waits for them here, so no worker
+// outlives the run's start.
+class StartupPrefetch {
+public:
+    // The tables first: the game scene needs them within milliseconds, the
+    // first text only after the first screen is built.
+    explicit StartupPrefetch(const Options& o) {
+        applyResourceRoot(o);
+        BeginLoadStaticTables();
+        sdl::prefetchFonts(TolvaneMain::DefaultFont);
+    }
+    ~StartupPrefetch() {
+        AbandonLoadStaticTables();
+        sdl::finishFontPrefetch();
+    }
+    StartupPrefetch(const StartupPrefetch&) = delete;
+    StartupPrefetch& operator=(const StartupPrefetch&) = delete;
+};
+
+}  // namespace
+
+void applyOptions(const Options& o) {
+    applyResourceRoot(o);
+    applySettings(o);
 }
 
 int writeScreenshot(sdl::SdlHost& host, const std::string& file, std::ostream& err) {
@@ -156,8 +199,15 @@ int runScript(Console& console, const std::string& script, std::istream& in, std
 }  // namespace
 
 int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    // The gallery and the empty frame load no tables and draw their own texts.
+    std::optional<StartupPrefetch> ahead;
     try {
-        applyOptions(o);
+        if (o.gallery || o.emptyFrame || !o.readAhead) {
+            applyResourceRoot(o);
+        } else {
+            ahead.emplace(o);
+        }
+        applySettings(o);
     } catch (const std::exception& e) {
         err << "tolvane: " << e.what() << '\n';
         return 2;

@@ -4,10 +4,10 @@
 #include "game/core/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
-#include "platform/engine/log.h"
 #include "game/ui/LoginPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/RegisterScreens.h"
+#include "platform/engine/log.h"
 #include "platform/gui/root.h"
 
 TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
@@ -52,5 +52,6 @@ void TolvaneMain::ggReceive(const std::string& text) {
 }
 
 void TolvaneMain::LoadStaticData() {
-    LoadStaticTables();
+    // The app begins the load while SDL sets up; this is where it is needed.
+    FinishLoadStaticTables();
 }

@@ -26,6 +26,8 @@ public:
     // The ad result text ("code,adPoint"), handed on unchanged to the ad bridge.
     void ggReceive(const std::string& text);
 
-    // The twelve tables in their fixed order; an error stops at the failing table.
+    // The twelve tables in their fixed order; an error stops at the failing
+    // table. A load begun ahead (BeginLoadStaticTables) is waited for here and
+    // its error rethrown; without one the tables are loaded now.
     static void LoadStaticData();
 };

@@ -1,11 +1,14 @@
 #include "game/data/TolvaneTables.h"
 
 #include <deque>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
 #include "game/data/StaticDataReader.h"
 #include "game/data/TableFaults.h"
+#include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
 
 namespace {
@@ -285,7 +288,18 @@ bool TolvaneResourceUtils::getResource(int32_t id, const TolvaneResource*& out) 
     return lookup(Dict, id, out);
 }
 
-void LoadStaticTables() {
+namespace {
+
+std::mutex aheadMutex;
+std::unique_ptr<tv::engine::BackgroundWork> loadAhead;
+
+// Takes the load begun ahead, if any, out of the shared slot.
+std::unique_ptr<tv::engine::BackgroundWork> takeLoadAhead() {
+    std::lock_guard lock(aheadMutex);
+    return std::move(loadAhead);
+}
+
+void loadTables() {
     TolvaneItemUtils::Load();
     TolvaneMonsterUtils::Init();
     TolvaneCityUtils::Load();
@@ -300,7 +314,35 @@ void LoadStaticTables() {
     TolvaneResourceUtils::Load();
 }
 
+}  // namespace
+
+void LoadStaticTables() {
+    AbandonLoadStaticTables();
+    loadTables();
+}
+
+void BeginLoadStaticTables() {
+    std::lock_guard lock(aheadMutex);
+    if (loadAhead) return;
+    loadAhead = std::make_unique<tv::engine::BackgroundWork>(loadTables);
+    // No thread to be had: FinishLoadStaticTables loads in place.
+    if (!loadAhead->started()) loadAhead.reset();
+}
+
+void FinishLoadStaticTables() {
+    if (auto ahead = takeLoadAhead()) {
+        ahead->finish();
+    } else {
+        loadTables();
+    }
+}
+
+void AbandonLoadStaticTables() {
+    if (auto ahead = takeLoadAhead()) ahead->abandon();
+}
+
 void ClearStaticTables() {
+    AbandonLoadStaticTables();
     TolvaneItemUtils::Dict.clear();
     TolvaneMonsterUtils::Dict.clear();
     TolvaneCityUtils::Dict.clear();

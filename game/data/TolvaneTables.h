@@ -120,3 +120,20 @@ public:
 void LoadStaticTables();
 // Empties every table, for tests that load fixtures of their own.
 void ClearStaticTables();
+
+// Loading the tables ahead: BeginLoadStaticTables runs LoadStaticTables on a
+// worker thread, so a start-up can do other work meanwhile (the app starts it
+// while SDL sets up), and FinishLoadStaticTables, where the tables are first
+// needed, waits for it and rethrows what it threw: a broken table stops the
+// start-up there with the same error as a load in place, and the tables
+// before it stay. Without a load begun, FinishLoadStaticTables loads in place.
+// Between the two nothing may read the tables. A worker that has not begun
+// by then leaves the load to FinishLoadStaticTables, which does it at once.
+// AbandonLoadStaticTables waits for a load under way (one not begun is
+// skipped) and drops its error, for a run that ends before it needs the
+// tables; LoadStaticTables and ClearStaticTables do the same
+// first, so they never race the worker. A thread that cannot be started
+// leaves the load to FinishLoadStaticTables.
+void BeginLoadStaticTables();
+void FinishLoadStaticTables();
+void AbandonLoadStaticTables();

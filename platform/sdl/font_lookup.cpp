@@ -1,12 +1,14 @@
 #include "platform/sdl/font_lookup.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
 
+#include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
 
 namespace tv::sdl {
@@ -15,6 +17,11 @@ namespace {
 std::mutex lookupMutex;
 std::optional<FontFace> overrideFace;
 bool overrideFromEnvironmentRead = false;
+
+// The prefetch worker, held apart from the lookups' own lock: the worker takes
+// that one, and a caller waiting here must not hold it.
+std::mutex prefetchMutex;
+std::unique_ptr<engine::BackgroundWork> prefetcher;
 
 std::optional<FontFace> parseFaceText(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -67,15 +74,7 @@ std::optional<FontFace> match(const std::string& pattern, const char* lang, bool
     return face;
 }
 
-}  // namespace
-
-void setFontOverride(std::optional<FontFace> face) {
-    std::lock_guard lock(lookupMutex);
-    overrideFace = std::move(face);
-    overrideFromEnvironmentRead = true;
-}
-
-FontFace resolveFont(std::string_view family) {
+FontFace lookupFont(std::string_view family) {
     std::lock_guard lock(lookupMutex);
     if (!overrideFromEnvironmentRead) {
         overrideFromEnvironmentRead = true;
@@ -92,11 +91,51 @@ FontFace resolveFont(std::string_view family) {
     return *face;
 }
 
-std::optional<FontFace> resolveEmojiFont() {
+std::optional<FontFace> lookupEmojiFont() {
     std::lock_guard lock(lookupMutex);
     static std::optional<std::optional<FontFace>> cached;
     if (!cached) cached = match("emoji", nullptr, true);
     return *cached;
+}
+
+}  // namespace
+
+void prefetchFonts(std::string family) {
+    std::lock_guard lock(prefetchMutex);
+    if (prefetcher) return;
+    prefetcher = std::make_unique<engine::BackgroundWork>([family = std::move(family)] {
+        // Errors are the asker's to see, when it asks.
+        try {
+            lookupFont(family);
+        } catch (const std::exception&) {
+        }
+        try {
+            lookupEmojiFont();
+        } catch (const std::exception&) {
+        }
+    });
+    if (!prefetcher->started()) prefetcher.reset();
+}
+
+void finishFontPrefetch() {
+    std::lock_guard lock(prefetchMutex);
+    prefetcher.reset();
+}
+
+void setFontOverride(std::optional<FontFace> face) {
+    std::lock_guard lock(lookupMutex);
+    overrideFace = std::move(face);
+    overrideFromEnvironmentRead = true;
+}
+
+FontFace resolveFont(std::string_view family) {
+    finishFontPrefetch();
+    return lookupFont(family);
+}
+
+std::optional<FontFace> resolveEmojiFont() {
+    finishFontPrefetch();
+    return lookupEmojiFont();
 }
 
 }  // namespace tv::sdl

@@ -24,4 +24,16 @@ void setFontOverride(std::optional<FontFace> face);
 // emoji font is installed (those runs then fall back to the text face).
 std::optional<FontFace> resolveEmojiFont();
 
+// fontconfig's first match costs milliseconds (it reads its configuration and
+// caches), so a program can ask for the lookups of its text face and of the
+// emoji face on a worker thread while it sets up, and the first text finds
+// the answers ready. resolveFont and resolveEmojiFont wait for that worker
+// before they answer, so the worker ends by the first text at the latest;
+// finishFontPrefetch() waits for it too, for a run that ends before drawing
+// any text. A failed lookup is not remembered: resolveFont asked again throws
+// the same error where the text needs it. A call while an earlier prefetch
+// has not been waited for does nothing.
+void prefetchFonts(std::string family);
+void finishFontPrefetch();
+
 }  // namespace tv::sdl

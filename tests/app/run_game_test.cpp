@@ -1,10 +1,14 @@
 #include "app/run_game.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include <SDL2/SDL_image.h>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -50,7 +54,8 @@ protected:
 
     static Exit run(const fs::path& resources, std::optional<std::string> script,
                     std::optional<std::string> channel = std::nullopt,
-                    std::optional<std::string> store = std::nullopt) {
+                    std::optional<std::string> store = std::nullopt,
+                    const std::function<void(tv::app::Options&)>& more = {}) {
         tv::app::Options options;
         options.headless = true;
         options.store = std::move(store);
@@ -59,6 +64,7 @@ protected:
         options.seed = 1;
         options.resources = resources.string();
         if (script) options.script = "-";
+        if (more) more(options);
         std::istringstream in(script.value_or(""));
         std::ostringstream out, err;
         Exit exit;
@@ -112,6 +118,36 @@ TEST_F(HeadlessRunTest, AFailedStartUpFailsTheRunAfterTheScript) {
     EXPECT_THAT(failing.err, HasSubstr(failure));
     EXPECT_THAT(failing.err, HasSubstr("line 1: MainPanel/n84: no registered panel \"MainPanel\""));
     EXPECT_EQ(failing.out, "");
+}
+
+// The tables read on a worker while SDL sets up fail the start-up exactly
+// where and as a load in place does: the same exit, message and error screen.
+TEST_F(HeadlessRunTest, ABrokenTableReadAheadShowsTheErrorScreenOfALoadInPlace) {
+    struct Start {
+        Exit exit;
+        std::string png;
+    };
+    auto start = [&](bool readAhead) {
+        const fs::path shot = fs::path(::testing::TempDir()) / fmt::format("tolvane_read_ahead_{}.png", readAhead);
+        fs::remove(shot);
+        Start s;
+        s.exit = run(brokenTables(), std::nullopt, std::nullopt, std::nullopt, [&](tv::app::Options& o) {
+            o.readAhead = readAhead;
+            o.screenshot = shot.string();
+        });
+        std::ifstream in(shot, std::ios::binary);
+        s.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(shot);
+        return s;
+    };
+    const Start ahead = start(true);
+    const Start inPlace = start(false);
+    EXPECT_EQ(inPlace.exit.code, 1);
+    EXPECT_THAT(inPlace.exit.err, HasSubstr("TolvaneMain.start: data/tolvane_city"));
+    EXPECT_EQ(ahead.exit.code, inPlace.exit.code);
+    EXPECT_EQ(ahead.exit.err, inPlace.exit.err);
+    ASSERT_FALSE(inPlace.png.empty());
+    EXPECT_TRUE(ahead.png == inPlace.png) << "the error screens differ";
 }
 
 TEST_F(HeadlessRunTest, AStartUpThatSucceedsRunsTheScriptToExitZero) {

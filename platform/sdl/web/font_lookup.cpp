@@ -30,4 +30,8 @@ std::optional<FontFace> resolveEmojiFont() {
     return FontFace{kEmojiFace, 0};
 }
 
+// The page's faces are known files: there is nothing to look up ahead.
+void prefetchFonts(std::string) {}
+void finishFontPrefetch() {}
+
 }  // namespace tv::sdl
