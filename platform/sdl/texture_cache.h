@@ -16,6 +16,13 @@
 
 namespace tv::sdl {
 
+// How a flat translucent strip is blended (see TextureCache::image).
+enum class FlatDraw : uint8_t {
+    PixelAlpha,     // the texture's own per-pixel alpha: everything else too
+    ConstantAlpha,  // an opaque strip of the colour, faded by a constant alpha
+    Fill,           // a blended fill of the colour; the strip's pixels are not read
+};
+
 struct Texture {
     SDL_Texture* texture = nullptr;  // null: nothing to draw (empty text, unreadable image)
     int width = 0;                   // physical pixels
@@ -30,6 +37,10 @@ struct Texture {
     // repeated down the box at its own height instead of stretched: a few
     // rows stand in for a full-size raster of the same pixels.
     bool tiled = false;
+    // A flat strip under the software renderer: drawn `flatDraw` in
+    // `flatColour` (its alpha the strip's own), not through pixel alpha.
+    FlatDraw flatDraw = FlatDraw::PixelAlpha;
+    SDL_Color flatColour{};
 };
 
 // A large rectangle of an ARGB8888 surface where every pixel is opaque (a
@@ -97,6 +108,9 @@ private:
     // The flat colour of an SVG file (see flatSvgColour), looked at once per file.
     std::optional<SDL_Color> flatColour(const std::filesystem::path& file);
     const Texture& store(const Key& key, SurfacePtr surface);
+    // The cheapest way this renderer blends `colour` within a level of true
+    // compositing, tried once per colour.
+    FlatDraw flatDrawFor(SDL_Color colour);
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
     const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);
@@ -113,6 +127,7 @@ private:
     };
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> interned_;
     std::unordered_map<std::string, std::optional<SDL_Color>> flat_;
+    std::unordered_map<uint32_t, FlatDraw> flatDraws_;
     // The text each owner showed last, and the texts replaced this frame.
     std::unordered_map<const void*, Key> lastTextOf_;
     std::vector<Key> replaced_;
