@@ -129,15 +129,15 @@ size_t TextureCache::KeyHash::operator()(const Key& k) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget)
+TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget, uint32_t surfaceFormat)
     : renderer_(renderer), budget_(budget), byteBudget_(byteBudget) {
     // Opaque pictures are kept in the format of the surface the renderer
     // draws into, so SDL copies their rows instead of converting them.
-    if (SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr) {
-        uint32_t format = SDL_GetWindowPixelFormat(window);
-        if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_ALPHA(format) &&
-            SDL_BYTESPERPIXEL(format) == 4)
-            screenFormat_ = format;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    uint32_t format = window ? SDL_GetWindowPixelFormat(window) : surfaceFormat;
+    if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4) {
+        screenFormat_ = format;
+        opaqueTarget_ = true;
     }
     SDL_RendererInfo info{};
     softwareRenderer_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -301,9 +301,12 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         Key key{SvgKind, intern(file.native()), std::max(width, 1), 0, 1, 0, 0, 0};
         if (const Texture* t = find(key)) return *t;
         // Accelerated renderers blend a strip's own alpha cheaply; the
-        // software one does better by other means for most colours.
-        const FlatDraw way =
-            softwareRenderer_ && flat->a > 0 && flat->a < 255 ? flatDrawFor(*flat) : FlatDraw::PixelAlpha;
+        // software one does better by other means for black and white, over
+        // pixels with no alpha of their own (SDL's quicker blends write an
+        // opaque alpha).
+        const FlatDraw way = softwareRenderer_ && opaqueTarget_ && flat->a > 0 && flat->a < 255
+                                 ? flatDrawFor(*flat)
+                                 : FlatDraw::PixelAlpha;
         const Texture& t = store(key, flatStrip(key.a, kStripRows, *flat, way));
         Texture& kept = entries_.at(key).tex;
         kept.tiled = true;

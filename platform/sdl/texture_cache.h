@@ -61,7 +61,11 @@ void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t
 // cache grows past its budget.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20);
+    // `surfaceFormat`: for a renderer drawing into a surface rather than a
+    // window, the surface's format, when it is known (a veil is blended more
+    // cheaply only over pixels known to have no alpha of their own).
+    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20,
+                          uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -136,6 +140,8 @@ private:
     uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
     // SDL's software renderer: a locked texture is its own pixels.
     bool softwareRenderer_ = false;
+    // What the renderer draws into is known to be opaque: screenFormat_ is its format.
+    bool opaqueTarget_ = false;
     uint64_t frame_ = 0;
     uint64_t rasterisations_ = 0;
 };

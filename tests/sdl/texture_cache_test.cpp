@@ -212,12 +212,16 @@ TEST_F(TextureCacheTest, ABlackOrWhiteVeilIsBlendedWithinALevelOfTrueCompositing
         const int src[3] = {colour->r, colour->g, colour->b};
         const std::filesystem::path file = dir / ("veil" + std::to_string(i) + ".svg");
         std::ofstream(file) << svg;
-        TextureCache cache(canvas.screen());
+        TextureCache cache(canvas.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
         const Texture& veil = cache.image(file, VeilCanvas::kVeil.w, VeilCanvas::kVeil.h);
         EXPECT_TRUE(veil.tiled);
         EXPECT_LT(veil.height, 20);
         EXPECT_FALSE(veil.opaque) << "a veil hides nothing beneath it";
         EXPECT_NE(veil.flatDraw, FlatDraw::PixelAlpha) << svg;
+        // Over a surface that may hold alpha of its own (a picture with a
+        // transparent background) the strip keeps its pixel alpha.
+        TextureCache unknown(canvas.screen());
+        EXPECT_EQ(unknown.image(file, VeilCanvas::kVeil.w, VeilCanvas::kVeil.h).flatDraw, FlatDraw::PixelAlpha);
         for (int fade = 1; fade <= 255; ++fade) {
             const bool clipped = fade % 3 == 0;
             canvas.draw(cache, file, fade, clipped);
@@ -254,7 +258,8 @@ TEST_F(TextureCacheTest, AColouredVeilIsAStripWithTheFullRastersPixels) {
     VeilCanvas a, b;
     ASSERT_TRUE(a.screen() && b.screen());
     {
-        TextureCache stripCache(a.screen()), wholeCache(b.screen());
+        TextureCache stripCache(a.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
+        TextureCache wholeCache(b.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
         for (auto [fade, clipped] : {std::pair{255, false}, {180, true}, {90, false}}) {
             a.draw(stripCache, dir / "strip.svg", fade, clipped);
             b.draw(wholeCache, dir / "whole.svg", fade, clipped);
