@@ -242,9 +242,9 @@ std::optional<SDL_Color> TextureCache::flatColour(const std::filesystem::path& f
 
 // SDL's software renderer blends a translucent colour in ways that each
 // round their own way: a constant alpha over an opaque strip divides by 256
-// (and is more than twice as fast as the others), a blended fill and a
-// strip's own pixel alpha truncate twice. The pixel alpha lands up to two
-// and a half levels off true compositing (white); a constant alpha stays
+// (and is about two and a half times as fast as the others), a blended fill
+// and a strip's own pixel alpha truncate twice. The pixel alpha lands up to
+// two and a half levels off true compositing (white); a constant alpha stays
 // within a level for black at every alpha, a fill for a colour whose
 // channels are all 0 or 255. Before a cheaper way is taken for such a colour
 // it draws it once over a row of every background level, through the same

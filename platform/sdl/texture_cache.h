@@ -35,10 +35,10 @@ struct Texture {
     SDL_Rect opaqueRect{};
     // A strip of a flat colour (an SVG that is one filled rectangle), drawn
     // repeated down the box at its own height instead of stretched: a few
-    // rows stand in for a full-size raster of the same pixels.
+    // rows stand in for a full-size raster of the same colour.
     bool tiled = false;
-    // A flat strip under the software renderer: drawn `flatDraw` in
-    // `flatColour` (its alpha the strip's own), not through pixel alpha.
+    // How a flat strip is blended; for the ways that do not read its pixels'
+    // alpha, the veil's colour and alpha.
     FlatDraw flatDraw = FlatDraw::PixelAlpha;
     SDL_Color flatColour{};
 };
