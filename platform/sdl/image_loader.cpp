@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,8 +117,9 @@ bool hexColour(std::string_view v) {
 
 // One <rect> (optionally after an empty <defs>) covering the view from its
 // origin, filled with a hex colour, at most faded by opacity: nothing that
-// could vary across its area or leave an edge half covered.
-bool isFlatRectangle(std::string_view svg) {
+// could vary across its area or leave an edge half covered. Gives the view's
+// size.
+bool isFlatRectangle(std::string_view svg, double& viewW, double& viewH) {
     auto tags = tagsOf(svg);
     if (!tags) return false;
     std::vector<Tag>& t = *tags;
@@ -129,7 +131,6 @@ bool isFlatRectangle(std::string_view svg) {
     if (t.size() != n + 3 || t[n].name != "rect" || t[n + 1].name != "/rect") return false;
     const Tag& rect = t[n];
     if (!onlyAttributes(rect, {"x", "y", "width", "height", "fill", "opacity", "fill-opacity"})) return false;
-    double viewW = 0, viewH = 0;
     if (auto it = root.attributes.find("viewBox"); it != root.attributes.end()) {
         double x = -1, y = -1;
         if (std::sscanf(it->second.c_str(), "%lf %lf %lf %lf", &x, &y, &viewW, &viewH) != 4 || x != 0 || y != 0)
@@ -158,13 +159,23 @@ bool isFlatRectangle(std::string_view svg) {
 }  // namespace
 
 std::optional<SDL_Color> flatSvgColour(std::string_view svg) {
-    if (!isFlatRectangle(svg)) return std::nullopt;
+    double viewW = 0, viewH = 0;
+    if (!isFlatRectangle(svg, viewW, viewH)) return std::nullopt;
+    // The rasteriser keeps the view's shape inside the size asked for, so a
+    // small raster of that shape (8 pixels across its short side) has its
+    // middle pixel well inside the rectangle whichever way the view is long;
+    // a much longer view is rasterised whole like any art.
+    const double aspect = viewW / viewH;
+    if (aspect > 64 || aspect < 1.0 / 64) return std::nullopt;
+    const int width = static_cast<int>(std::lround(8 * std::max(1.0, aspect)));
+    const int height = static_cast<int>(std::lround(8 * std::max(1.0, 1 / aspect)));
     // The rasteriser's own rounding of the colour and opacity, so the strip
     // matches the pixels of a full-size raster exactly; kept in the raster
     // cache like any raster, so a warm start opens no rasteriser for it.
     try {
         RasterCache* cache = rasterCache();
-        SurfacePtr small = cache ? cache->load(svg, 8, 8, "flat rectangle") : rasteriseSvg(svg, 8, 8, "flat rectangle");
+        SurfacePtr small = cache ? cache->load(svg, width, height, "flat rectangle")
+                                 : rasteriseSvg(svg, width, height, "flat rectangle");
         if (!small || small->w <= 0 || small->h <= 0) return std::nullopt;
         SurfacePtr argb(SDL_ConvertSurfaceFormat(small.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!argb) return std::nullopt;

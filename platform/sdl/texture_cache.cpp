@@ -1,6 +1,7 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
@@ -79,6 +80,37 @@ SDL_Rect findOpaqueRectIn(const SDL_Surface& s) {
     return rectOpaque(s, rect) ? rect : SDL_Rect{};
 }
 
+// A texture of an ARGB8888 surface; an opaque one is kept in the screen's
+// format, so drawing it at full alpha copies rows instead of converting them.
+SDL_Texture* textureOf(SDL_Renderer* renderer, SurfacePtr& surface, bool opaque, uint32_t screenFormat) {
+    if (opaque && screenFormat == SDL_PIXELFORMAT_RGB888) {
+        // Opaque ARGB8888 rows are already RGB888 byte for byte (the fourth
+        // byte is not shown): straight into the texture, without a converted
+        // copy.
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+        if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) == 0) return t;
+        if (t) SDL_DestroyTexture(t);
+    } else if (opaque) {
+        if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface.get(), screenFormat, 0)) surface.reset(plain);
+    }
+    return SDL_CreateTextureFromSurface(renderer, surface.get());
+}
+
+// A strip of a flat colour: its own alpha in every pixel, or opaque when it
+// is to be faded by a constant alpha (or filled) instead.
+SurfacePtr flatStrip(int width, int height, SDL_Color c, FlatDraw way) {
+    SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (strip)
+        SDL_FillRect(strip.get(), nullptr,
+                     SDL_MapRGBA(strip->format, c.r, c.g, c.b, way == FlatDraw::PixelAlpha ? c.a : 255));
+    return strip;
+}
+
+uint8_t faded(uint8_t alpha, uint8_t by) {
+    return static_cast<uint8_t>((alpha * by + 127) / 255);
+}
+
 }  // namespace
 
 SDL_Rect opaqueRectOf(const SDL_Surface& s) {
@@ -97,15 +129,15 @@ size_t TextureCache::KeyHash::operator()(const Key& k) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget)
+TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBudget, uint32_t surfaceFormat)
     : renderer_(renderer), budget_(budget), byteBudget_(byteBudget) {
     // Opaque pictures are kept in the format of the surface the renderer
     // draws into, so SDL copies their rows instead of converting them.
-    if (SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr) {
-        uint32_t format = SDL_GetWindowPixelFormat(window);
-        if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_ALPHA(format) &&
-            SDL_BYTESPERPIXEL(format) == 4)
-            screenFormat_ = format;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    uint32_t format = window ? SDL_GetWindowPixelFormat(window) : surfaceFormat;
+    if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4) {
+        screenFormat_ = format;
+        opaqueTarget_ = true;
     }
     SDL_RendererInfo info{};
     softwareRenderer_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -152,20 +184,7 @@ const Texture& TextureCache::store(const Key& key, SurfacePtr surface) {
         SDL_Rect whole{0, 0, surface->w, surface->h};
         e.tex.opaqueRect = findOpaqueRectIn(*surface);
         e.tex.opaque = !SDL_RectEmpty(&whole) && SDL_RectEquals(&e.tex.opaqueRect, &whole);
-        if (e.tex.opaque && screenFormat_ == SDL_PIXELFORMAT_RGB888) {
-            // Opaque ARGB8888 rows are already RGB888 byte for byte (the
-            // fourth byte is not shown): straight into the texture, without
-            // a converted copy.
-            e.tex.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                              surface->w, surface->h);
-            if (e.tex.texture && SDL_UpdateTexture(e.tex.texture, nullptr, surface->pixels, surface->pitch) != 0) {
-                SDL_DestroyTexture(e.tex.texture);
-                e.tex.texture = nullptr;
-            }
-        } else if (e.tex.opaque) {
-            if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface.get(), screenFormat_, 0)) surface.reset(plain);
-        }
-        if (!e.tex.texture) e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        e.tex.texture = textureOf(renderer_, surface, e.tex.opaque, screenFormat_);
         e.tex.width = surface->w;
         e.tex.height = surface->h;
         if (e.tex.texture) {
@@ -221,6 +240,59 @@ std::optional<SDL_Color> TextureCache::flatColour(const std::filesystem::path& f
     return flat_.emplace(file.native(), colour).first->second;
 }
 
+// SDL's software renderer blends a translucent colour in ways that each
+// round their own way: a constant alpha over an opaque strip divides by 256
+// (and is about two and a half times as fast as the others), a blended fill
+// and a strip's own pixel alpha truncate twice. The pixel alpha lands up to
+// two and a half levels off true compositing (white); a constant alpha stays
+// within a level for black at every alpha, a fill for a colour whose
+// channels are all 0 or 255. Before a cheaper way is taken for such a colour
+// it draws it once over a row of every background level, through the same
+// drawing code the screen uses, and must land within a level of
+// dst * (1 - a) + src * a everywhere; any other colour keeps its pixel alpha.
+FlatDraw TextureCache::flatDrawFor(SDL_Color colour) {
+    if (auto it = flatDraws_.find(packed(colour)); it != flatDraws_.end()) return it->second;
+    auto every = [&](auto&& is) { return is(colour.r) && is(colour.g) && is(colour.b); };
+    std::vector<FlatDraw> ways;
+    if (every([](uint8_t v) { return v == 0; })) ways.push_back(FlatDraw::ConstantAlpha);
+    if (every([](uint8_t v) { return v == 0 || v == 255; })) ways.push_back(FlatDraw::Fill);
+    FlatDraw chosen = FlatDraw::PixelAlpha;
+    SurfacePtr row(ways.empty() ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, screenFormat_));
+    SDL_Renderer* probe = row ? SDL_CreateSoftwareRenderer(row.get()) : nullptr;
+    for (size_t i = 0; probe && i < ways.size() && chosen == FlatDraw::PixelAlpha; ++i) {
+        auto* pixels = static_cast<uint32_t*>(row->pixels);
+        for (int d = 0; d < 256; ++d) {
+            const auto level = static_cast<uint8_t>(d);
+            pixels[d] = SDL_MapRGB(row->format, level, level, level);
+        }
+        SurfacePtr strip = flatStrip(256, 1, colour, ways[i]);
+        Texture t;
+        t.texture = strip ? textureOf(probe, strip, true, screenFormat_) : nullptr;
+        if (!t.texture) continue;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        t.width = 256;
+        t.height = 1;
+        t.tiled = true;
+        t.flatDraw = ways[i];
+        t.flatColour = colour;
+        drawTexture(probe, t, SDL_Rect{0, 0, 256, 1}, 255, 255);
+        SDL_RenderFlush(probe);
+        SDL_DestroyTexture(t.texture);
+        const double a = colour.a / 255.0;
+        const uint8_t src[3] = {colour.r, colour.g, colour.b};
+        bool within = true;
+        for (int d = 0; d < 256 && within; ++d) {
+            uint8_t got[3];
+            SDL_GetRGB(pixels[d], row->format, &got[0], &got[1], &got[2]);
+            for (int k = 0; k < 3; ++k)
+                within = within && std::abs(got[k] - (d * (1 - a) + src[k] * a)) <= 1.0 + 1e-9;
+        }
+        if (within) chosen = ways[i];
+    }
+    if (probe) SDL_DestroyRenderer(probe);
+    return flatDraws_.emplace(packed(colour), chosen).first->second;
+}
+
 const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
     const bool svg = isSvg(file);
     if (std::optional<SDL_Color> flat = svg ? flatColour(file) : std::nullopt) {
@@ -228,10 +300,23 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         constexpr int kStripRows = 16;
         Key key{SvgKind, intern(file.native()), std::max(width, 1), 0, 1, 0, 0, 0};
         if (const Texture* t = find(key)) return *t;
-        SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, key.a, kStripRows, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (strip) SDL_FillRect(strip.get(), nullptr, SDL_MapRGBA(strip->format, flat->r, flat->g, flat->b, flat->a));
-        const Texture& t = store(key, std::move(strip));
-        entries_.at(key).tex.tiled = true;
+        // Accelerated renderers blend a strip's own alpha cheaply; the
+        // software one does better by other means for black and white, over
+        // pixels with no alpha of their own (SDL's quicker blends write an
+        // opaque alpha).
+        const FlatDraw way = softwareRenderer_ && opaqueTarget_ && flat->a > 0 && flat->a < 255
+                                 ? flatDrawFor(*flat)
+                                 : FlatDraw::PixelAlpha;
+        const Texture& t = store(key, flatStrip(key.a, kStripRows, *flat, way));
+        Texture& kept = entries_.at(key).tex;
+        kept.tiled = true;
+        if (way != FlatDraw::PixelAlpha) {
+            // Opaque pixels, but a translucent veil: it hides nothing beneath it.
+            kept.opaque = false;
+            kept.opaqueRect = {};
+            kept.flatDraw = way;
+            kept.flatColour = *flat;
+        }
         return t;
     }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
@@ -302,7 +387,20 @@ const Texture& TextureCache::shape(const ShapeSpec& s) {
 
 void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade) {
     if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetTextureAlphaMod(t.texture, a);
+    if (t.flatDraw == FlatDraw::Fill) {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        uint8_t r0 = 0, g0 = 0, b0 = 0, a0 = 0;
+        SDL_GetRenderDrawBlendMode(r, &mode);
+        SDL_GetRenderDrawColor(r, &r0, &g0, &b0, &a0);
+        const SDL_Color& c = t.flatColour;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, faded(c.r, shade), faded(c.g, shade), faded(c.b, shade), faded(c.a, a));
+        SDL_RenderFillRect(r, &dst);
+        SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_SetRenderDrawColor(r, r0, g0, b0, a0);
+        return;
+    }
+    SDL_SetTextureAlphaMod(t.texture, t.flatDraw == FlatDraw::ConstantAlpha ? faded(t.flatColour.a, a) : a);
     SDL_SetTextureColorMod(t.texture, shade, shade, shade);
     // An opaque picture at full alpha covers what lies beneath: a plain copy.
     SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -16,6 +16,13 @@
 
 namespace tv::sdl {
 
+// How a flat translucent strip is blended (see TextureCache::image).
+enum class FlatDraw : uint8_t {
+    PixelAlpha,     // the texture's own per-pixel alpha: everything else too
+    ConstantAlpha,  // an opaque strip of the colour, faded by a constant alpha
+    Fill,           // a blended fill of the colour; the strip's pixels are not read
+};
+
 struct Texture {
     SDL_Texture* texture = nullptr;  // null: nothing to draw (empty text, unreadable image)
     int width = 0;                   // physical pixels
@@ -28,8 +35,12 @@ struct Texture {
     SDL_Rect opaqueRect{};
     // A strip of a flat colour (an SVG that is one filled rectangle), drawn
     // repeated down the box at its own height instead of stretched: a few
-    // rows stand in for a full-size raster of the same pixels.
+    // rows stand in for a full-size raster of the same colour.
     bool tiled = false;
+    // How a flat strip is blended; for the ways that do not read its pixels'
+    // alpha, the veil's colour and alpha.
+    FlatDraw flatDraw = FlatDraw::PixelAlpha;
+    SDL_Color flatColour{};
 };
 
 // A large rectangle of an ARGB8888 surface where every pixel is opaque (a
@@ -50,7 +61,11 @@ void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t
 // cache grows past its budget.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20);
+    // `surfaceFormat`: for a renderer drawing into a surface rather than a
+    // window, the surface's format, when it is known (a veil is blended more
+    // cheaply only over pixels known to have no alpha of their own).
+    explicit TextureCache(SDL_Renderer* renderer, size_t budget = 2048, size_t byteBudget = 256u << 20,
+                          uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -97,6 +112,9 @@ private:
     // The flat colour of an SVG file (see flatSvgColour), looked at once per file.
     std::optional<SDL_Color> flatColour(const std::filesystem::path& file);
     const Texture& store(const Key& key, SurfacePtr surface);
+    // The cheapest way this renderer blends `colour` within a level of true
+    // compositing, tried once per colour.
+    FlatDraw flatDrawFor(SDL_Color colour);
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
     const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);
@@ -113,6 +131,7 @@ private:
     };
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> interned_;
     std::unordered_map<std::string, std::optional<SDL_Color>> flat_;
+    std::unordered_map<uint32_t, FlatDraw> flatDraws_;
     // The text each owner showed last, and the texts replaced this frame.
     std::unordered_map<const void*, Key> lastTextOf_;
     std::vector<Key> replaced_;
@@ -121,6 +140,8 @@ private:
     uint32_t screenFormat_ = SDL_PIXELFORMAT_RGB888;
     // SDL's software renderer: a locked texture is its own pixels.
     bool softwareRenderer_ = false;
+    // What the renderer draws into is known to be opaque: screenFormat_ is its format.
+    bool opaqueTarget_ = false;
     uint64_t frame_ = 0;
     uint64_t rasterisations_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/sdl/texture_cache.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,11 +105,9 @@ TEST_F(TextureCacheTest, ABitmapIsCachedAtItsDrawnSize) {
     std::filesystem::remove(file);
 }
 
-// A veil (one rectangle filling the view in a flat colour) is kept as a
-// strip of a few rows and drawn repeated: the same pixels as its full raster,
-// at any size, alpha and clip, for a sliver of the memory. Anything more than
-// a flat rectangle is rasterised as usual.
-TEST_F(TextureCacheTest, AFlatVeilIsAStripWithTheFullRastersPixels) {
+// A veil is one rectangle filling the view in a flat colour, at most faded;
+// anything more is rasterised as usual.
+TEST_F(TextureCacheTest, AFlatRectangleIsRecognisedAsAVeil) {
     struct Case {
         const char* svg;
         bool flat;
@@ -128,52 +128,150 @@ TEST_F(TextureCacheTest, AFlatVeilIsAStripWithTheFullRastersPixels) {
     for (const auto& c : cases)
         EXPECT_EQ(flatSvgColour(c.svg).has_value(), c.flat) << c.svg;
     EXPECT_EQ(flatSvgColour(cases[0].svg)->a, 157) << "the rasteriser's own rounding of .62";
+    // Its colour whichever way the view is long; a sliver is rasterised whole.
+    std::optional<SDL_Color> wide = flatSvgColour(
+        R"svg(<svg viewBox="0 0 1136 40"><rect width="1136" height="40" fill="#000" opacity=".62"/></svg>)svg");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->a, 157);
+    EXPECT_FALSE(flatSvgColour(R"svg(<svg viewBox="0 0 1000 1"><rect width="1000" height="1"/></svg>)svg"));
+}
 
-    // The same veil, once small enough to be looked at and once padded past
-    // that with a comment, so it is rasterised whole.
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tolvane_flat_veil";
+// A veil as a screen draws it under the software renderer, through a cache
+// on `screen`, over a canvas whose channels each run through every level.
+class VeilCanvas {
+public:
+    static constexpr int kWidth = 256, kHeight = 24;
+    // 18 rows from row 3: not a whole number of strips.
+    static constexpr SDL_Rect kVeil{0, 3, kWidth, 18};
+    static constexpr SDL_Rect kClip{0, 8, kWidth, 9};
+
+    VeilCanvas() : canvas_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888)) {
+        screen_ = SDL_CreateSoftwareRenderer(canvas_.get());
+    }
+    ~VeilCanvas() { SDL_DestroyRenderer(screen_); }
+    SDL_Renderer* screen() const { return screen_; }
+
+    static std::array<int, 3> background(int x, int y) { return {x, 255 - x, (x * 7 + y * 37) & 255}; }
+    void draw(TextureCache& cache, const std::filesystem::path& file, int fade, bool clipped) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                auto b = background(x, y);
+                pixel(x, y) = SDL_MapRGB(canvas_->format, static_cast<uint8_t>(b[0]), static_cast<uint8_t>(b[1]),
+                                         static_cast<uint8_t>(b[2]));
+            }
+        SDL_RenderSetClipRect(screen_, clipped ? &kClip : nullptr);
+        drawTexture(screen_, cache.image(file, kVeil.w, kVeil.h), kVeil, static_cast<uint8_t>(fade), 255);
+        SDL_RenderFlush(screen_);
+    }
+    std::array<int, 3> at(int x, int y) {
+        uint8_t c[3];
+        SDL_GetRGB(pixel(x, y), canvas_->format, &c[0], &c[1], &c[2]);
+        return {c[0], c[1], c[2]};
+    }
+    static bool covered(int y, bool clipped) {
+        return y >= kVeil.y && y < kVeil.y + kVeil.h && (!clipped || (y >= kClip.y && y < kClip.y + kClip.h));
+    }
+
+private:
+    uint32_t& pixel(int x, int y) { return static_cast<uint32_t*>(canvas_->pixels)[y * (canvas_->pitch / 4) + x]; }
+    SurfacePtr canvas_;
+    SDL_Renderer* screen_ = nullptr;
+};
+
+std::string veilSvg(const std::string& fill, const std::string& opacity) {
+    return R"(<svg viewBox="0 0 640 1136"><rect width="640" height="1136" fill=")" + fill + R"(" opacity=")" +
+           opacity + R"("/></svg>)";
+}
+
+// The software renderer blends a black or white veil in a cheaper way than
+// a strip's pixel alpha (a constant alpha, a blended fill), so its pixels are
+// not its full raster's, but every one is within a level of true
+// compositing, dst * (1 - a) + src * a, on every background level of every
+// channel, under every fade (so at every alpha there is) and clip: the
+// package's own veil, white at a half, the faintest and strongest veils.
+TEST_F(TextureCacheTest, ABlackOrWhiteVeilIsBlendedWithinALevelOfTrueCompositing) {
+    struct Veil {
+        const char* fill;
+        const char* opacity;
+        int alpha;  // the rasteriser's rounding of the opacity
+    };
+    const Veil veils[] = {
+        {"#000", ".62", 157},   {"#fff", ".5", 127},  {"#fff", ".506", 128},  {"#000", ".008", 1},
+        {"#000", ".9961", 254}, {"#fff", ".008", 1}, {"#fff", ".9961", 254},
+    };
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tolvane_veils";
     std::filesystem::create_directories(dir);
-    const std::string veil = cases[0].svg;
+    VeilCanvas canvas;
+    ASSERT_TRUE(canvas.screen());
+    for (size_t i = 0; i < std::size(veils); ++i) {
+        const Veil& v = veils[i];
+        const std::string svg = veilSvg(v.fill, v.opacity);
+        std::optional<SDL_Color> colour = flatSvgColour(svg);
+        ASSERT_TRUE(colour) << svg;
+        EXPECT_EQ(colour->a, v.alpha) << svg;
+        const int src[3] = {colour->r, colour->g, colour->b};
+        const std::filesystem::path file = dir / ("veil" + std::to_string(i) + ".svg");
+        std::ofstream(file) << svg;
+        TextureCache cache(canvas.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
+        const Texture& veil = cache.image(file, VeilCanvas::kVeil.w, VeilCanvas::kVeil.h);
+        EXPECT_TRUE(veil.tiled);
+        EXPECT_LT(veil.height, 20);
+        EXPECT_FALSE(veil.opaque) << "a veil hides nothing beneath it";
+        EXPECT_NE(veil.flatDraw, FlatDraw::PixelAlpha) << svg;
+        // Over a surface that may hold alpha of its own (a picture with a
+        // transparent background) the strip keeps its pixel alpha.
+        TextureCache unknown(canvas.screen());
+        EXPECT_EQ(unknown.image(file, VeilCanvas::kVeil.w, VeilCanvas::kVeil.h).flatDraw, FlatDraw::PixelAlpha);
+        for (int fade = 1; fade <= 255; ++fade) {
+            const bool clipped = fade % 3 == 0;
+            canvas.draw(cache, file, fade, clipped);
+            // A fade multiplies the veil's alpha, rounded to a level.
+            const double a = std::lround(colour->a * fade / 255.0) / 255.0;
+            double worst = 0;
+            for (int y = 0; y < VeilCanvas::kHeight; ++y)
+                for (int x = 0; x < VeilCanvas::kWidth; ++x) {
+                    const auto b = VeilCanvas::background(x, y), got = canvas.at(x, y);
+                    for (int k = 0; k < 3; ++k) {
+                        const double want = VeilCanvas::covered(y, clipped) ? b[k] * (1 - a) + src[k] * a : b[k];
+                        worst = std::max(worst, std::abs(got[k] - want));
+                    }
+                }
+            ASSERT_LE(worst, 1.0) << svg << " faded to " << fade << (clipped ? ", clipped" : "");
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A veil of another colour keeps its strip's pixel alpha (no cheaper way is
+// within a level of true compositing for every colour): the same pixels as
+// its full raster, at any fade and clip, for a sliver of the memory.
+TEST_F(TextureCacheTest, AColouredVeilIsAStripWithTheFullRastersPixels) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tolvane_coloured_veil";
+    std::filesystem::create_directories(dir);
+    // The veil's view has the drawn shape, so its full raster is stretched nowhere.
+    const std::string veil =
+        R"(<svg viewBox="0 0 256 18"><rect width="256" height="18" fill="#0c0806" opacity=".85"/></svg>)";
+    // Once small enough to be looked at, once padded past that with a
+    // comment, so it is rasterised whole.
     std::ofstream(dir / "strip.svg") << veil;
     std::ofstream(dir / "whole.svg") << veil << "<!--" << std::string(2000, 'x') << "-->";
-    SurfacePtr canvasA(SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGB888));
-    SurfacePtr canvasB(SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGB888));
-    for (SDL_Surface* s : {canvasA.get(), canvasB.get()})
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x)
-                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-                    SDL_MapRGB(s->format, static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2), 90);
-    SDL_Renderer* a = SDL_CreateSoftwareRenderer(canvasA.get());
-    SDL_Renderer* b = SDL_CreateSoftwareRenderer(canvasB.get());
+    VeilCanvas a, b;
+    ASSERT_TRUE(a.screen() && b.screen());
     {
-        TextureCache stripCache(a), wholeCache(b);
-        // The veil's own shape, as a screen draws it; 142 rows are not a
-        // whole number of strips.
-        const SDL_Rect dst{3, 5, 80, 142};
-        const SDL_Rect clip{0, 40, 200, 70};
-        for (auto [alpha, clipped] : {std::pair{255, false}, {180, true}, {90, false}}) {
-            SDL_RenderSetClipRect(a, clipped ? &clip : nullptr);
-            SDL_RenderSetClipRect(b, clipped ? &clip : nullptr);
-            const Texture& strip = stripCache.image(dir / "strip.svg", dst.w, dst.h);
-            const Texture& whole = wholeCache.image(dir / "whole.svg", dst.w, dst.h);
-            EXPECT_TRUE(strip.tiled);
-            EXPECT_FALSE(whole.tiled);
-            EXPECT_LT(strip.height, 20);
-            drawTexture(a, strip, dst, static_cast<uint8_t>(alpha), 255);
-            drawTexture(b, whole, dst, static_cast<uint8_t>(alpha), 255);
-            SDL_RenderFlush(a);
-            SDL_RenderFlush(b);
-            // The colour channels: the fourth byte of the screen's format is not shown.
-            for (int y = 0; y < 150; ++y)
-                for (int x = 0; x < 200; ++x)
-                    ASSERT_EQ(static_cast<uint32_t*>(canvasA->pixels)[y * (canvasA->pitch / 4) + x] & 0xffffff,
-                              static_cast<uint32_t*>(canvasB->pixels)[y * (canvasB->pitch / 4) + x] & 0xffffff)
-                        << "alpha " << alpha << " at " << x << "," << y;
+        TextureCache stripCache(a.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
+        TextureCache wholeCache(b.screen(), 2048, 256u << 20, SDL_PIXELFORMAT_RGB888);
+        for (auto [fade, clipped] : {std::pair{255, false}, {180, true}, {90, false}}) {
+            a.draw(stripCache, dir / "strip.svg", fade, clipped);
+            b.draw(wholeCache, dir / "whole.svg", fade, clipped);
+            for (int y = 0; y < VeilCanvas::kHeight; ++y)
+                for (int x = 0; x < VeilCanvas::kWidth; ++x)
+                    ASSERT_EQ(a.at(x, y), b.at(x, y)) << "fade " << fade << " at " << x << "," << y;
         }
-        EXPECT_LT(stripCache.bytes() * 5, wholeCache.bytes());
+        const Texture& strip = stripCache.image(dir / "strip.svg", VeilCanvas::kVeil.w, VeilCanvas::kVeil.h);
+        EXPECT_TRUE(strip.tiled);
+        EXPECT_EQ(strip.flatDraw, FlatDraw::PixelAlpha);
+        EXPECT_LT(stripCache.bytes(), wholeCache.bytes());
     }
-    SDL_DestroyRenderer(a);
-    SDL_DestroyRenderer(b);
     std::filesystem::remove_all(dir);
 }
 
