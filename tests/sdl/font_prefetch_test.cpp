@@ -14,11 +14,11 @@ using tv::sdl::FontFace;
 
 TEST(FontPrefetch, AnswersAskedWhileTheWorkerRunsAreTheLookupsOwn) {
     // Asked at once, while the worker most likely still matches, then again.
-    tv::sdl::prefetchFonts("W04");
+    tv::sdl::prefetchFonts("W04", 24);
     const FontFace text = tv::sdl::resolveFont("W04");
     const std::optional<FontFace> emoji = tv::sdl::resolveEmojiFont();
     EXPECT_FALSE(text.file.empty());
-    tv::sdl::prefetchFonts("W04");
+    tv::sdl::prefetchFonts("W04", 24);
     tv::sdl::finishFontPrefetch();
     const FontFace again = tv::sdl::resolveFont("W04");
     EXPECT_EQ(again.file, text.file);
@@ -28,7 +28,7 @@ TEST(FontPrefetch, AnswersAskedWhileTheWorkerRunsAreTheLookupsOwn) {
 }
 
 TEST(FontPrefetch, AnOverrideSetWhileTheWorkerRunsWinsAndAnotherThreadMayAskToo) {
-    tv::sdl::prefetchFonts("A family nobody has");
+    tv::sdl::prefetchFonts("A family nobody has", 24);
     tv::sdl::setFontOverride(FontFace{"/tmp/override.ttc", 2});
     FontFace fromThread;
     std::thread other([&] { fromThread = tv::sdl::resolveFont("W04"); });
