@@ -49,8 +49,15 @@ void openAndWarm(const FontFace& face, int pixelSize, Opened& out) {
     out.pixelSize = pixelSize;
 }
 
-// Waits for the worker; the caller holds prefetchMutex.
+// Waits for the worker, or does its work here when it has not begun: what it
+// does is what the caller would do next anyway. The caller holds prefetchMutex.
 void waitForWorker() {
+    if (!prefetch.worker) return;
+    try {
+        prefetch.worker->finish();
+    } catch (const std::exception&) {
+        // The work keeps its errors for the lookups asked again.
+    }
     prefetch.worker.reset();
 }
 
@@ -164,7 +171,8 @@ void prefetchFonts(std::string family, int pixelSize) {
 
 void finishFontPrefetch() {
     std::lock_guard lock(prefetchMutex);
-    waitForWorker();
+    // Nobody needs its answers now: work not begun is skipped.
+    prefetch.worker.reset();
     if (prefetch.opened && prefetch.opened->font) TTF_CloseFont(prefetch.opened->font);
     prefetch.opened.reset();
     prefetch.library.reset();
