@@ -2,7 +2,6 @@
 // and asked for on this one, in every order: the answers are the ones a lookup
 // in place gives, the face opened ahead draws as one opened here, and the
 // worker is gone once the first answer is given. The TSan suite runs these.
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -11,6 +10,8 @@
 #include "platform/engine/background_work.h"
 #include "platform/sdl/font_cache.h"
 #include "platform/sdl/font_lookup.h"
+#include "platform/sdl/text_raster.h"
+#include "sdl/same_pixels.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ using tv::sdl::FontFace;
 
 bool workersRun() {
     return tv::engine::BackgroundWork([] {}).started();
-}
-
-struct SurfaceCloser {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceCloser>;
-
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
-                        static_cast<size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
 }
 
 // The face opened and warmed on the worker, while this thread starts its own
@@ -57,9 +44,9 @@ TEST(FontPrefetch, TheFaceOpenedAheadDrawsAsOneOpenedInPlace) {
             TTF_SetFontHinting(inPlace, TTF_HINTING_LIGHT);
             TTF_SetFontStyle(inPlace, c.style);
             for (const char* text : {"序章", "跳过 Tolvane 100，夜色里火是唯一的家。"}) {
-                Surface expected(TTF_RenderUTF8_Blended(inPlace, text, white));
-                Surface ahead(TTF_RenderUTF8_Blended(fonts.get(face, c.size, c.style), text, white));
-                EXPECT_TRUE(samePixels(expected.get(), ahead.get())) << c.size << " px " << c.style << ": " << text;
+                tv::sdl::SurfacePtr expected(TTF_RenderUTF8_Blended(inPlace, text, white));
+                tv::sdl::SurfacePtr ahead(TTF_RenderUTF8_Blended(fonts.get(face, c.size, c.style), text, white));
+                EXPECT_TRUE(tv::sdl::samePixels(expected.get(), ahead.get())) << c.size << " px " << c.style << ": " << text;
             }
             TTF_CloseFont(inPlace);
         }
