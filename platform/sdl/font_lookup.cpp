@@ -35,9 +35,10 @@ struct Prefetch {
 std::mutex prefetchMutex;
 Prefetch prefetch;
 
-// A sample of both scripts a first screen shows: shaping it makes HarfBuzz
-// read the face's shaping tables and FreeType load a few glyphs of each.
-constexpr const char* kWarmingSample = "Tolvane 100 序章：夜色里的火";
+// A sample of Latin, digits and Chinese with its punctuation: shaping it makes
+// HarfBuzz read the face's shaping tables and FreeType load a few glyphs of
+// each script, so the first real text pays for neither.
+constexpr const char* kWarmingSample = "Aa 0123 中文字体，。";
 
 void openAndWarm(const FontFace& face, int pixelSize, Opened& out) {
     TTF_Font* font = openFontFace(face, pixelSize);
