@@ -87,6 +87,10 @@ void applySettings(const Options& o) {
 // tables' (TolvaneMain::LoadStaticData), which rethrows a table's error there.
 // A run that ends before either is needed waits for them here, so no worker
 // outlives the run's start.
+// The size of the first screen's first text (the story's title): the face is
+// opened ahead at it, so the glyphs warmed on the worker are the ones drawn.
+constexpr int kFirstTextPixels = 40;
+
 class StartupPrefetch {
 public:
     // The tables first: the game scene needs them within milliseconds, the
@@ -94,7 +98,7 @@ public:
     explicit StartupPrefetch(const Options& o) {
         applyResourceRoot(o);
         BeginLoadStaticTables();
-        sdl::prefetchFonts(TolvaneMain::DefaultFont);
+        sdl::prefetchFonts(TolvaneMain::DefaultFont, kFirstTextPixels);
     }
     ~StartupPrefetch() {
         AbandonLoadStaticTables();

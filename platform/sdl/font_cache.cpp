@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -143,7 +144,12 @@ private:
 }  // namespace
 #endif
 
-TTF_Font* FontCache::open(const std::string& file, int pixelSize, int index) {
+namespace {
+
+std::mutex holdMutex;
+int holds = 0;
+
+TTF_Font* openFile(const std::string& file, int pixelSize, int index) {
 #if !defined(__EMSCRIPTEN__)
     // In the browser the font files already live in memory: only the desktop reads in pages.
     if (SDL_RWops* rw = BlockStream::open(file)) return TTF_OpenFontIndexRW(rw, 1, pixelSize, index);
@@ -151,10 +157,27 @@ TTF_Font* FontCache::open(const std::string& file, int pixelSize, int index) {
     return TTF_OpenFontIndex(file.c_str(), pixelSize, index);
 }
 
-FontCache::FontCache() {
-    if (!TTF_WasInit() && TTF_Init() != 0)
-        throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
+}  // namespace
+
+TtfHold::TtfHold() {
+    std::lock_guard lock(holdMutex);
+    if (holds == 0 && TTF_Init() != 0) throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
+    ++holds;
 }
+
+TtfHold::~TtfHold() {
+    std::lock_guard lock(holdMutex);
+    if (--holds == 0) TTF_Quit();
+}
+
+TTF_Font* openFontFace(const FontFace& face, int pixelSize) {
+    TTF_Font* font = openFile(face.file, pixelSize, face.index);
+    // Light hinting keeps Chinese strokes even without the blur of none.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return font;
+}
+
+FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     fonts_.clear();
@@ -166,18 +189,23 @@ TTF_Font* FontCache::get(const FontFace& face, int pixelSize, int style) {
     auto key = std::make_tuple(face.file, face.index);
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
-        TTF_Font* font = open(face.file, pixelSize, face.index);
-        if (!font) {
-            throw std::runtime_error(
-                fmt::format("cannot open font {} (face {}): {}", face.file, face.index, TTF_GetError()));
-        }
-        // Light hinting keeps Chinese strokes even without the blur of none.
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        // The face a start-up worker opened, when it is this one (at the size
+        // it was opened at); otherwise opened here.
         Open open;
-        open.font.reset(font);
-        open.pixelSize = pixelSize;
+        if (auto prefetched = takePrefetchedFont(face)) {
+            open.font.reset(prefetched->font);
+            open.pixelSize = prefetched->pixelSize;
+        } else {
+            open.font.reset(openFontFace(face, pixelSize));
+            if (!open.font) {
+                throw std::runtime_error(
+                    fmt::format("cannot open font {} (face {}): {}", face.file, face.index, TTF_GetError()));
+            }
+            open.pixelSize = pixelSize;
+        }
         it = fonts_.emplace(key, std::move(open)).first;
-    } else if (it->second.pixelSize != pixelSize) {
+    }
+    if (it->second.pixelSize != pixelSize) {
         if (TTF_SetFontSize(it->second.font.get(), pixelSize) != 0) {
             throw std::runtime_error(fmt::format("cannot set font {} (face {}) to {} px: {}", face.file,
                                                  face.index, pixelSize, TTF_GetError()));
@@ -196,7 +224,7 @@ TTF_Font* FontCache::emoji() {
         emojiTried_ = true;
         if (auto face = resolveEmojiFont()) {
             // The colour emoji font has one bitmap strike; any size opens it.
-            emoji_.reset(open(face->file, 109, face->index));
+            emoji_.reset(openFile(face->file, 109, face->index));
             if (!emoji_) engine::logf("cannot open the emoji font {}: {}", face->file, TTF_GetError());
         }
     }

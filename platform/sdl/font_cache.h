@@ -10,6 +10,26 @@
 
 namespace tv::sdl {
 
+// A hold on SDL_ttf (and the one FreeType library under it), taken by whoever
+// opens or draws fonts. SDL_ttf counts TTF_Init and TTF_Quit but is not safe
+// to call from two threads, and a face being opened reads that count: holds
+// are counted here under a lock instead, so only the first hold calls TTF_Init
+// and only the last release TTF_Quit, and a hold taken while another is held
+// touches nothing of SDL_ttf's, even while a worker opens a face on it.
+class TtfHold {
+public:
+    // Throws std::runtime_error when SDL_ttf cannot start.
+    TtfHold();
+    ~TtfHold();
+    TtfHold(const TtfHold&) = delete;
+    TtfHold& operator=(const TtfHold&) = delete;
+};
+
+// Opens face `face` of a font file at `pixelSize` with the game's hinting,
+// reading the file through a page cache as FontCache does; null (SDL_ttf's
+// error set) when it cannot. The caller closes it.
+TTF_Font* openFontFace(const FontFace& face, int pixelSize);
+
 // Open TTF fonts by face. Opening a face parses the file and keeps its tables
 // (a Chinese face holds a few hundred kilobytes of them), so each face is
 // opened once and kept for the life of the cache, and a request for another
@@ -47,8 +67,7 @@ private:
         int pixelSize = 0;
         int style = TTF_STYLE_NORMAL;
     };
-    TTF_Font* open(const std::string& file, int pixelSize, int index);
-
+    TtfHold library_;
     std::map<std::tuple<std::string, int>, Open> fonts_;
     std::unique_ptr<TTF_Font, Closer> emoji_;
     bool emojiTried_ = false;

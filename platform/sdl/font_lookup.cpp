@@ -10,6 +10,7 @@
 
 #include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
+#include "platform/sdl/font_cache.h"
 
 namespace tv::sdl {
 namespace {
@@ -18,10 +19,48 @@ std::mutex lookupMutex;
 std::optional<FontFace> overrideFace;
 bool overrideFromEnvironmentRead = false;
 
-// The prefetch worker, held apart from the lookups' own lock: the worker takes
-// that one, and a caller waiting here must not hold it.
+// The prefetch, held apart from the lookups' own lock: the worker takes that
+// one, and a caller waiting here must not hold it. What the worker opened is
+// written by the worker alone and read only once it has been waited for.
+struct Opened {
+    std::optional<FontFace> face;
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+};
+struct Prefetch {
+    std::optional<TtfHold> library;
+    std::unique_ptr<engine::BackgroundWork> worker;
+    std::unique_ptr<Opened> opened;
+};
 std::mutex prefetchMutex;
-std::unique_ptr<engine::BackgroundWork> prefetcher;
+Prefetch prefetch;
+
+// A sample of Latin, digits and Chinese with its punctuation: shaping it makes
+// HarfBuzz read the face's shaping tables and FreeType load a few glyphs of
+// each script, so the first real text pays for neither.
+constexpr const char* kWarmingSample = "Aa 0123 中文字体，。";
+
+void openAndWarm(const FontFace& face, int pixelSize, Opened& out) {
+    TTF_Font* font = openFontFace(face, pixelSize);
+    if (!font) return;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, kWarmingSample, &w, &h);
+    out.face = face;
+    out.font = font;
+    out.pixelSize = pixelSize;
+}
+
+// Waits for the worker, or does its work here when it has not begun: what it
+// does is what the caller would do next anyway. The caller holds prefetchMutex.
+void waitForWorker() {
+    if (!prefetch.worker) return;
+    try {
+        prefetch.worker->finish();
+    } catch (const std::exception&) {
+        // The work keeps its errors for the lookups asked again.
+    }
+    prefetch.worker.reset();
+}
 
 std::optional<FontFace> parseFaceText(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -100,26 +139,54 @@ std::optional<FontFace> lookupEmojiFont() {
 
 }  // namespace
 
-void prefetchFonts(std::string family) {
+void prefetchFonts(std::string family, int pixelSize) {
     std::lock_guard lock(prefetchMutex);
-    if (prefetcher) return;
-    prefetcher = std::make_unique<engine::BackgroundWork>([family = std::move(family)] {
-        // Errors are the asker's to see, when it asks.
-        try {
-            lookupFont(family);
-        } catch (const std::exception&) {
-        }
-        try {
-            lookupEmojiFont();
-        } catch (const std::exception&) {
-        }
-    });
-    if (!prefetcher->started()) prefetcher.reset();
+    if (prefetch.library || prefetch.worker) return;
+    try {
+        prefetch.library.emplace();
+    } catch (const std::exception&) {
+        // Without SDL_ttf only the lookups are done ahead.
+    }
+    prefetch.opened = std::make_unique<Opened>();
+    const bool open = prefetch.library.has_value();
+    prefetch.worker = std::make_unique<engine::BackgroundWork>(
+        [family = std::move(family), pixelSize, open, &out = *prefetch.opened] {
+            // Errors are the asker's to see, when it asks.
+            std::optional<FontFace> face;
+            try {
+                face = lookupFont(family);
+            } catch (const std::exception&) {
+            }
+            try {
+                lookupEmojiFont();
+            } catch (const std::exception&) {
+            }
+            if (face && open) openAndWarm(*face, pixelSize, out);
+        });
+    if (!prefetch.worker->started()) {
+        prefetch.worker.reset();
+        prefetch.opened.reset();
+        prefetch.library.reset();
+    }
 }
 
 void finishFontPrefetch() {
     std::lock_guard lock(prefetchMutex);
-    prefetcher.reset();
+    // Nobody needs its answers now: work not begun is skipped.
+    prefetch.worker.reset();
+    if (prefetch.opened && prefetch.opened->font) TTF_CloseFont(prefetch.opened->font);
+    prefetch.opened.reset();
+    prefetch.library.reset();
+}
+
+std::optional<PrefetchedFont> takePrefetchedFont(const FontFace& face) {
+    std::lock_guard lock(prefetchMutex);
+    waitForWorker();
+    Opened* o = prefetch.opened.get();
+    if (!o || !o->font || o->face->file != face.file || o->face->index != face.index) return std::nullopt;
+    PrefetchedFont taken{o->font, o->pixelSize};
+    o->font = nullptr;
+    return taken;
 }
 
 void setFontOverride(std::optional<FontFace> face) {
@@ -129,12 +196,18 @@ void setFontOverride(std::optional<FontFace> face) {
 }
 
 FontFace resolveFont(std::string_view family) {
-    finishFontPrefetch();
+    {
+        std::lock_guard lock(prefetchMutex);
+        waitForWorker();
+    }
     return lookupFont(family);
 }
 
 std::optional<FontFace> resolveEmojiFont() {
-    finishFontPrefetch();
+    {
+        std::lock_guard lock(prefetchMutex);
+        waitForWorker();
+    }
     return lookupEmojiFont();
 }
 

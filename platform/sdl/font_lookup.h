@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <SDL2/SDL_ttf.h>
+
 namespace tv::sdl {
 
 // A face inside a font file: a .ttc holds several, and the Simplified Chinese
@@ -25,15 +27,35 @@ void setFontOverride(std::optional<FontFace> face);
 std::optional<FontFace> resolveEmojiFont();
 
 // fontconfig's first match costs milliseconds (it reads its configuration and
-// caches), so a program can ask for the lookups of its text face and of the
-// emoji face on a worker thread while it sets up, and the first text finds
-// the answers ready. resolveFont and resolveEmojiFont wait for that worker
-// before they answer, so the worker ends by the first text at the latest;
-// finishFontPrefetch() waits for it too, for a run that ends before drawing
-// any text. A failed lookup is not remembered: resolveFont asked again throws
-// the same error where the text needs it. A call while an earlier prefetch
-// has not been waited for does nothing.
-void prefetchFonts(std::string family);
+// caches), and so does opening the face it names and shaping a first text
+// with it (FreeType reads the face's tables, HarfBuzz its shaping tables). A
+// program can therefore ask, while it sets up, for the lookups of its text
+// face and of the emoji face and for the text face opened at `pixelSize` and
+// warmed, all on a worker thread, and the first text finds them ready.
+// resolveFont, resolveEmojiFont and takePrefetchedFont wait for that worker
+// before they answer, so the worker ends by the first text at the latest. A
+// failed lookup is not remembered: resolveFont asked again throws the same
+// error where the text needs it.
+//
+// SDL_ttf is started (a TtfHold taken) on the calling thread before the
+// worker begins, so the worker's face is opened on a library no other thread
+// starts or ends; the program's own holds then touch nothing of SDL_ttf's, and
+// every font the program opens goes through a FontCache, which waits for the
+// worker first. finishFontPrefetch() waits for the worker too, closes the face
+// when nobody took it and lets go of the hold: call it before the program is
+// done with fonts (it may run after the program's own last hold ends, since
+// the prefetch's hold keeps SDL_ttf up until then). A call while an earlier
+// prefetch is not finished does nothing.
+void prefetchFonts(std::string family, int pixelSize);
 void finishFontPrefetch();
+
+// A face the prefetch opened: the font and the pixel size it is set to.
+struct PrefetchedFont {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+};
+// Waits for the prefetch worker, then hands over (once; the caller closes it)
+// the face it opened when that is `face`; nullopt otherwise.
+std::optional<PrefetchedFont> takePrefetchedFont(const FontFace& face);
 
 }  // namespace tv::sdl

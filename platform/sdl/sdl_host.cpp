@@ -119,7 +119,7 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) sdlFailure("SDL_Init");
-    if (TTF_Init() != 0) throw std::runtime_error(fmt::format("TTF_Init: {}", TTF_GetError()));
+    ttf_ = std::make_unique<TtfHold>();
     // SDL_image is opened only when art must really be decoded (image_codec.h).
 
     createWindow();
@@ -250,7 +250,7 @@ SdlHost::~SdlHost() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     imageCodec().quit();
-    TTF_Quit();
+    ttf_.reset();
     SDL_Quit();
 }
 

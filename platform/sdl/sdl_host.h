@@ -129,6 +129,7 @@ private:
     HostOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TtfHold> ttf_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GuiRenderer> gui_;
     std::unique_ptr<WindowState> windowState_;

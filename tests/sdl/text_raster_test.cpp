@@ -1,6 +1,5 @@
 #include "platform/sdl/text_raster.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/font_cache.h"
+#include "sdl/same_pixels.h"
 
 namespace tv::sdl {
 namespace {
@@ -92,15 +92,6 @@ TEST_F(TextRasterTest, EmojiComeFromTheColourFontAtTheLineHeight) {
     // Scaled down from the 136 x 128 bitmap to the text's line.
     EXPECT_EQ(mixed->h, plain->h);
     EXPECT_LT(mixed->w, plain->w * 2);
-}
-
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
-                        static_cast<size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
 }
 
 // The emoji face is looked up and opened only for a text that may need it,

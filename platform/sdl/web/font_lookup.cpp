@@ -31,7 +31,10 @@ std::optional<FontFace> resolveEmojiFont() {
 }
 
 // The page's faces are known files: there is nothing to look up ahead.
-void prefetchFonts(std::string) {}
+void prefetchFonts(std::string, int) {}
 void finishFontPrefetch() {}
+std::optional<PrefetchedFont> takePrefetchedFont(const FontFace&) {
+    return std::nullopt;
+}
 
 }  // namespace tv::sdl
