@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
@@ -140,6 +141,13 @@ SdlHost::SdlHost(engine::AppLoop& loop, HostOptions options) : loop_(loop), opti
     // Desktop SDL starts with text input on; it belongs to a focused input only.
     SDL_StopTextInput();
     refreshViewport();
+    // Every screen's background fills the design frame; where that frame is
+    // the whole output, its texture is made now, while the start waits for
+    // its tables, rather than in the first frame.
+    const Viewport& v = viewport_;
+    if (v.offsetX == 0 && v.offsetY == 0 && std::lround(v.designWidth * v.scale) == v.outputWidth &&
+        std::lround(v.designHeight * v.scale) == v.outputHeight)
+        textures_->keepScreenTextureReady(v.outputWidth, v.outputHeight);
 }
 
 void SdlHost::createWindow() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/sdl/image_loader.h"
@@ -148,7 +149,26 @@ TextureCache::~TextureCache() {
     clear();
 }
 
+void TextureCache::keepScreenTextureReady(int width, int height) {
+    // Only where a stored raster is read straight into a texture of the
+    // screen's own format (fromRasterCache); elsewhere nothing would take it.
+    dropSpare();
+    if (!softwareRenderer_ || !rasterCache() || screenFormat_ != SDL_PIXELFORMAT_RGB888 || width <= 0 ||
+        height <= 0)
+        return;
+    spare_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!spare_) return;
+    spareWidth_ = width;
+    spareHeight_ = height;
+}
+
+void TextureCache::dropSpare() {
+    if (spare_) SDL_DestroyTexture(spare_);
+    spare_ = nullptr;
+}
+
 void TextureCache::clear() {
+    dropSpare();
     for (auto& [key, e] : entries_) {
         if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
     }
@@ -349,8 +369,12 @@ const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesyst
         // An opaque raster in another screen format needs converting: the surface way.
         if (tex.opaque && screenFormat_ != SDL_PIXELFORMAT_RGB888) return nullptr;
         // Opaque ARGB8888 rows are RGB888 byte for byte (the fourth byte is not shown).
-        tex.texture = SDL_CreateTexture(renderer_, tex.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+        if (tex.opaque && spare_ && s.width == spareWidth_ && s.height == spareHeight_) {
+            tex.texture = std::exchange(spare_, nullptr);
+        } else {
+            tex.texture = SDL_CreateTexture(renderer_, tex.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+        }
         void* pixels = nullptr;
         if (tex.texture && SDL_LockTexture(tex.texture, nullptr, &pixels, pitch) != 0) pixels = nullptr;
         if (!pixels && tex.texture) {
@@ -456,6 +480,9 @@ void TextureCache::endFrame() {
     // worth remembering while it is kept.
     if (lastTextOf_.size() > 4 * entries_.size() + 256)
         std::erase_if(lastTextOf_, [&](const auto& item) { return !entries_.contains(item.second); });
+    // A first frame without a screen-sized background leaves it unused: it
+    // is not kept for later.
+    dropSpare();
     ++frame_;
     if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
     // Trim to three quarters of both budgets in one go, so the sort runs rarely.

@@ -81,6 +81,14 @@ public:
     // A rounded or bordered rectangle, per size, radius and colours.
     const Texture& shape(const ShapeSpec& shape);
 
+    // Under the software renderer, makes ready the texture a screen-sized
+    // opaque picture (a background) will be read into, while the caller has
+    // time to spare: its fresh memory, about a millisecond of page faults for
+    // a phone-sized screen, is then paid before the first frame instead of
+    // in it. The first drawn frame takes it or it goes at that frame's end.
+    void keepScreenTextureReady(int width, int height);
+    bool screenTextureReady() const { return spare_ != nullptr; }
+
     // Call once per drawn frame: ages entries and trims the cache.
     void endFrame();
     void clear();
@@ -144,6 +152,10 @@ private:
     bool opaqueTarget_ = false;
     uint64_t frame_ = 0;
     uint64_t rasterisations_ = 0;
+    // keepScreenTextureReady's texture (RGB888, streaming) and its size.
+    SDL_Texture* spare_ = nullptr;
+    int spareWidth_ = 0, spareHeight_ = 0;
+    void dropSpare();
 };
 
 }  // namespace tv::sdl

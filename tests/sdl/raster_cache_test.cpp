@@ -233,6 +233,55 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
     SDL_DestroyRenderer(renderer);
 }
 
+TEST_F(RasterCacheTest, AScreenSizedBackgroundTakesTheTextureMadeReadyForItAndNothingElseDoes) {
+    fs::create_directories(dir);
+    const fs::path background = dir / "background.svg", button = dir / "button.svg";
+    put(background, R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">)"
+                    R"(<rect width="40" height="30" fill="#203040"/><circle cx="20" cy="15" r="9" fill="#e08020"/>)"
+                    R"(</svg>)");
+    put(button, art("#2060e0"));
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 48, 36, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+    ASSERT_TRUE(renderer);
+    auto readBack = [&](const Texture& t) {
+        SDL_Rect whole{0, 0, 48, 36};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        drawTexture(renderer, t, whole, 255, 255);
+        SDL_RenderFlush(renderer);
+        return std::string(static_cast<const char*>(canvas->pixels), 48 * 36 * 4);
+    };
+    {
+        TextureCache without(renderer);
+        without.keepScreenTextureReady(48, 36);
+        EXPECT_FALSE(without.screenTextureReady()) << "nothing is read straight without a raster cache";
+    }
+    setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
+    std::string expected;
+    {
+        TextureCache first(renderer);  // the run that stores the raster
+        expected = readBack(first.image(background, 48, 36));
+    }
+    {
+        TextureCache later(renderer);
+        later.keepScreenTextureReady(48, 36);
+        ASSERT_TRUE(later.screenTextureReady());
+        later.image(button, 40, 30);
+        EXPECT_TRUE(later.screenTextureReady()) << "a translucent picture of another size leaves it";
+        const Texture& drawn = later.image(background, 48, 36);
+        EXPECT_FALSE(later.screenTextureReady()) << "the background took it";
+        EXPECT_EQ(readBack(drawn), expected);
+    }
+    {
+        TextureCache unused(renderer);
+        unused.keepScreenTextureReady(48, 36);
+        unused.image(background, 40, 30);
+        unused.endFrame();
+        EXPECT_FALSE(unused.screenTextureReady()) << "a first frame that did not take it lets it go";
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
 // A PNG with soft edges, so its decoded alpha and its scaling both show.
 std::string softPng() {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 12, 32, SDL_PIXELFORMAT_ARGB8888));
