@@ -337,3 +337,42 @@ TEST(PackageCheck, TheListingRefusesWhatTheParserRefuses) {
         }
     }
 }
+
+// A listing begun on a worker is the one every later use finds; a package that
+// cannot be listed ahead throws from the addPackage that needs it, with the
+// text a listing in place gives. Run under ThreadSanitizer too.
+TEST(PackageAhead, LaterUsesFindTheListingBegunAheadAndItsErrorWhereNeeded) {
+    Package::removeAllPackages();
+    Package::setUiRoot(TV_FIXTURES "/ui");
+    Package::addPackageAhead("Main");
+    Component* set = Package::createObjectChecked("Main", "cell_set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(Package::getItemURL("Main", "row_b"), "ui://f2iijc3nrowb001");
+    EXPECT_EQ(&Package::addPackage("Main"), Package::getByName("Main"));
+    Root::reset();
+    Package::removeAllPackages();
+
+    TempPackage pkg("ahead");
+    std::ofstream(pkg.dir / "package.json") << R"({"id": "abc12345", "components": [)";
+    Package::setUiRoot(pkg.dir.parent_path());
+    const std::string name = pkg.dir.filename().string();
+    std::string inPlace;
+    try {
+        Package::addPackage(name);
+    } catch (const PackageError& e) {
+        inPlace = e.what();
+    }
+    ASSERT_FALSE(inPlace.empty());
+    Package::addPackageAhead(name);
+    EXPECT_EQ(Package::getByName(name), nullptr) << "nothing is registered";
+    try {
+        Package::addPackage(name);
+        ADD_FAILURE() << "a broken package was added";
+    } catch (const PackageError& e) {
+        EXPECT_EQ(std::string(e.what()), inPlace);
+    }
+    // Begun and never used: waited for, its error dropped.
+    Package::addPackageAhead(name);
+    Package::finishListingAhead();
+    Package::removeAllPackages();
+}
