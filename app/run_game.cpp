@@ -21,7 +21,6 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/user_dirs.h"
-#include "platform/gui/package.h"
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
@@ -82,20 +81,15 @@ void applySettings(const Options& o) {
 
 // Start-up work that waits on nothing the main thread does: fontconfig's first
 // match for the game's face and the emoji face (milliseconds of reading its
-// configuration), the tables and the listing of the screens' package, each on
-// a worker thread from the first moment of the run while the store, SDL and
-// the scenes are set up. The first text waits for the fonts' worker
-// (resolveFont), the game scene's start for the tables' (TolvaneMain::
-// LoadStaticData), which rethrows a table's error there, and the first screen
-// for the package's (any use of gui::Package), whose error its own
-// addPackage raises.
+// configuration) and the tables, each on a worker thread from the first moment
+// of the run while the store, SDL and the scenes are set up. The first text
+// waits for the fonts' worker (resolveFont), the game scene's start for the
+// tables' (TolvaneMain::LoadStaticData), which rethrows a table's error there.
 // A run that ends before either is needed waits for them here, so no worker
 // outlives the run's start.
 // The size of the first screen's first text (the story's title): the face is
 // opened ahead at it, so the glyphs warmed on the worker are the ones drawn.
 constexpr int kFirstTextPixels = 40;
-// The package every screen's components come from (BasePanel adds it).
-constexpr const char* kScreensPackage = "Main";
 
 class StartupPrefetch {
 public:
@@ -105,12 +99,10 @@ public:
         applyResourceRoot(o);
         BeginLoadStaticTables();
         sdl::prefetchFonts(TolvaneMain::DefaultFont, kFirstTextPixels);
-        gui::Package::addPackageAhead(kScreensPackage);
     }
     ~StartupPrefetch() {
         AbandonLoadStaticTables();
         sdl::finishFontPrefetch();
-        gui::Package::finishListingAhead();
     }
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;

@@ -8,6 +8,7 @@
 #include "game/ui/PanelManager.h"
 #include "game/ui/RegisterScreens.h"
 #include "platform/engine/log.h"
+#include "platform/gui/package.h"
 #include "platform/gui/root.h"
 
 TolvaneMain::TolvaneMain() : Behaviour("TolvaneMain") {
@@ -34,6 +35,14 @@ void TolvaneMain::start() {
     auto& root = tv::gui::Root::inst();
     root.setContentScaleFactor(ManualWidth, ManualHeight, tv::gui::ScreenMatch::MatchWidthOrHeight);
     root.setDefaultFont(DefaultFont);
+    // The screens' package needs no table: it is listed while the tables may
+    // still be on their way in (LoadStaticData waits for them). A package
+    // that cannot be listed is reported where the first screen needs it,
+    // after the tables, as it always was.
+    try {
+        tv::gui::Package::addPackage("Main");
+    } catch (const tv::gui::PackageError&) {
+    }
     LoadStaticData();
     GameNetwork::ClientGuId = "1";
     GameNetwork::IsConnected = true;

@@ -2,11 +2,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include <fmt/format.h>
 
-#include "platform/engine/background_work.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/button.h"
@@ -32,60 +30,11 @@ struct Registry {
     std::vector<std::unique_ptr<Package>> retired;
     std::optional<std::filesystem::path> uiRoot;
 };
-Registry& storage() {
+Registry& registry() {
     static auto* r = new Registry;  // never destroyed: nodes may outlive static destruction
     return *r;
 }
-
-// A listing begun on a worker by addPackageAhead, and whether this thread is
-// doing it (its own registry uses must not wait for themselves).
-std::mutex aheadMutex;
-std::unique_ptr<engine::BackgroundWork> ahead;
-thread_local bool listingAhead = false;
-
-void awaitListingAhead() {
-    if (listingAhead) return;
-    std::unique_ptr<engine::BackgroundWork> work;
-    {
-        std::lock_guard lock(aheadMutex);
-        work = std::move(ahead);
-    }
-    if (!work) return;
-    try {
-        work->finish();
-    } catch (const std::exception&) {
-        // Nothing was registered: the caller's own addPackage reads the file
-        // again and throws the same error where a screen needs the package.
-    }
-}
-
-// Every use of the registry first waits for a listing under way, so the
-// registry is only ever touched by one thread at a time.
-Registry& registry() {
-    awaitListingAhead();
-    return storage();
-}
 }  // namespace
-
-void Package::addPackageAhead(std::string name) {
-    awaitListingAhead();
-    std::lock_guard lock(aheadMutex);
-    ahead = std::make_unique<engine::BackgroundWork>([name] {
-        // Done by the worker, or by the first caller that needs the registry
-        // before the worker began it.
-        struct Mark {
-            Mark() { listingAhead = true; }
-            ~Mark() { listingAhead = false; }
-        } mark;
-        addPackage(name);
-    });
-    // No thread to be had: the package is listed where it is first needed.
-    if (!ahead->started()) ahead.reset();
-}
-
-void Package::finishListingAhead() {
-    awaitListingAhead();
-}
 
 Package::Package() = default;
 Package::~Package() = default;

@@ -42,21 +42,14 @@ private:
 // only for the components it shows. A fault throws PackageError, from the
 // load or from the first making of the broken component (and again from
 // every later one); the other components keep working. checkComponents()
-// reads them all, as loadFile() does. One thread only (addPackageAhead's
-// worker aside, which the others wait for): making a component may read it.
+// reads them all, as loadFile() does. One thread only: making a component
+// may read it.
 class Package {
 public:
     ~Package();
 
     // Loads the package of that name once; later calls return the loaded one.
     static Package& addPackage(std::string_view name);
-    // Begins listing that package on a worker thread while the caller goes
-    // on; every later use of the packages (this class's statics) waits for it
-    // first. A package that cannot be listed is not registered and throws
-    // its error from the addPackage that needs it, as if never begun.
-    static void addPackageAhead(std::string name);
-    // Waits for a listing begun ahead, dropping its error.
-    static void finishListingAhead();
     static Package* getByName(std::string_view name);
     static Package* getById(std::string_view id);
     // Forgets every loaded package (nodes already made keep working only as
