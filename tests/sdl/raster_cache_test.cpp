@@ -51,6 +51,17 @@ void expectSamePixels(SDL_Surface* a, SDL_Surface* b) {
     }
 }
 
+// The canvas's bytes after `t` is drawn over all of it, on black.
+std::string drawnOver(SDL_Renderer* renderer, SDL_Surface* canvas, const Texture& t) {
+    SDL_Rect whole{0, 0, canvas->w, canvas->h};
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    drawTexture(renderer, t, whole, 255, 255);
+    SDL_RenderFlush(renderer);
+    return std::string(static_cast<const char*>(canvas->pixels), static_cast<size_t>(canvas->pitch) * canvas->h);
+}
+
 class RasterCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,15 +209,7 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
     SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
     ASSERT_TRUE(renderer);
-    auto readBack = [&](const Texture& t) {
-        SDL_Rect whole{0, 0, 64, 64};
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        drawTexture(renderer, t, whole, 255, 255);
-        SDL_RenderFlush(renderer);
-        return std::string(static_cast<const char*>(canvas->pixels), 64 * 64 * 4);
-    };
+    auto readBack = [&](const Texture& t) { return drawnOver(renderer, canvas.get(), t); };
     for (const bool cached : {false, true}) {
         setRasterCache(cached ? std::make_unique<RasterCache>(dir / "rasters") : nullptr);
         TextureCache textures(renderer);
@@ -243,14 +246,7 @@ TEST_F(RasterCacheTest, AScreenSizedBackgroundTakesTheTextureMadeReadyForItAndNo
     SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 48, 36, 32, SDL_PIXELFORMAT_ARGB8888));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
     ASSERT_TRUE(renderer);
-    auto readBack = [&](const Texture& t) {
-        SDL_Rect whole{0, 0, 48, 36};
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        drawTexture(renderer, t, whole, 255, 255);
-        SDL_RenderFlush(renderer);
-        return std::string(static_cast<const char*>(canvas->pixels), 48 * 36 * 4);
-    };
+    auto readBack = [&](const Texture& t) { return drawnOver(renderer, canvas.get(), t); };
     {
         TextureCache without(renderer);
         without.keepScreenTextureReady(48, 36);
