@@ -24,6 +24,7 @@
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/settings.h"
 #include "support/player_builder.h"
+#include "support/temp_data_home.h"
 #include "support/test_tables.h"
 
 namespace {
@@ -60,21 +61,13 @@ protected:
         tables.sign(1);
         tables.city(1);
         // The export's folder: a temporary data folder, never the player's.
-        dataHome = fs::temp_directory_path() / ("tv_backups_" + std::to_string(::getpid()));
-        fs::remove_all(dataHome);
-        fs::create_directories(dataHome);
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) oldDataHome = old;
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        home.emplace("tv_backups");
+        dataHome = home->path();
         tv::engine::fixDate("2026/12/1");
     }
     void TearDown() override {
         tv::engine::fixDate(std::nullopt);
-        if (oldDataHome)
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(dataHome);
+        home.reset();
     }
 
     // The current player: firewood `gold`, one item, day 1 signed, city 1.
@@ -97,7 +90,7 @@ protected:
 
     TestTables tables;
     fs::path dataHome;
-    std::optional<std::string> oldDataHome;
+    std::optional<TempDataHome> home;
 };
 
 TEST_F(SaveBackupsTest, TheFirstSaveOfEachDateIsKeptForTheLastSevenDates) {

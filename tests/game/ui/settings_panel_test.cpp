@@ -32,6 +32,7 @@
 #include "platform/gui/text_field.h"
 #include "support/player_builder.h"
 #include "support/screens_reset.h"
+#include "support/temp_data_home.h"
 #include "support/test_tables.h"
 
 namespace {
@@ -44,10 +45,8 @@ protected:
     void SetUp() override {
         ResetScreensOverShippedPackage();
         tables.hero(101, 10, 5, 20);
-        dataHome = fs::temp_directory_path() / ("tv_settings_ui_" + std::to_string(::getpid()));
-        fs::create_directories(dataHome);
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome = old;
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        home.emplace("tv_settings_ui");
+        dataHome = home->path();
         play(100);
         PanelManager::Open<MainPanel>({});
         heard = {};
@@ -57,11 +56,7 @@ protected:
         settings::removeListener(listener);
         ResetScreens();
         tv::engine::fixDate(std::nullopt);
-        if (oldDataHome)
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(dataHome);
+        home.reset();
     }
     Player& play(int64_t gold) {
         Player& p = PlayerBuilder("7").hero(101).makeCurrent();
@@ -82,7 +77,7 @@ protected:
 
     TestTables tables;
     fs::path dataHome;
-    std::optional<std::string> oldDataHome;
+    std::optional<TempDataHome> home;
     std::vector<std::string> heard;
     int listener = 0;
 };
