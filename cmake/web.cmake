@@ -27,9 +27,6 @@ foreach(name nlohmann_json::nlohmann_json tsl::ordered_map fast_float Threads::T
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P}/include")
 endforeach()
-add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
-set_target_properties(fmt::fmt PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P}/include"
-  INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
 
 # One thread, no extensions to load; the store's file lives in the browser's storage.
 add_library(tv_web_sqlite STATIC "${P}/src/sqlite/sqlite3.c")
