@@ -49,6 +49,8 @@ std::string usageText() {
            "  --gallery DIR         write one PNG per component of the UI package, then quit\n"
            "  --bench-empty-frame   only set up SDL and the font and draw one empty frame\n"
            "                        (the start-up benchmark's baseline)\n"
+           "  --bench-frame-fd N    headless: once the first frame is drawn, write the monotonic\n"
+           "                        clock in nanoseconds to open descriptor N (benchmarks)\n"
            "  --screenshot FILE     once the game has started, write the frame to FILE (PNG) and quit\n"
            "  --version             print the version\n"
            "  --help                this text\n";
@@ -115,6 +117,9 @@ Options parseOptions(const std::vector<std::string>& args) {
             (flag == "--ad-video-seconds" ? o.adVideoSeconds : o.adSkipSeconds) = n;
         } else if (flag == "--ad-init-fail") {
             o.adInitFail = true;
+        } else if (flag == "--bench-frame-fd") {
+            o.benchFrameFd = wholeNumber(flag, value(), engine::tryParseInt32);
+            if (*o.benchFrameFd < 0) throw UsageError("--bench-frame-fd needs a descriptor (0 or more)");
         } else if (flag == "--gallery") {
             o.gallery = value();
         } else if (flag == "--window") {
@@ -134,6 +139,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.script && !o.headless) throw UsageError("--script runs only with --headless");
     if (o.gallery && !o.headless) throw UsageError("--gallery runs only with --headless");
+    if (o.benchFrameFd && (!o.headless || o.script || o.gallery))
+        throw UsageError("--bench-frame-fd runs only with --headless, without --script or --gallery");
     if (o.screenshot && o.script)
         throw UsageError("--screenshot does not run with --script (the script has its own screenshot command)");
     return o;

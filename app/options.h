@@ -40,6 +40,10 @@ struct Options {
     std::optional<std::string> screenshot;
     // Benchmark baseline: SDL and font set-up and one empty frame, nothing of the game.
     bool emptyFrame = false;
+    // Benchmarks: once the first frame is drawn (headless, without a script),
+    // the monotonic clock's time in nanoseconds is written to this open file
+    // descriptor, so a start is measured to its first frame, not to its exit.
+    std::optional<int> benchFrameFd;
     // The fonts' lookups and the tables begun on worker threads at start (no
     // flag: tests turn it off to hold a start without them to the same result).
     bool readAhead = true;

@@ -1,5 +1,10 @@
 #include "app/run_game.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -166,24 +171,41 @@ int screenshotWindow(sdl::SdlHost& host, engine::AppLoop& loop, const std::strin
 
 namespace {
 
+// --bench-frame-fd: the monotonic clock, in nanoseconds, once the first frame
+// is painted. A descriptor that cannot take it fails the run: a benchmark must
+// not read a figure that was never written.
+bool reportFirstFrame(const std::optional<int>& fd, std::ostream& err) {
+    if (!fd) return true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::string line =
+        fmt::format("{}\n", static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + static_cast<int64_t>(now.tv_nsec));
+    if (::write(*fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) return true;
+    err << "tolvane: cannot write the first frame's time to descriptor " << *fd << ": " << std::strerror(errno)
+        << '\n';
+    return false;
+}
+
 // What any start costs before the game does anything: SDL, the window,
 // fontconfig and one open font, one frame.
-int drawEmptyFrame(sdl::SdlHost& host) {
+int drawEmptyFrame(sdl::SdlHost& host, const std::optional<int>& frameFd, std::ostream& err) {
     host.textures().fonts().get(sdl::resolveFont("W04"), 24);
     host.draw();
     SDL_RenderFlush(host.renderer());
-    return 0;
+    return reportFirstFrame(frameFd, err) ? 0 : 1;
 }
 
 // Headless without a script: the start-up frames and one drawn frame; a
 // start-up that ended on the error screen fails the run.
-int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host,
-                  const std::optional<std::string>& screenshot, std::ostream& err) {
+int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host, const Options& o,
+                  std::ostream& err) {
     console.runStartup();
     host.draw();
     // The frame is painted now, not when the first texture is freed.
     SDL_RenderFlush(host.renderer());
-    bool failed = console.reportStartupFailure();
+    bool failed = !reportFirstFrame(o.benchFrameFd, err);
+    failed = console.reportStartupFailure() || failed;
+    const std::optional<std::string>& screenshot = o.screenshot;
     if (screenshot && writeScreenshot(host, *screenshot, err) != 0) failed = true;
     loop.quit();
     loop.shutdown();
@@ -241,7 +263,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         err << "tolvane: cannot open the window: " << e.what() << '\n';
         return 2;
     }
-    if (o.emptyFrame) return drawEmptyFrame(*host);
+    if (o.emptyFrame) return drawEmptyFrame(*host, o.benchFrameFd, err);
     // After the host, so it closes before the host ends SDL. A headless run
     // (the console, the tests) never opens a sound device.
     sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);
@@ -253,7 +275,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
-    if (!o.script) return startHeadless(console, loop, *host, o.screenshot, err);
+    if (!o.script) return startHeadless(console, loop, *host, o, err);
     return runScript(console, *o.script, in, err);
 }
 

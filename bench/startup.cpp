@@ -4,11 +4,13 @@
 // the ratios hold on a busy machine. Each figure is the median of real process
 // runs, game and peer taken in turn.
 //
-// - BM_HeadlessStart: process start to exit after the first frame, headless
+// - BM_HeadlessStart: process start to the first frame, headless
 //   (`tolvane --headless`, a new player's in-memory save) against
-//   `bare_start`, 20 runs each, and peak memory (ru_maxrss) of both. The game
-//   binary's own `--bench-empty-frame` (its SDL and font set-up alone) is shown
-//   beside them.
+//   `bare_start`, 20 runs each: `ratio`. Each program writes the monotonic
+//   clock to a pipe once its frame is painted (`--bench-frame-fd`,
+//   `--frame-fd`). Start to exit (`exit_ratio`: quitting, saving and tearing
+//   down included) and peak memory (ru_maxrss) of both beside it, and the game
+//   binary's own `--bench-empty-frame` (its SDL and font set-up alone).
 // - BM_WindowFootprint: the game in a window (a new player's save in a
 //   temporary folder) against `bare_wait`, both left running for
 //   TV_BENCH_WINDOW_SECONDS (default 30: the start screen has given way to the
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -77,15 +80,29 @@ struct TempHome {
 struct Child {
     pid_t pid = -1;
     std::chrono::steady_clock::time_point started;
+    int64_t startedNs = 0;  // CLOCK_MONOTONIC, the clock a first-frame report is on
+    int frameReport = -1;   // the read end of the child's descriptor 3, if it reports
 };
+
+int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // Starts binary with args, its standard output and error to /dev/null, with
 // extra NAME=value entries added to (or replacing those of) the environment.
+// With a frameFlag, the child is given a pipe as descriptor 3 and
+// `frameFlag 3` on its command line, to write its first frame's time to.
 Child spawn(const fs::path& binary, const std::vector<std::string>& args,
-            const std::vector<std::string>& extraEnv = {}) {
+            const std::vector<std::string>& extraEnv = {}, const std::string& frameFlag = {}) {
     std::string path = binary.string();
     std::vector<std::string> argStore{path};
     argStore.insert(argStore.end(), args.begin(), args.end());
+    if (!frameFlag.empty()) {
+        argStore.push_back(frameFlag);
+        argStore.push_back("3");
+    }
     std::vector<char*> argv;
     for (auto& a : argStore)
         argv.push_back(a.data());
@@ -102,22 +119,47 @@ Child spawn(const fs::path& binary, const std::vector<std::string>& args,
     for (auto& e : envStore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    int report[2] = {-1, -1};
+    if (!frameFlag.empty() && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // dup2 leaves the child's copy open across exec; both ends of the
+    // original close there.
+    if (report[1] >= 0) posix_spawn_file_actions_adddup2(&actions, report[1], 3);
     Child child;
     child.started = std::chrono::steady_clock::now();
+    child.startedNs = monotonicNs();
     int rc = posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + path);
+    if (report[1] >= 0) ::close(report[1]);
+    child.frameReport = report[0];
+    if (rc != 0) {
+        if (report[0] >= 0) ::close(report[0]);
+        throw std::runtime_error("cannot start " + path);
+    }
     return child;
 }
 
 struct Ended {
-    double seconds = 0;
-    double peakMiB = 0;  // ru_maxrss
+    double seconds = 0;       // start to exit
+    double frameSeconds = 0;  // start to the first frame, for a child that reports it
+    double peakMiB = 0;       // ru_maxrss
 };
+
+// The first frame's time a child wrote to its report pipe, read once it has
+// ended (the pipe holds the one short line).
+double frameSecondsOf(const Child& child) {
+    char text[32] = {};
+    const ssize_t n = ::read(child.frameReport, text, sizeof text - 1);
+    ::close(child.frameReport);
+    char* end = nullptr;
+    const long long ns = n > 0 ? std::strtoll(text, &end, 10) : 0;
+    if (n <= 0 || end == text || ns < child.startedNs)
+        throw std::runtime_error("a measured program reported no first frame");
+    return static_cast<double>(ns - child.startedNs) / 1e9;
+}
 
 Ended reap(const Child& child, bool killed = false) {
     int status = 0;
@@ -129,6 +171,7 @@ Ended reap(const Child& child, bool killed = false) {
     bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (killed) ok = ok || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     if (!ok) throw std::runtime_error("a measured program failed");
+    if (child.frameReport >= 0) ended.frameSeconds = frameSecondsOf(child);
     return ended;
 }
 
@@ -148,7 +191,7 @@ double loadAverage() {
 void BM_HeadlessStart(benchmark::State& state) {
     constexpr int kRuns = 20;
     for (auto _ : state) {
-        std::vector<double> game, bare, empty, gameMiB, bareMiB;
+        std::vector<double> game, bare, empty, gameExit, bareExit, gameMiB, bareMiB;
         double load = loadAverage();
         try {
             // One home for all runs: whatever the game keeps in its cache
@@ -156,14 +199,16 @@ void BM_HeadlessStart(benchmark::State& state) {
             TempHome home;
             std::vector<std::string> env = home.environment();
             for (int i = 0; i < kRuns; ++i) {
-                Ended g = reap(spawn(gameBinary(), {"--headless"}, env));
-                Ended b = reap(spawn(bareBinary("bare_start"), {}, env));
-                Ended e = reap(spawn(gameBinary(), {"--headless", "--bench-empty-frame"}, env));
-                game.push_back(g.seconds * 1e3);
+                Ended g = reap(spawn(gameBinary(), {"--headless"}, env, "--bench-frame-fd"));
+                Ended b = reap(spawn(bareBinary("bare_start"), {}, env, "--frame-fd"));
+                Ended e = reap(spawn(gameBinary(), {"--headless", "--bench-empty-frame"}, env, "--bench-frame-fd"));
+                game.push_back(g.frameSeconds * 1e3);
+                gameExit.push_back(g.seconds * 1e3);
                 gameMiB.push_back(g.peakMiB);
-                bare.push_back(b.seconds * 1e3);
+                bare.push_back(b.frameSeconds * 1e3);
+                bareExit.push_back(b.seconds * 1e3);
                 bareMiB.push_back(b.peakMiB);
-                empty.push_back(e.seconds * 1e3);
+                empty.push_back(e.frameSeconds * 1e3);
             }
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
@@ -173,6 +218,9 @@ void BM_HeadlessStart(benchmark::State& state) {
         state.counters["game_ms"] = median(game);
         state.counters["bare_ms"] = median(bare);
         state.counters["ratio"] = median(game) / median(bare);
+        state.counters["game_exit_ms"] = median(gameExit);
+        state.counters["bare_exit_ms"] = median(bareExit);
+        state.counters["exit_ratio"] = median(gameExit) / median(bareExit);
         state.counters["empty_frame_ms"] = median(empty);
         state.counters["game_MiB"] = median(gameMiB);
         state.counters["bare_MiB"] = median(bareMiB);

@@ -28,6 +28,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FALSE(o.login) << "the login screen shows only when asked";
     EXPECT_TRUE(parseOptions({"--version"}).version);
     EXPECT_EQ(parseOptions({"--screenshot", "s.png"}).screenshot, "s.png");
+    EXPECT_EQ(parseOptions({"--headless", "--bench-frame-fd", "3"}).benchFrameFd, 3);
     EXPECT_EQ(versionText(), "tolvane " TOLVANE_VERSION "\n");
 }
 
@@ -47,6 +48,10 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--screenshot"},
         {"--headless", "--script", "-", "--screenshot", "s.png"},  // a script takes its own
         {"--frobnicate"},
+        {"--headless", "--bench-frame-fd", "-1"},
+        {"--headless", "--bench-frame-fd", "x"},
+        {"--bench-frame-fd", "3"},  // the window has no single first frame to report
+        {"--headless", "--script", "-", "--bench-frame-fd", "3"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseOptions(args), UsageError) << args[0];
