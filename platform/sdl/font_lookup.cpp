@@ -10,6 +10,8 @@
 
 #include "platform/engine/background_work.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/user_dirs.h"
+#include "platform/sdl/font_answers.h"
 #include "platform/sdl/font_cache.h"
 
 namespace tv::sdl {
@@ -113,6 +115,36 @@ std::optional<FontFace> match(const std::string& pattern, const char* lang, bool
     return face;
 }
 
+// fontconfig's answers kept from earlier runs, read on the first lookup; the
+// caller holds lookupMutex.
+std::optional<std::filesystem::path> answersFileSet;
+bool answersFileWasSet = false;
+std::optional<FontAnswers> keptAnswers;
+
+FontAnswers& answers() {
+    if (keptAnswers) return *keptAnswers;
+    std::optional<std::filesystem::path> file = answersFileSet;
+    if (!answersFileWasSet) {
+        try {
+            file = engine::userCacheDir() / "fonts.json";
+        } catch (const std::exception&) {
+            // No cache folder: fontconfig answers every start.
+        }
+    }
+    keptAnswers.emplace(file.value_or(std::filesystem::path()), file ? fontconfigStamp() : std::string());
+    return *keptAnswers;
+}
+
+// fontconfig's answer for `query`, kept or asked for (and then kept).
+std::optional<FontFace> answer(const std::string& query, const std::string& pattern, const char* lang,
+                               bool requireColor) {
+    FontAnswers& kept = answers();
+    if (auto known = kept.find(query)) return *known;
+    std::optional<FontFace> face = match(pattern, lang, requireColor);
+    kept.remember(query, face);
+    return face;
+}
+
 FontFace lookupFont(std::string_view family) {
     std::lock_guard lock(lookupMutex);
     if (!overrideFromEnvironmentRead) {
@@ -124,7 +156,7 @@ FontFace lookupFont(std::string_view family) {
     if (auto it = cache.find(family); it != cache.end()) return it->second;
     // The family is asked for first; with no such font installed, fontconfig
     // still answers with the best face for Simplified Chinese.
-    auto face = match(std::string(family), "zh-cn", false);
+    auto face = answer(fmt::format("{} zh-cn", family), std::string(family), "zh-cn", false);
     if (!face) throw std::runtime_error(fmt::format("no installed font matches \"{}\" for zh-cn", family));
     cache.emplace(std::string(family), *face);
     return *face;
@@ -133,7 +165,7 @@ FontFace lookupFont(std::string_view family) {
 std::optional<FontFace> lookupEmojiFont() {
     std::lock_guard lock(lookupMutex);
     static std::optional<std::optional<FontFace>> cached;
-    if (!cached) cached = match("emoji", nullptr, true);
+    if (!cached) cached = answer("emoji colour", "emoji", nullptr, true);
     return *cached;
 }
 
@@ -187,6 +219,13 @@ std::optional<PrefetchedFont> takePrefetchedFont(const FontFace& face) {
     PrefetchedFont taken{o->font, o->pixelSize};
     o->font = nullptr;
     return taken;
+}
+
+void setFontAnswersFile(std::optional<std::filesystem::path> file) {
+    std::lock_guard lock(lookupMutex);
+    answersFileSet = std::move(file);
+    answersFileWasSet = true;
+    keptAnswers.reset();
 }
 
 void setFontOverride(std::optional<FontFace> face) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ struct FontFace {
 // match for every name. Throws std::runtime_error when nothing matches.
 FontFace resolveFont(std::string_view family);
 void setFontOverride(std::optional<FontFace> face);
+// fontconfig's answers are kept between runs in the user's cache folder
+// (fonts.json; see font_answers.h). A program that must not share them (a
+// test) names its own file, or nullopt to keep none; answers already given
+// in this process stay.
+void setFontAnswersFile(std::optional<std::filesystem::path> file);
 
 // The colour emoji face, for the icon runs of a text; nullopt when no colour
 // emoji font is installed (those runs then fall back to the text face).

@@ -1,10 +1,10 @@
 #pragma once
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "support/scoped_env.h"
 
 // A fresh data folder for one test, named by `tag` and the process, with
 // XDG_DATA_HOME pointing at it until the holder ends (then the variable is
@@ -12,17 +12,9 @@
 class TempDataHome {
 public:
     explicit TempDataHome(const std::string& tag)
-        : dir_(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old;
-        ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    }
+        : dir_(made(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid())))),
+          env_("XDG_DATA_HOME", dir_.string()) {}
     ~TempDataHome() {
-        if (old_)
-            ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -32,6 +24,12 @@ public:
     const std::filesystem::path& path() const { return dir_; }
 
 private:
+    static std::filesystem::path made(std::filesystem::path dir) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
     std::filesystem::path dir_;
-    std::optional<std::string> old_;
+    ScopedEnv env_;
 };

@@ -19,6 +19,9 @@ void setFontOverride(std::optional<FontFace> face) {
     overrideFace = std::move(face);
 }
 
+// The page names its own font files: there is no lookup to keep.
+void setFontAnswersFile(std::optional<std::filesystem::path>) {}
+
 FontFace resolveFont(std::string_view) {
     if (overrideFace) return *overrideFace;
     return FontFace{kTextFace, 0};
