@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -10,6 +12,13 @@ int main(int argc, char** argv) {
     // A standard error nobody reads any more (a launcher's pipe gone) must not
     // kill the game before it saves: the log's writes then fail quietly.
     std::signal(SIGPIPE, SIG_IGN);
+    // Screen-sized pixel buffers (a background, a picture being rasterised)
+    // come and go with the screens. Left to itself glibc raises its threshold
+    // for mapping a block of its own once the first such buffer is freed, and
+    // then keeps the next ones in the heap, where a freed buffer between live
+    // blocks stays resident for the rest of the run; held at its initial
+    // 128 KiB, every large buffer goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     tv::app::Options options;
     try {
