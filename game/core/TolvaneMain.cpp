@@ -21,13 +21,6 @@ void TolvaneMain::onEnable() {
     RegisterScreenHooks();
 }
 
-// GCC 12 warns, wrongly, that assigning a one-character literal to a
-// std::string overlaps inside libstdc++'s memcpy (GCC bug 105329); the warning
-// is switched off for this function only (clang has no such warning).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 void TolvaneMain::start() {
     // An error anywhere below leaves saves held for the rest of the process:
     // the tick and quitting then never write a half-loaded game over the save.
@@ -52,9 +45,6 @@ void TolvaneMain::start() {
         InOptUtils::SendStart();
     GameNetwork::StartUpFinished();
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 void TolvaneMain::ggReceive(const std::string& text) {
     GGUtils::Receive(text);
