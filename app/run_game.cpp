@@ -203,10 +203,9 @@ int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host, c
     host.draw();
     // The frame is painted now, not when the first texture is freed.
     SDL_RenderFlush(host.renderer());
-    bool failed = !reportFirstFrame(o.benchFrameFd, err);
-    failed = console.reportStartupFailure() || failed;
-    const std::optional<std::string>& screenshot = o.screenshot;
-    if (screenshot && writeScreenshot(host, *screenshot, err) != 0) failed = true;
+    const bool reported = reportFirstFrame(o.benchFrameFd, err);
+    bool failed = console.reportStartupFailure() || !reported;
+    if (o.screenshot && writeScreenshot(host, *o.screenshot, err) != 0) failed = true;
     loop.quit();
     loop.shutdown();
     return failed ? 1 : 0;

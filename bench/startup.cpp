@@ -79,7 +79,6 @@ struct TempHome {
 
 struct Child {
     pid_t pid = -1;
-    std::chrono::steady_clock::time_point started;
     int64_t startedNs = 0;  // CLOCK_MONOTONIC, the clock a first-frame report is on
     int frameReport = -1;   // the read end of the child's descriptor 3, if it reports
 };
@@ -129,7 +128,6 @@ Child spawn(const fs::path& binary, const std::vector<std::string>& args,
     // original close there.
     if (report[1] >= 0) posix_spawn_file_actions_adddup2(&actions, report[1], 3);
     Child child;
-    child.started = std::chrono::steady_clock::now();
     child.startedNs = monotonicNs();
     int rc = posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -166,7 +164,7 @@ Ended reap(const Child& child, bool killed = false) {
     rusage usage{};
     if (wait4(child.pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
     Ended ended;
-    ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
+    ended.seconds = static_cast<double>(monotonicNs() - child.startedNs) / 1e9;
     ended.peakMiB = usage.ru_maxrss / 1024.0;
     bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (killed) ok = ok || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <fmt/format.h>
@@ -88,8 +87,7 @@ FontAnswers::FontAnswers(std::filesystem::path file, std::string stamp)
     if (stamp_.empty()) return;
     std::ifstream in(file_, std::ios::binary);
     if (!in) return;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    nlohmann::json kept = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
     // Answers under another stamp are answers to another configuration.
     if (!kept.is_object() || kept.value("stamp", nlohmann::json()) != stamp_) return;
     if (auto it = kept.find("answers"); it != kept.end() && it->is_object()) answers_ = std::move(*it);
@@ -119,11 +117,13 @@ void FontAnswers::remember(const std::string& query, const std::optional<FontFac
         answers_[query] = nullptr;
     }
     try {
-        // dump throws for a path that is not UTF-8: such an answer is not kept.
         const nlohmann::json kept = {{"stamp", stamp_}, {"answers", answers_}};
         engine::writeFileAtomically(file_, kept.dump(1), engine::Flush::No);
     } catch (const std::exception& e) {
         // The next start asks fontconfig again; nothing else depends on it.
+        // An answer dump cannot write (a file name that is not UTF-8) is let
+        // go, so the others are still kept.
+        answers_.erase(query);
         engine::logf("font answers: {}", e.what());
     }
 }

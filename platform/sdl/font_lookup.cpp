@@ -117,14 +117,16 @@ std::optional<FontFace> match(const std::string& pattern, const char* lang, bool
 
 // fontconfig's answers kept from earlier runs, read on the first lookup; the
 // caller holds lookupMutex.
-std::optional<std::filesystem::path> answersFileSet;
-bool answersFileWasSet = false;
+// setFontAnswersFile's choice, when it was made.
+std::optional<std::optional<std::filesystem::path>> answersFileChosen;
 std::optional<FontAnswers> keptAnswers;
 
 FontAnswers& answers() {
     if (keptAnswers) return *keptAnswers;
-    std::optional<std::filesystem::path> file = answersFileSet;
-    if (!answersFileWasSet) {
+    std::optional<std::filesystem::path> file;
+    if (answersFileChosen) {
+        file = *answersFileChosen;
+    } else {
         try {
             file = engine::userCacheDir() / "fonts.json";
         } catch (const std::exception&) {
@@ -223,8 +225,7 @@ std::optional<PrefetchedFont> takePrefetchedFont(const FontFace& face) {
 
 void setFontAnswersFile(std::optional<std::filesystem::path> file) {
     std::lock_guard lock(lookupMutex);
-    answersFileSet = std::move(file);
-    answersFileWasSet = true;
+    answersFileChosen = std::move(file);
     keptAnswers.reset();
 }
 
