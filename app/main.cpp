@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     // A standard error nobody reads any more (a launcher's pipe gone) must not
     // kill the game before it saves: the log's writes then fail quietly.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit reached while saving is a refused write the game
+    // tells the player about and retries, not a reason to die unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Screen-sized pixel buffers (a background, a picture being rasterised)
     // come and go with the screens. Left to itself glibc raises its threshold
     // for mapping a block of its own once the first such buffer is freed, and

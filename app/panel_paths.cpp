@@ -7,6 +7,7 @@
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/SaveWarningPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/component.h"
 #include "platform/sdk/video_overlay.h"
@@ -17,6 +18,12 @@ gui::Node* panelRootByName(std::string_view name) {
     if (name == "notice") {
         FlyTextPanel* notice = TextPanelMgr::Newest();
         return notice ? notice->view : nullptr;
+    }
+    // The warning that saves fail, once it has been up (taken down, it is
+    // not shown).
+    if (name == "savewarning") {
+        SaveWarningPanel* warning = SaveWarningPanel::Instance();
+        return warning ? warning->view : nullptr;
     }
     if (name == AdTestCanvas::RootName) return AdTestCanvas::View();
     // The advertising video lies over every panel, outside their registries.

@@ -16,6 +16,7 @@
 #include "app/gallery.h"
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
+#include "game/core/SaveHealth.h"
 #include "game/core/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/SaveFile.h"
@@ -25,6 +26,7 @@
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/store_lock.h"
 #include "platform/engine/user_dirs.h"
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
@@ -44,6 +46,73 @@ void applyResourceRoot(const Options& o) {
     engine::resourceRoot();
 }
 
+// Why the game will not run on its save: the screen the player sees instead,
+// and the exit code once it is closed.
+struct StoreRefused {
+    std::string title;
+    std::string detail;
+    int exitCode;
+};
+
+constexpr int kExitStoreUnusable = 2;
+constexpr int kExitStoreInUse = 3;
+
+// The hold on the store this process plays on, for the life of the process
+// (a later run in the same process, as the tests make, lets the earlier go).
+std::unique_ptr<engine::StoreLock>& heldStoreLock() {
+    static std::unique_ptr<engine::StoreLock> lock;
+    return lock;
+}
+
+engine::StoreError::Cause causeOfSystemError(const std::error_code& code) {
+    using Cause = engine::StoreError::Cause;
+    switch (code.value()) {
+        case ENOSPC:
+        case EDQUOT:
+            return Cause::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOTDIR:
+        case EEXIST:
+            return Cause::ReadOnly;
+        default:
+            return Cause::Io;
+    }
+}
+
+StoreRefused unusableFolder(const std::filesystem::path& file, engine::StoreError::Cause cause,
+                            const std::string& reason) {
+    return {fmt::format("无法保存游戏：{}", SaveHealth::CauseText(cause)),
+            fmt::format("存档文件夹：{}\n请检查这个文件夹能否写入、磁盘是否还有空间，然后重新启动游戏。\n{}\n\n关闭窗口或按返回键退出。",
+                        file.parent_path().string(), reason),
+            kExitStoreUnusable};
+}
+
+// The store of a real save: its lock first, so a second game never even opens
+// it, then the store itself.
+std::unique_ptr<engine::PrefsStore> openSaveStore(const std::filesystem::path& file) {
+    heldStoreLock().reset();
+    try {
+        heldStoreLock() = engine::StoreLock::take(engine::StoreLock::fileFor(file));
+        return engine::PrefsStore::openFile(file);
+    } catch (const engine::StoreLock::InUse& inUse) {
+        const std::string who = inUse.holder() > 0 ? fmt::format("（进程 {}）", inUse.holder()) : "";
+        throw StoreRefused{"游戏已在运行",
+                           fmt::format("这个存档正由另一个运行中的游戏使用{}。\n请切换到那个窗口继续游戏，"
+                                       "或先关闭它再启动。\n{}\n\n关闭窗口或按返回键退出。",
+                                       who, file.string()),
+                           kExitStoreInUse};
+    } catch (const engine::StoreError& error) {
+        heldStoreLock().reset();
+        throw unusableFolder(file, error.cause(), error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw unusableFolder(file, causeOfSystemError(error.code()), error.what());
+    } catch (const std::system_error& error) {
+        throw unusableFolder(file, causeOfSystemError(error.code()), error.what());
+    }
+}
+
 // Everything but the resource folder.
 void applySettings(const Options& o) {
     if (o.seed) engine::seedRandom(*o.seed);
@@ -58,11 +127,18 @@ void applySettings(const Options& o) {
     // A script must never touch the player's real save, so headless runs keep
     // the store in memory unless one is named.
     if (o.store) {
-        engine::setPrefs(engine::PrefsStore::openFile(*o.store));
+        engine::setPrefs(openSaveStore(*o.store));
     } else if (o.headless) {
+        heldStoreLock().reset();
         engine::setPrefs(engine::PrefsStore::openInMemory());
     } else {
-        engine::setPrefs(engine::PrefsStore::openFile(engine::userDataDir() / "save.sqlite"));
+        std::filesystem::path folder;
+        try {
+            folder = engine::userDataDir();
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw unusableFolder(error.path1() / "save.sqlite", causeOfSystemError(error.code()), error.what());
+        }
+        engine::setPrefs(openSaveStore(folder / "save.sqlite"));
     }
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
     // For the same reason a headless export goes beside the named store, or
@@ -211,6 +287,21 @@ int startHeadless(Console& console, engine::AppLoop& loop, sdl::SdlHost& host, c
     return failed ? 1 : 0;
 }
 
+// The refusal on the error screen, with no game behind it: nothing loads the
+// tables, the scenes or the store.
+int showRefusal(sdl::SdlHost& host, engine::AppLoop& loop, const StoreRefused& refused, const Options& o,
+                std::ostream& err) {
+    loop.showError(refused.title, refused.detail);
+    if (o.screenshot) {
+        writeScreenshot(host, *o.screenshot, err);
+    } else if (!o.headless) {
+        host.run();
+    }
+    loop.quit();
+    loop.shutdown();
+    return refused.exitCode;
+}
+
 int runScript(Console& console, const std::string& script, std::istream& in, std::ostream& err) {
     if (script == "-") return console.run(in);
     std::ifstream file(script);
@@ -226,6 +317,7 @@ int runScript(Console& console, const std::string& script, std::istream& in, std
 int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
     // The gallery and the empty frame load no tables and draw their own texts.
     std::optional<StartupPrefetch> ahead;
+    std::optional<StoreRefused> refused;
     try {
         if (o.gallery || o.emptyFrame || !o.readAhead) {
             applyResourceRoot(o);
@@ -233,9 +325,18 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
             ahead.emplace(o);
         }
         applySettings(o);
+    } catch (const StoreRefused& r) {
+        refused = r;
     } catch (const std::exception& e) {
         err << "tolvane: " << e.what() << '\n';
         return 2;
+    }
+    // Headless, the refusal is one line and the exit code (and the screen,
+    // when a screenshot of it was asked for); in a window it is the game's
+    // error screen, until the player closes it.
+    if (refused && o.headless) {
+        err << "tolvane: " << refused->title << ": " << refused->detail << '\n';
+        if (!o.screenshot) return refused->exitCode;
     }
     if (o.gallery) return runGallery(*o.gallery);
 
@@ -263,6 +364,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     if (o.emptyFrame) return drawEmptyFrame(*host, o.benchFrameFd, err);
+    if (refused) return showRefusal(*host, loop, *refused, o, err);
     // After the host, so it closes before the host ends SDL. A headless run
     // (the console, the tests) never opens a sound device.
     sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);

@@ -5,10 +5,17 @@
 #include "game/core/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
 
 void GGUtils::Send(const std::string& key) {
     tv::engine::logLine("发送数据到页面返回data=" + key);
-    DBUtils::Save(GGKEY, key);
+    try {
+        DBUtils::Save(GGKEY, key);
+    } catch (const tv::engine::StoreError&) {
+        // The disk refused it and the player has been told that saves fail;
+        // the video still plays, and its reward is kept in play like any
+        // other progress until a save lands.
+    }
     MsgListenerMgr::FireMsg(MsgType::VIDEOGG, {});
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/core/OutOptUtils.h"
+#include "game/core/SaveHealth.h"
 #include "game/player/DBUtils.h"
 #include "game/player/SaveBackups.h"
 #include "platform/engine/log.h"
@@ -24,7 +25,12 @@ void GameNetwork::OnDongFu(const std::any&) {
     } catch (...) {
         tv::engine::logLine("idle resources failed with an unknown error, saving anyway");
     }
-    SaveNow();
+    try {
+        SaveNow();
+    } catch (const tv::engine::StoreError&) {
+        // The store refused it and SaveHealth has told the player; the last
+        // good save is whole, and the next tick tries again.
+    }
 }
 
 void GameNetwork::SaveNow() {
@@ -35,6 +41,7 @@ void GameNetwork::SaveNow() {
     }
     // The first save of a date is kept aside as that date's backup too.
     SaveBackups::SaveWithDaily(*Player);
+    if (!DBUtils::WritesHeld()) SaveHealth::PlayerSaved();
 }
 
 void GameNetwork::StartUpBegins() {
@@ -57,4 +64,5 @@ void GameNetwork::Reset() {
     fightStatus = 0;
     btnFightStatus = 0;
     savesHeld_ = false;
+    SaveHealth::Reset();
 }

@@ -1,4 +1,5 @@
 #include "game/core/GameNetwork.h"
+#include "game/core/SaveHealth.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/gui/timers.h"
@@ -7,6 +8,7 @@ void GameNetwork::RegisterTick() {
     if (unregisterTick_) return;
     // Repeats for the life of the process; a long frame fires it once.
     tv::gui::Timers::inst().add(TickSeconds, 0, tv::gui::TimerHandler(&GameNetwork::OnDongFu));
+    SaveHealth::Watch();
     int listener = tv::engine::addLifecycleListener([](tv::engine::LifecycleEvent event) {
         if (event == tv::engine::LifecycleEvent::Foreground) return;
         tv::engine::logf("{} before the game {}", SavesHeld() ? "not saving (the start-up failed)" : "saving",
@@ -16,5 +18,6 @@ void GameNetwork::RegisterTick() {
     unregisterTick_ = [listener] {
         tv::gui::Timers::inst().remove(tv::gui::TimerHandler(&GameNetwork::OnDongFu));
         tv::engine::removeLifecycleListener(listener);
+        SaveHealth::Reset();
     };
 }

@@ -26,7 +26,16 @@ void ScreenHooks::Story() {
     tv::engine::logLine("no screens are registered: the opening story is not shown");
 }
 
+void ScreenHooks::SaveWarning(const std::string& text) {
+    if (ShowSaveWarning) {
+        ShowSaveWarning(text);
+        return;
+    }
+    if (!text.empty()) tv::engine::logf("no screens are registered; save warning: {}", text);
+}
+
 void ScreenHooks::Reset() {
+    ShowSaveWarning = nullptr;
     OpenMainScreen = nullptr;
     ShowNotice = nullptr;
     ShowStory = nullptr;

@@ -16,10 +16,14 @@ public:
     // Shows the opening story over the main screen; the start request asks
     // for it only for a player it has just created, never for a loaded one.
     static inline std::function<void()> ShowStory;
+    // Puts up the warning that saves are failing, kept on screen over every
+    // screen until called again with an empty text.
+    static inline std::function<void(const std::string&)> ShowSaveWarning;
 
     static void MainScreen();
     static void Notice(const std::string& text);
     static void Story();
+    static void SaveWarning(const std::string& text);
     // Every hook empty again, for tests.
     static void Reset();
 };

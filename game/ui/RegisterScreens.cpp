@@ -4,10 +4,12 @@
 #include "game/ui/CreatePanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/SaveWarningPanel.h"
 #include "game/ui/TextPanelMgr.h"
 
 void RegisterScreenHooks() {
     ScreenHooks::OpenMainScreen = [] { PanelManager::Open<MainPanel>({}); };
     ScreenHooks::ShowStory = [] { PanelManager::Open<CreatePanel>({}); };
     ScreenHooks::ShowNotice = [](const std::string& text) { TextPanelMgr::Show(text); };
+    ScreenHooks::ShowSaveWarning = [](const std::string& text) { SaveWarningPanel::Set(text); };
 }

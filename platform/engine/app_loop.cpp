@@ -67,6 +67,9 @@ void AppLoop::frame() {
     // it, so it runs before a pending scene change destroys that scene.
     drainPosted();
     if (pendingScene_) switchScene();
+    // An error screen with no scene behind it (the game refused to start) has
+    // nobody else to hear the back key, and the back key always quits.
+    if (!scene_ && error_ && keysThisFrame_.contains(kBackKey)) quit();
     if (scene_) {
         for (const auto& b : scene_->behaviours()) {
             guardEvent(fmt::format("{}.update", b->name()), [&] { b->update(); });

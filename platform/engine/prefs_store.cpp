@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -15,13 +16,55 @@ std::function<void()>& afterCommit() {
     return hook;
 }
 
+std::function<void(const StoreError&)>& writeFailed() {
+    static std::function<void(const StoreError&)> hook;
+    return hook;
+}
+
 void committed() {
     if (afterCommit()) afterCommit()();
 }
 
+// SQLite's code for the last failure, and the system's errno behind an I/O
+// error, read as a cause the game can name.
+StoreError::Cause causeOf(sqlite3* db) {
+    using Cause = StoreError::Cause;
+    if (!db) return Cause::Other;
+    const int system = sqlite3_system_errno(db);
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+        case SQLITE_FULL:
+            return Cause::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return system == ENOSPC ? Cause::DiskFull : Cause::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Cause::Busy;
+        case SQLITE_IOERR:
+            if (system == ENOSPC || system == EDQUOT) return Cause::DiskFull;
+            if (system == EROFS || system == EACCES || system == EPERM) return Cause::ReadOnly;
+            return Cause::Io;
+        default:
+            return Cause::Other;
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
-    throw std::runtime_error(
-        fmt::format("preference store: {}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
+    throw StoreError(causeOf(db),
+                     fmt::format("preference store: {}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// A write outside any batch commits on its own; when it fails, the store's
+// listener hears it before the error goes on.
+template <class Body>
+void reportedWrite(int batchDepth, Body&& body) {
+    try {
+        body();
+    } catch (const StoreError& error) {
+        if (batchDepth == 0 && writeFailed()) writeFailed()(error);
+        throw;
+    }
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -77,8 +120,9 @@ sqlite3* open(const std::string& name, int flags) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        const StoreError::Cause cause = causeOf(db);
         sqlite3_close(db);
-        throw std::runtime_error(fmt::format("preference store: cannot open {}: {}", name, message));
+        throw StoreError(cause, fmt::format("preference store: cannot open {}: {}", name, message));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -143,10 +187,12 @@ std::optional<std::string> PrefsStore::get(std::string_view key) const {
 }
 
 void PrefsStore::set(std::string_view key, std::string_view value) {
-    Statement st(db_,
-                 "INSERT INTO kv (key, value) VALUES (?1, ?2)"
-                 " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    st.bind(1, key).bind(2, value).step();
+    reportedWrite(batchDepth_, [&] {
+        Statement st(db_,
+                     "INSERT INTO kv (key, value) VALUES (?1, ?2)"
+                     " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        st.bind(1, key).bind(2, value).step();
+    });
     if (batchDepth_ == 0) committed();
 }
 
@@ -165,13 +211,15 @@ void PrefsStore::flush() {
 }
 
 void PrefsStore::deleteKey(std::string_view key) {
-    Statement st(db_, "DELETE FROM kv WHERE key = ?1");
-    st.bind(1, key).step();
+    reportedWrite(batchDepth_, [&] {
+        Statement st(db_, "DELETE FROM kv WHERE key = ?1");
+        st.bind(1, key).step();
+    });
     if (batchDepth_ == 0) committed();
 }
 
 void PrefsStore::deleteAll() {
-    exec(db_, "DELETE FROM kv;");
+    reportedWrite(batchDepth_, [&] { exec(db_, "DELETE FROM kv;"); });
     if (batchDepth_ == 0) committed();
 }
 
@@ -180,10 +228,17 @@ void PrefsStore::batch(const std::function<void()>& body) {
     // commits with the outer one, and if it throws only its own writes are
     // undone before the exception goes on.
     const bool outer = batchDepth_ == 0;
-    exec(db_, outer ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner_batch;");
+    const int depth = batchDepth_;
+    reportedWrite(depth, [&] { exec(db_, outer ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner_batch;"); });
     ++batchDepth_;
     try {
         body();
+    } catch (const StoreError& error) {
+        --batchDepth_;
+        sqlite3_exec(db_, outer ? "ROLLBACK;" : "ROLLBACK TO inner_batch; RELEASE inner_batch;", nullptr,
+                     nullptr, nullptr);
+        if (outer && writeFailed()) writeFailed()(error);
+        throw;
     } catch (...) {
         --batchDepth_;
         sqlite3_exec(db_, outer ? "ROLLBACK;" : "ROLLBACK TO inner_batch; RELEASE inner_batch;", nullptr,
@@ -193,9 +248,10 @@ void PrefsStore::batch(const std::function<void()>& body) {
     --batchDepth_;
     if (outer) {
         if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(db_);
+            StoreError error(causeOf(db_), fmt::format("preference store: commit failed: {}", sqlite3_errmsg(db_)));
             sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-            throw std::runtime_error("preference store: commit failed: " + message);
+            if (writeFailed()) writeFailed()(error);
+            throw error;
         }
         committed();
     } else {
@@ -204,11 +260,13 @@ void PrefsStore::batch(const std::function<void()>& body) {
 }
 
 void PrefsStore::saveBackup(std::string_view name, std::string_view value) {
-    Statement st(db_,
-                 "INSERT INTO backups (name, value) VALUES (?1, ?2)"
-                 " ON CONFLICT(name) DO UPDATE SET value = excluded.value,"
-                 " saved_at = CURRENT_TIMESTAMP");
-    st.bind(1, name).bind(2, value).step();
+    reportedWrite(batchDepth_, [&] {
+        Statement st(db_,
+                     "INSERT INTO backups (name, value) VALUES (?1, ?2)"
+                     " ON CONFLICT(name) DO UPDATE SET value = excluded.value,"
+                     " saved_at = CURRENT_TIMESTAMP");
+        st.bind(1, name).bind(2, value).step();
+    });
     if (batchDepth_ == 0) committed();
 }
 
@@ -229,15 +287,19 @@ std::vector<PrefsStore::BackupEntry> PrefsStore::backups() const {
 }
 
 void PrefsStore::deleteBackup(std::string_view name) {
-    Statement st(db_, "DELETE FROM backups WHERE name = ?1");
-    st.bind(1, name).step();
+    reportedWrite(batchDepth_, [&] {
+        Statement st(db_, "DELETE FROM backups WHERE name = ?1");
+        st.bind(1, name).step();
+    });
 }
 
 void PrefsStore::setSetting(std::string_view name, std::string_view value) {
-    Statement st(db_,
-                 "INSERT INTO settings (name, value) VALUES (?1, ?2)"
-                 " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
-    st.bind(1, name).bind(2, value).step();
+    reportedWrite(batchDepth_, [&] {
+        Statement st(db_,
+                     "INSERT INTO settings (name, value) VALUES (?1, ?2)"
+                     " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+        st.bind(1, name).bind(2, value).step();
+    });
     if (batchDepth_ == 0) committed();
 }
 
@@ -266,6 +328,10 @@ PrefsStore& prefs() {
 
 void setAfterCommit(std::function<void()> hook) {
     afterCommit() = std::move(hook);
+}
+
+void setWriteFailed(std::function<void(const StoreError&)> hook) {
+    writeFailed() = std::move(hook);
 }
 
 void setPrefs(std::unique_ptr<PrefsStore> store) {

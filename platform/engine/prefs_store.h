@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,19 @@
 struct sqlite3;
 
 namespace tv::engine {
+
+// What the store refused, with why in terms a player can be told: the disk
+// filled up, the file or its folder cannot be written, the disk itself failed,
+// or another program holds the file. The message keeps SQLite's own words.
+class StoreError : public std::runtime_error {
+public:
+    enum class Cause { DiskFull, ReadOnly, Io, Busy, Other };
+    StoreError(Cause cause, const std::string& message) : std::runtime_error(message), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
+};
 
 // The key-value preference store: text keys, text values, on SQLite.
 // Every set() outside a batch is its own durable commit, so a crash never leaves
@@ -67,6 +81,13 @@ private:
 // batch, the outermost batch's commit): the web build copies the file into
 // the browser's persistent storage there. Empty by default.
 void setAfterCommit(std::function<void()> hook);
+
+// Called with the error whenever a write of the store fails where it would
+// have committed (outside a batch, or the outermost batch), before the error
+// is thrown on: whoever saves learns that progress is not reaching the disk,
+// whichever write found out first. The failed write was rolled back. Empty by
+// default.
+void setWriteFailed(std::function<void(const StoreError&)> hook);
 
 // The process-wide store. Until one is installed it is an in-memory store.
 PrefsStore& prefs();

@@ -7,6 +7,7 @@
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RegisterScreens.h"
+#include "game/ui/SaveWarningPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/package.h"
@@ -22,6 +23,7 @@ inline void ResetScreens() {
     PanelManager::Reset();
     PopupPanelManager::Reset();
     TextPanelMgr::Reset();
+    SaveWarningPanel::Reset();
     DragDropManagerEx::Reset();
     tv::sdk::closeAdVideo();
     tv::gui::Root::reset();

@@ -260,6 +260,11 @@ def cards():
     # notice pill, text input box, progress bar
     d = lin("n", [(0, "#2a1c12", .95), (1, "#120c08", .95)])
     write("notice_bg", svg(560, 84, '<rect x="2" y="2" width="556" height="80" rx="40" fill="url(#n)" stroke="#ffb34a" stroke-width="3"/>', d))
+    # the warning that stays up while saves fail: the notice's pill in an alarm's red
+    d = lin("w", [(0, "#5a1410", .96), (1, "#2a0806", .96)])
+    write("savewarn_bg", svg(440, 80, '<rect x="2" y="2" width="436" height="76" rx="22" fill="url(#w)" stroke="#ff6a4a" stroke-width="3"/>'
+                                      '<circle cx="38" cy="40" r="18" fill="#ffcf5a"/>'
+                                      '<path d="M35,28 L41,28 L40,44 L36,44 Z M35,48 L41,48 L41,53 L35,53 Z" fill="#5a1410"/>', d))
     write("input_box", svg(440, 88, '<rect x="2" y="2" width="436" height="84" rx="18" fill="#0e0a08" stroke="#c58a3e" stroke-width="3"/>'))
     d = lin("p", [(0, "#ffc45a"), (1, "#e0602a")], 0, 0, 1, 0)
     write("progress_fill", svg(400, 28, '<rect width="400" height="28" rx="14" fill="url(#p)"/>', d))

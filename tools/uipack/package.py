@@ -467,6 +467,11 @@ def shell_components():
         transitions=[dict(name="t0", tracks=[
             dict(target="", property="alpha", keys=[[0, 0], [0.2, 1, "quadOut"], [1.3, 1], [1.7, 0, "quadIn"]]),
             dict(target="", property="y", relative=True, keys=[[0, 30], [0.2, 0, "quadOut"], [1.3, -40], [1.7, -110, "quadIn"]])])]))
+    # stays at the top of every screen while saves fail; drawn over the screens'
+    # titles, clear of the board's close button, and never takes a tap
+    comps.append(dict(name="panel_savewarn", id="sw0001", width=440, height=80, children=[
+        image("bg", "savewarn_bg", 0, 0, 440, 80),
+        text("n1", 64, 4, 364, 72, "存档失败", size=21, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)]))
     # the label must be child 0: the drag agent writes the dragged text there
     comps.append(dict(name="text_drag", id="td0001", width=100, height=100, image="drag_bg", children=[
         text("label", 4, 0, 92, 100, "", size=22, color=CREAM, align="center", valign="middle", wrap=True)]))

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "game/ui/BaseFlyPanel.h"
+
+namespace tv::gui {
+class TextField;
+}
+
+// The warning that saves are failing: the component "panel_savewarn" at the
+// top of the screen, over every screen and popup, for as long as the store
+// refuses the player's save. It never takes a tap, so the game stays playable
+// under it; SaveHealth decides when it shows and what it says.
+class SaveWarningPanel : public BaseFlyPanel {
+public:
+    static constexpr float Top = 8;
+
+    tv::gui::TextField* tfText = nullptr;
+
+    // Shows `text`, or takes the warning down when it is empty.
+    static void Set(const std::string& text);
+    // The one warning, null until the first one was shown.
+    static SaveWarningPanel* Instance();
+    static void Reset();
+
+    void Init() override;
+    tv::gui::Component* CreateView() override;
+};
