@@ -48,7 +48,12 @@ void applyResourceRoot(const Options& o) {
 
 // Why the game will not run on its save: the screen the player sees instead,
 // and the exit code once it is closed.
-struct StoreRefused {
+struct StoreRefused : std::runtime_error {
+    StoreRefused(std::string title_, std::string detail_, int exitCode_)
+        : std::runtime_error(title_ + ": " + detail_),
+          title(std::move(title_)),
+          detail(std::move(detail_)),
+          exitCode(exitCode_) {}
     std::string title;
     std::string detail;
     int exitCode;
@@ -83,10 +88,10 @@ engine::StoreError::Cause causeOfSystemError(const std::error_code& code) {
 
 StoreRefused unusableFolder(const std::filesystem::path& file, engine::StoreError::Cause cause,
                             const std::string& reason) {
-    return {fmt::format("无法保存游戏：{}", SaveHealth::CauseText(cause)),
+    return StoreRefused(fmt::format("无法保存游戏：{}", SaveHealth::CauseText(cause)),
             fmt::format("存档文件夹：{}\n请检查这个文件夹能否写入、磁盘是否还有空间，然后重新启动游戏。\n{}\n\n关闭窗口或按返回键退出。",
                         file.parent_path().string(), reason),
-            kExitStoreUnusable};
+            kExitStoreUnusable);
 }
 
 // The store of a real save: its lock first, so a second game never even opens

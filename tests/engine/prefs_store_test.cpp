@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
+
 namespace tv::engine {
 namespace {
 
@@ -49,6 +51,46 @@ TEST(PrefsStore, ReportsAbsenceAndStoresTextsAsGiven) {
     store->deleteKey("never-set");
     EXPECT_FALSE(store->hasKey("k"));
     EXPECT_TRUE(store->hasKey(tricky));
+}
+
+// A disk that refuses every write: each failed commit is heard once (an inner
+// batch's failure only through its outer one), rolled back, and what was
+// stored before stays readable, in this connection and the next.
+TEST(PrefsStore, ARefusedWriteIsHeardOnceAndLeavesTheStoredValuesWhole) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    auto store = PrefsStore::openFile(file);
+    store->batch([&] {
+        store->set("a", "old a");
+        store->set("b", "old b");
+    });
+    int heard = 0;
+    setWriteFailed([&](const StoreError&) { ++heard; });
+    {
+        FileSizeLimit full(0);
+        EXPECT_THROW(store->set("a", "new a"), StoreError);
+        EXPECT_EQ(heard, 1);
+        EXPECT_THROW(store->batch([&] {
+            store->set("a", "new a");
+            store->batch([&] { store->set("b", "new b"); });
+        }),
+                     StoreError);
+        EXPECT_EQ(heard, 2);
+        EXPECT_THROW(store->saveBackup("x/reason", "why"), StoreError);
+        EXPECT_THROW(store->setSetting("sound", "off"), StoreError);
+        EXPECT_EQ(heard, 4);
+    }
+    EXPECT_EQ(store->get("a"), "old a");
+    EXPECT_EQ(store->get("b"), "old b");
+    EXPECT_EQ(store->backup("x/reason"), std::nullopt);
+    // Room again: the same connection writes, and nobody hears a failure.
+    store->set("a", "new a");
+    EXPECT_EQ(heard, 4);
+    setWriteFailed(nullptr);
+    store.reset();
+    auto reopened = PrefsStore::openFile(file);
+    EXPECT_EQ(reopened->get("a"), "new a");
+    EXPECT_EQ(reopened->get("b"), "old b");
 }
 
 TEST(PrefsStore, ValuesSurviveClosingAndReopeningTheFile) {

@@ -7,13 +7,18 @@
 #include "game/core/GameNetwork.h"
 #include "game/core/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
+#include "game/core/SaveHealth.h"
+#include "game/core/ScreenHooks.h"
 #include "game/core/TolvaneMain.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "platform/engine/lifecycle.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/timers.h"
+#include "support/file_size_limit.h"
 #include "support/player_builder.h"
+#include "support/temp_data_home.h"
 #include "support/test_tables.h"
 
 namespace {
@@ -64,6 +69,42 @@ TEST_F(Tick, EveryTwentySecondsGrantsThenSavesTheSevenKeys) {
     EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,6");
     tv::gui::Timers::inst().advance(95 * kSecond);  // one long frame fires once
     EXPECT_EQ(held(), 8);
+}
+
+// The disk refuses every write for a while: the player hears it once, in
+// words that name the cause, while the tick and the quit keep trying; the save
+// already on disk stays as it was; the first save that lands again takes the
+// warning down and says so, and holds everything played meanwhile.
+TEST_F(Tick, ARefusedSaveIsToldRetriedAndClearedOnceItLands) {
+    TempDataHome home("tv_tick_full");
+    tv::engine::setPrefs(tv::engine::PrefsStore::openFile(home.path() / "save.sqlite"));
+    std::vector<std::string> warnings, notices;
+    ScreenHooks::ShowSaveWarning = [&](const std::string& text) { warnings.push_back(text); };
+    ScreenHooks::ShowNotice = [&](const std::string& text) { notices.push_back(text); };
+    GameNetwork::RegisterTick();
+    newPlayer();
+    runSeconds(20);
+    const DBUtils::SaveTexts before = DBUtils::StoredTexts();
+    ASSERT_EQ(*before[1], "12,2");
+    {
+        FileSizeLimit full(0);
+        runSeconds(20);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], SaveHealth::Warning(tv::engine::StoreError::Cause::Io));
+        EXPECT_TRUE(SaveHealth::Failing());
+        runSeconds(20);
+        tv::engine::notifyLifecycle(tv::engine::LifecycleEvent::Background);
+        EXPECT_EQ(warnings.size(), 1u) << "the same cause is told once";
+        EXPECT_EQ(DBUtils::StoredTexts(), before);
+        EXPECT_TRUE(notices.empty());
+    }
+    runSeconds(20);
+    EXPECT_FALSE(SaveHealth::Failing());
+    EXPECT_EQ(warnings, (std::vector<std::string>{warnings[0], ""}));
+    EXPECT_EQ(notices, std::vector<std::string>{std::string(SaveHealth::RecoveredNotice)});
+    EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,8");
+    ScreenHooks::Reset();
+    tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
 }
 
 struct Counting {
