@@ -84,6 +84,17 @@ TEST_F(AppLoopTest, EnablesAllThenStartsAllBeforeTheFirstUpdate) {
     EXPECT_FALSE(loop.errorScreen());
 }
 
+// A game that refused to start shows only its error screen: with no scene to
+// hear it, the back key still quits.
+TEST_F(AppLoopTest, TheBackKeyQuitsAnErrorScreenWithNoSceneBehindIt) {
+    loop.showError("游戏已在运行", "another game holds the save");
+    loop.frame();
+    EXPECT_FALSE(loop.quitRequested());
+    loop.keyDown(kBackKey);
+    loop.frame();
+    EXPECT_TRUE(loop.quitRequested());
+}
+
 TEST_F(AppLoopTest, AFailingStartShowsItsErrorAndTheLoopGoesOn) {
     addScene("Game", [](Recorder& a, Recorder&) { a.failStart = true; });
     loop.loadScene("Game");
