@@ -1,7 +1,7 @@
 #include <string>
 
 #include "app/console.h"
-#include "game/ui/AdTestCanvas.h"
+#include "game/scene/AdTestCanvas.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/FlyTextPanel.h"

@@ -17,7 +17,7 @@
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
 #include "game/core/SaveHealth.h"
-#include "game/core/TolvaneMain.h"
+#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/SaveFile.h"
 #include "platform/engine/clock.h"

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/adventure/LevelGeneration.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/CityFightPanel.h"

@@ -25,7 +25,7 @@
 #include "app/console.h"
 #include "app/game_scenes.h"
 #include "game/adventure/LevelGeneration.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/CityFightPanel.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"

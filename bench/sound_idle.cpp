@@ -17,7 +17,7 @@
 
 #include "app/console.h"
 #include "app/game_scenes.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/clock.h"

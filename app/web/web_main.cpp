@@ -16,7 +16,7 @@
 #include "app/game_scenes.h"
 #include "app/options.h"
 #include "app/run_game.h"
-#include "game/core/TolvaneMain.h"
+#include "game/scene/TolvaneMain.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"

@@ -1,8 +1,8 @@
 #include "game/ads/AdReward.h"
 
 #include "game/ads/GGUtils.h"
-#include "game/core/ConfigUtil.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"

@@ -6,7 +6,7 @@
 
 #include "game/adventure/FightInfoUtils.h"
 #include "game/adventure/LevelGeneration.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"

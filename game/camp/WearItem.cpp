@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "game/core/ConfigUtil.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "game/core/ConfigUtil.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/core/ScreenHooks.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"

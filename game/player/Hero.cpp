@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "platform/engine/number_text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
 #include "platform/engine/utf8.h"
 

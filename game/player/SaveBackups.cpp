@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/OutOptUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveRecovery.h"

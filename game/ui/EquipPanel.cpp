@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/camp/WearItem.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/player/Player.h"
 #include "game/ui/PanelPara.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "game/adventure/EventRules.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"

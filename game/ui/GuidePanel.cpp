@@ -1,6 +1,6 @@
 #include "game/ui/GuidePanel.h"
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
 #include "game/ui/GuideUtils.h"
 #include "platform/engine/utf8.h"

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/SaveRecovery.h"

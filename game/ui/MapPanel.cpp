@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
 #include "game/ui/PanelPara.h"
 #include "platform/gui/button.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"

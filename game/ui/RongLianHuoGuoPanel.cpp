@@ -4,8 +4,8 @@
 
 #include "game/ads/GGUtils.h"
 #include "game/camp/Smelting.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"

@@ -1,7 +1,7 @@
 #include "game/ui/RuKouPanel.h"
 
 #include "game/camp/RuKouReward.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/SaveBackups.h"
 #include "game/player/SaveFile.h"
 #include "game/ui/PopupPanelManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/camp/SignRules.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/TextPanelMgr.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/run_game.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Inventory.h"

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"

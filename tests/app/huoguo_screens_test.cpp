@@ -13,7 +13,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "game/camp/Smelting.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"

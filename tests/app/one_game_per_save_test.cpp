@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "app/run_game.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "platform/engine/prefs_store.h"

@@ -17,7 +17,7 @@
 
 #include <SDL2/SDL_image.h>
 #include "app/run_game.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/MainPanel.h"

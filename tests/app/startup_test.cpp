@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scenes.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/SingleDemo.h"
-#include "game/core/TolvaneMain.h"
+#include "game/state/GameNetwork.h"
+#include "game/scene/SingleDemo.h"
+#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scenes.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 

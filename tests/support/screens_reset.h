@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/DragDropManagerEx.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"

@@ -2,7 +2,7 @@
 #include <deque>
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "platform/engine/prefs_store.h"

@@ -3,7 +3,7 @@
 // when a boss is made too strong.
 #include <gtest/gtest.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/data/DataChecker.h"
 #include "support/player_builder.h"
 #include "tools/FixtureTables.h"

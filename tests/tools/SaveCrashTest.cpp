@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/OutOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"

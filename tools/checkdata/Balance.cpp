@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "game/adventure/Combat.h"
-#include "game/core/ConfigUtil.h"
+#include "game/state/ConfigUtil.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"

@@ -1,8 +1,8 @@
 #include "tools/monkey/GameSession.h"
 
 #include "app/game_scenes.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/TolvaneMain.h"
+#include "game/state/GameNetwork.h"
+#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/lifecycle.h"

@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"

@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "support/player_builder.h"
 #include "support/test_tables.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "support/log_capture.h"
 #include "support/test_tables.h"

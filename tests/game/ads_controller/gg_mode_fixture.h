@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "game/ads/GGMode.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/scene/GGMode.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/TextPanelMgr.h"

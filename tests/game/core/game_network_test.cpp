@@ -1,9 +1,9 @@
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 
 #include <gtest/gtest.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/core/ConfigUtil.h"
+#include "game/state/ConfigUtil.h"
 
 namespace {
 

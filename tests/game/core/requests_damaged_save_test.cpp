@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"

@@ -3,7 +3,7 @@
 // what it would have shown.
 #include <gtest/gtest.h>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/core/ScreenHooks.h"
 #include "game/player/DBUtils.h"

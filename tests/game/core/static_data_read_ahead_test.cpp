@@ -15,7 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/core/TolvaneMain.h"
+#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "platform/engine/resources.h"
 

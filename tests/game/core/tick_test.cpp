@@ -4,12 +4,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
 #include "game/core/SaveHealth.h"
 #include "game/core/ScreenHooks.h"
-#include "game/core/TolvaneMain.h"
+#include "game/scene/TolvaneMain.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "platform/engine/lifecycle.h"

@@ -6,7 +6,7 @@
 #include "game/adventure/CityRun.h"
 #include "game/adventure/Combat.h"
 #include "game/adventure/FightRewards.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Monster.h"

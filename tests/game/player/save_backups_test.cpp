@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"

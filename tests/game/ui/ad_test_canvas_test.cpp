@@ -1,14 +1,14 @@
 // The ad test canvas over the real controller: its fields sit where the
 // controller reads them, every show with nothing loaded says so on the status
 // label, and the toggle and the close button do what they say.
-#include "game/ui/AdTestCanvas.h"
+#include "game/scene/AdTestCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/ads/GGMode.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/scene/GGMode.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"

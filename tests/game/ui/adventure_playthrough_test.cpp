@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/CityFight.h"
 #include "game/player/Monster.h"
 #include "game/ui/CityFightPanel.h"

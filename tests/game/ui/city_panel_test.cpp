@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/CityFightMemory.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/CityPanel.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/ui/CreatePanel.h"
 #include "game/ui/MainPanel.h"

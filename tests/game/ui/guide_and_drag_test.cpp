@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/DragDropManagerEx.h"
 #include "game/ui/GuidePanel.h"
 #include "game/ui/GuideUtils.h"

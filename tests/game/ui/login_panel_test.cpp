@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/SaveRecovery.h"

@@ -8,8 +8,8 @@
 
 #include "game/ads/GGUtils.h"
 #include "game/adventure/FightInfoUtils.h"
-#include "game/core/GameNetwork.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/ui/MainPanel.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/ads/GGUtils.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/MainPanel.h"

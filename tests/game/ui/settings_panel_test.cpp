@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveBackups.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"

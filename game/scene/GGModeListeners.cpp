@@ -1,4 +1,4 @@
-#include "game/ads/GGModeListeners.h"
+#include "game/scene/GGModeListeners.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/core/SingleDemo.h"
+#include "game/scene/SingleDemo.h"
 
 #include <fmt/format.h>
 

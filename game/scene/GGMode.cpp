@@ -1,11 +1,11 @@
-#include "game/ads/GGMode.h"
+#include "game/scene/GGMode.h"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "game/ads/GGModeListeners.h"
-#include "game/core/MsgListenerMgr.h"
+#include "game/scene/GGModeListeners.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/log.h"

@@ -1,7 +1,7 @@
-#include "game/core/TolvaneMain.h"
+#include "game/scene/TolvaneMain.h"
 
 #include "game/ads/GGUtils.h"
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
 #include "game/ui/LoginPanel.h"

@@ -5,7 +5,7 @@
 
 #include <tsl/ordered_map.h>
 
-#include "game/core/MsgType.h"
+#include "game/state/MsgType.h"
 
 // The game's synchronous publish/subscribe bus. A firing calls every listener
 // registered for the type, in registration order, before FireMsg returns; there

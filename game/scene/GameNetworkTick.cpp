@@ -1,4 +1,4 @@
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 #include "game/core/SaveHealth.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"

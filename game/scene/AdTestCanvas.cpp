@@ -1,6 +1,6 @@
-#include "AdTestCanvas.h"
+#include "game/scene/AdTestCanvas.h"
 
-#include "game/ads/GGMode.h"
+#include "game/scene/GGMode.h"
 #include "platform/engine/log.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"

@@ -1,4 +1,4 @@
-#include "game/core/GameNetwork.h"
+#include "game/state/GameNetwork.h"
 
 #include <exception>
 
@@ -7,13 +7,6 @@
 #include "game/player/DBUtils.h"
 #include "game/player/SaveBackups.h"
 #include "platform/engine/log.h"
-
-std::shared_ptr<::Player> GameNetwork::Player;
-std::string GameNetwork::ClientGuId;
-std::string GameNetwork::pid;
-bool GameNetwork::IsConnected = false;
-int GameNetwork::fightStatus = 0;
-int GameNetwork::btnFightStatus = 0;
 
 void GameNetwork::OnDongFu(const std::any&) {
     if (!Player || savesHeld_) return;
@@ -42,14 +35,6 @@ void GameNetwork::SaveNow() {
     // The first save of a date is kept aside as that date's backup too.
     SaveBackups::SaveWithDaily(*Player);
     if (!DBUtils::WritesHeld()) SaveHealth::PlayerSaved();
-}
-
-void GameNetwork::StartUpBegins() {
-    savesHeld_ = true;
-}
-
-void GameNetwork::StartUpFinished() {
-    savesHeld_ = false;
 }
 
 void GameNetwork::Reset() {

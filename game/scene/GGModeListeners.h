@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/ads/GGMode.h"
+#include "game/scene/GGMode.h"
 #include "platform/sdk/ads.h"
 
 // The ad controller's listener objects. Each keeps `example`, the GGMode it
