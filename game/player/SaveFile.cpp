@@ -44,7 +44,10 @@ fs::path SaveFile::Resolve(std::string_view typed) {
     // Both sides as the system finds them, ".." and symlinks followed, so a
     // link in the folder that points elsewhere leads out as "../" does. The
     // file keeps the player's spelling: it is opened as checked, and the
-    // notices name what was typed.
+    // notices name what was typed. A link changed after this check is not
+    // guarded against: whoever can change links in the data folder can
+    // change the save store beside them; the check keeps a typed path from
+    // wandering, it is no barrier.
     std::error_code error;
     fs::path realFolder = fs::weakly_canonical(folder, error);
     const fs::path realFile = error ? fs::path() : fs::weakly_canonical(file, error);
