@@ -1,15 +1,16 @@
 #include "game/player/SaveFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/atomic_file.h"
+#include "platform/engine/bounded_read.h"
+#include "platform/engine/dotted_version.h"
 #include "platform/engine/log.h"
 #include "platform/engine/user_dirs.h"
 
@@ -36,8 +37,31 @@ fs::path SaveFile::Resolve(std::string_view typed) {
     if (typed.starts_with("~/")) {
         if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / typed.substr(2);
     }
-    fs::path path(typed);
-    return path.is_absolute() ? path : Folder() / path;
+    const fs::path path(typed);
+    if (path.is_absolute()) return path;
+    const fs::path folder = Folder();
+    const fs::path file = folder / path;
+    // Both sides as the system finds them, ".." and symlinks followed, so a
+    // link in the folder that points elsewhere leads out as "../" does. The
+    // file keeps the player's spelling: it is opened as checked, and the
+    // notices name what was typed. A link changed after this check is not
+    // guarded against: whoever can change links in the data folder can
+    // change the save store beside them; the check keeps a typed path from
+    // wandering, it is no barrier.
+    std::error_code error;
+    fs::path realFolder = fs::weakly_canonical(folder, error);
+    const fs::path realFile = error ? fs::path() : fs::weakly_canonical(file, error);
+    if (error) {
+        tv::engine::logf("import: cannot follow {}: {}", file.string(), error.message());
+        throw Refused(fmt::format("存档文件无法读取：{}", file.string()));
+    }
+    if (!realFolder.has_filename()) realFolder = realFolder.parent_path();  // "a/b/" is "a/b"
+    if (std::mismatch(realFolder.begin(), realFolder.end(), realFile.begin(), realFile.end()).first !=
+        realFolder.end()) {
+        tv::engine::logf("import: {} is {}, outside {}", file.string(), realFile.string(), realFolder.string());
+        throw Refused(std::string(OutsideNotice));
+    }
+    return file;
 }
 
 std::string SaveFile::ToJson(const DBUtils::SaveTexts& texts) {
@@ -63,6 +87,24 @@ DBUtils::SaveTexts SaveFile::FromJson(std::string_view text) {
     if (!document.is_object() || marker == document.end() || *marker != Marker) {
         tv::engine::logLine("import: the document does not carry the game's marker");
         throw Refused(std::string(ForeignNotice));
+    }
+    // The version before the keys: a later version may store them otherwise.
+    const auto version = document.find("version");
+    if (version == document.end()) {
+        tv::engine::logLine("import: the document carries no version");
+        throw Refused(std::string(IncompleteNotice));
+    }
+    const auto order = version->is_string()
+                           ? tv::engine::compareDottedVersions(version->get<std::string>(), TOLVANE_VERSION)
+                           : std::nullopt;
+    if (!order) {
+        tv::engine::logf("import: the version {} is not a version number", version->dump());
+        throw Refused(std::string(DamagedNotice));
+    }
+    if (*order > 0) {
+        tv::engine::logf("import: the save is from version {}, later than {}", version->get<std::string>(),
+                         TOLVANE_VERSION);
+        throw Refused(NewerNotice(version->get<std::string>()));
     }
     const auto keys = document.find("keys");
     if (keys == document.end() || !keys->is_object()) {
@@ -92,20 +134,44 @@ SaveOutcome SaveFile::Export(const ::Player& player, const fs::path& file) {
     return {true, fmt::format("存档已导出到 {}", file.string())};
 }
 
-SaveOutcome SaveFile::Import(const fs::path& file) {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (!fs::exists(status)) return {false, fmt::format("找不到存档文件：{}", file.string())};
-    // A device or a folder is not a save, and a huge file is not one either.
-    if (!fs::is_regular_file(status) || fs::file_size(file, error) > MaxBytes || error) {
-        return {false, fmt::format("这不是存档文件：{}", file.string())};
+std::string SaveFile::NewerNotice(std::string_view version) {
+    return fmt::format("存档来自新版本 {}，本游戏是 {}，请先更新游戏，当前存档未改动", version, TOLVANE_VERSION);
+}
+
+DBUtils::SaveTexts SaveFile::Read(const fs::path& file) {
+    using Status = tv::engine::BoundedRead::Status;
+    const tv::engine::BoundedRead read = tv::engine::readRegularFile(file, MaxBytes);
+    switch (read.status) {
+    case Status::Read:
+        return FromJson(read.bytes);
+    case Status::Missing:
+        throw Refused(fmt::format("找不到存档文件：{}", file.string()));
+    case Status::NotRegular:
+    case Status::TooLarge:
+        // A device, a folder or a FIFO is not a save, and a huge file is not one either.
+        tv::engine::logf("import: {} is {}", file.string(),
+                         read.status == Status::TooLarge ? "larger than a save" : "not a regular file");
+        throw Refused(fmt::format("这不是存档文件：{}", file.string()));
+    case Status::Failed:
+        break;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return {false, fmt::format("存档文件无法读取：{}", file.string())};
+    tv::engine::logf("import: cannot read {}: {}", file.string(), std::system_category().message(read.error));
+    throw Refused(fmt::format("存档文件无法读取：{}", file.string()));
+}
+
+std::optional<std::string> SaveFile::WhyRefused(const fs::path& file) {
+    try {
+        Read(file);
+    } catch (const Refused& refused) {
+        return refused.what();
+    }
+    return std::nullopt;
+}
+
+SaveOutcome SaveFile::Import(const fs::path& file) {
     DBUtils::SaveTexts texts;
     try {
-        texts = FromJson(text);
+        texts = Read(file);
     } catch (const Refused& refused) {
         return {false, refused.what()};
     }

@@ -17,7 +17,12 @@ class Player;
 // stored save does (SaveBackups::Replace backs the replaced save up first).
 //
 // A path typed by the player is only ever opened as a file for reading: no
-// shell, and a relative path is taken inside the folder the export goes to.
+// shell, and a relative path is taken inside the folder the export goes to
+// and may not lead out of it. The file is read once, whole, and only when it
+// is a regular file of at most MaxBytes. An export from a later version than
+// this game is refused, however it looks: it may hold what this version would
+// drop. One of the same or an earlier version imports even with members this
+// version does not know.
 class SaveFile {
 public:
     static constexpr std::string_view Marker = "tolvane-save";
@@ -38,17 +43,28 @@ public:
     // The export's file: FileName in Folder().
     static std::filesystem::path DefaultPath();
     // The file a typed path names: empty is DefaultPath(), "~/..." is under
-    // HOME, a relative path is inside the user's data folder.
+    // HOME, an absolute path is itself, a relative path is inside Folder().
+    // Throws Refused (OutsideNotice) for a relative path that leads out of the
+    // folder once ".." and symlinks are followed: a player who means a file
+    // elsewhere types its whole path.
     static std::filesystem::path Resolve(std::string_view typed);
 
     static std::string ToJson(const DBUtils::SaveTexts& texts);
     // The seven texts of a document; throws Refused for anything that is not
-    // whole JSON with our marker and seven text keys. The texts themselves are
-    // checked by the save readers (SaveBackups::Replace).
+    // whole JSON with our marker, a version no later than the game's and
+    // seven text keys. The texts themselves are checked by the save readers
+    // (SaveBackups::Replace). A document with no version, or one that is not
+    // a dotted number, was not written by any version of the game and is
+    // refused too (incomplete, damaged): nothing tells that it is not later.
     static DBUtils::SaveTexts FromJson(std::string_view document);
 
     // Writes `player`'s save to `file` whole (a new file renamed into place).
     static SaveOutcome Export(const Player& player, const std::filesystem::path& file);
+    // What Import would refuse `file` for before it reaches the save readers
+    // (missing, not a regular file, too large, not ours, later, incomplete),
+    // without touching the store; nullopt when it reads as one of ours. The
+    // settings popup asks this before its question.
+    static std::optional<std::string> WhyRefused(const std::filesystem::path& file);
     // Reads `file` and replaces the save with it; refused with nothing changed
     // when it is missing, too large, not ours or damaged.
     static SaveOutcome Import(const std::filesystem::path& file);
@@ -57,7 +73,13 @@ public:
     static constexpr std::string_view DamagedNotice = "存档文件已损坏，无法导入，当前存档未改动";
     static constexpr std::string_view ForeignNotice = "这不是篝火生存的存档文件，当前存档未改动";
     static constexpr std::string_view IncompleteNotice = "存档文件不完整，无法导入，当前存档未改动";
+    static constexpr std::string_view OutsideNotice = "相对路径不能离开数据文件夹，请填写完整路径";
+    // The notice for an export of `version`, later than the game's.
+    static std::string NewerNotice(std::string_view version);
 
 private:
+    // The seven texts of `file`, read once; throws Refused.
+    static DBUtils::SaveTexts Read(const std::filesystem::path& file);
+
     static inline std::optional<std::filesystem::path> folder_;
 };

@@ -158,8 +158,17 @@ void SettingsPanel::OnImport(tv::gui::EventContext&) {
     std::filesystem::path file;
     try {
         file = SaveFile::Resolve(inputPath->text());
+    } catch (const SaveFile::Refused& refused) {
+        TextPanelMgr::Show(refused.what());
+        return;
     } catch (const std::exception&) {
         TextPanelMgr::Show("找不到数据文件夹，请填写完整路径");
+        return;
+    }
+    // A file that cannot be imported is said at once, not after a question
+    // whose answer would change nothing; the confirmed import reads it again.
+    if (const auto refusal = SaveFile::WhyRefused(file)) {
+        TextPanelMgr::Show(*refusal);
         return;
     }
     SettingsConfirmPanel::Ask("导入存档",

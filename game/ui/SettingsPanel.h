@@ -20,8 +20,9 @@ class TextInput;
 // headless run a toggle still stores and shows its state. Every backup is a
 // row with its date and kind; tapping one asks first, then SaveBackups
 // restores it. Export writes the player to the data folder's save file;
-// import reads the file the path field names (empty: the exported file),
-// after asking, through SaveFile.
+// import reads the file the path field names (empty: the exported file)
+// through SaveFile: a file it would refuse is refused at once, any other asks
+// first.
 // A tap outside the window closes it.
 class SettingsPanel : public BasePopupPanel {
 public:

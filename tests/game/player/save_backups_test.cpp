@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -86,6 +87,10 @@ protected:
     }
     void write(const fs::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string contents(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     TestTables tables;
@@ -193,59 +198,147 @@ TEST_F(SaveBackupsTest, AnExportImportedBackGivesTheSamePlayer) {
     ASSERT_EQ(before.size(), 1u);
     EXPECT_EQ(goldIn(SaveBackups::Texts(before[0])), 1);
 
-    // Where a typed path leads: relative inside the data folder, "~/" at home.
+    // Blanks around a typed path are not part of it.
     EXPECT_EQ(SaveFile::Resolve("  other.json "), dataHome / "tolvane" / "other.json");
-    EXPECT_EQ(SaveFile::Resolve("/tmp/x.json"), fs::path("/tmp/x.json"));
-    EXPECT_EQ(SaveFile::Resolve("~/x.json"), fs::path(std::getenv("HOME")) / "x.json");
 }
 
-TEST_F(SaveBackupsTest, ADamagedOrForeignFileIsRefusedWithNothingChanged) {
+TEST_F(SaveBackupsTest, ADamagedForeignOrLaterFileIsRefusedWithNothingChanged) {
     Player& p = play(300);
     const fs::path good = dataHome / "good.json";
     ASSERT_TRUE(SaveFile::Export(p, good).done);
-    std::string whole;
-    {
-        std::ifstream in(good, std::ios::binary);
-        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string whole = contents(good);
     auto edited = [&](const std::function<void(nlohmann::json&)>& change) {
         nlohmann::json document = nlohmann::json::parse(whole);
         change(document);
         return document.dump();
     };
+    const std::string game = nlohmann::json::parse(whole)["version"];
+    const std::string later = game + ".1";
+    EXPECT_EQ(SaveFile::NewerNotice(later),
+              "存档来自新版本 " + later + "，本游戏是 " + game + "，请先更新游戏，当前存档未改动");
     std::string badUtf8 = whole;
     badUtf8.replace(badUtf8.find("2026/12/1"), 4, "\xff\xfe\xfd\xfc");
-    const std::pair<std::string, std::string_view> cases[] = {
-        {whole.substr(0, whole.size() / 2), SaveFile::DamagedNotice},  // truncated
-        {"", SaveFile::DamagedNotice},
-        {badUtf8, SaveFile::DamagedNotice},
-        {R"({"name": "another game", "keys": {}})", SaveFile::ForeignNotice},
-        {"[1, 2, 3]", SaveFile::ForeignNotice},
-        {edited([](auto& d) { d["game"] = "tolvane-save-2"; }), SaveFile::ForeignNotice},
+    const struct {
+        std::string bytes;
+        std::string notice;
+        bool byTheSaveReaders = false;  // so not found before the popup's question
+    } cases[] = {
+        {whole.substr(0, whole.size() / 2), std::string(SaveFile::DamagedNotice)},  // truncated
+        {"", std::string(SaveFile::DamagedNotice)},
+        {badUtf8, std::string(SaveFile::DamagedNotice)},
+        {R"({"name": "another game", "keys": {}})", std::string(SaveFile::ForeignNotice)},
+        {"[1, 2, 3]", std::string(SaveFile::ForeignNotice)},
+        {edited([](auto& d) { d["game"] = "tolvane-save-2"; }), std::string(SaveFile::ForeignNotice)},
         {edited([](auto& d) { d["keys"].erase(std::string(DBUtils::signMemory)); }),
-         SaveFile::IncompleteNotice},
+         std::string(SaveFile::IncompleteNotice)},
         {edited([](auto& d) { d["keys"][std::string(DBUtils::cityMemory)] = 1; }),
-         SaveFile::IncompleteNotice},
+         std::string(SaveFile::IncompleteNotice)},
+        // Later versions, whatever their keys: judged by the number, not by what this version reads.
+        {edited([&](auto& d) { d["version"] = later; }), SaveFile::NewerNotice(later)},
+        {edited([](auto& d) { d["version"] = "999"; }), SaveFile::NewerNotice("999")},
+        {edited([&](auto& d) {
+             d["version"] = later;
+             d["keys"].erase(std::string(DBUtils::playerMemory));
+         }),
+         SaveFile::NewerNotice(later)},
+        // No version, or none that reads as a number: no version of the game wrote it.
+        {edited([](auto& d) { d.erase("version"); }), std::string(SaveFile::IncompleteNotice)},
+        {edited([](auto& d) { d["version"] = 0.1; }), std::string(SaveFile::DamagedNotice)},
+        {edited([](auto& d) { d["version"] = "0.1-beta"; }), std::string(SaveFile::DamagedNotice)},
         // whole JSON of ours whose texts the save readers refuse
         {edited([](auto& d) { d["keys"][std::string(DBUtils::playerMemory)] = "7,0,,0,35o"; }),
-         SaveFile::DamagedNotice},
+         std::string(SaveFile::DamagedNotice), true},
     };
     GameNetwork::SaveNow();
     const Player* inPlay = GameNetwork::Player.get();
     const Stored before = everything();
     const fs::path file = dataHome / "import.json";
-    for (const auto& [bytes, notice] : cases) {
+    for (const auto& [bytes, notice, byTheSaveReaders] : cases) {
         write(file, bytes);
+        EXPECT_EQ(SaveFile::WhyRefused(file), byTheSaveReaders ? std::nullopt : std::optional(notice)) << bytes;
         const SaveOutcome outcome = SaveFile::Import(file);
         EXPECT_FALSE(outcome.done) << bytes;
         EXPECT_EQ(outcome.notice, notice) << bytes;
     }
-    // Not a file at all: missing, or a folder.
+
+    // Not a save file at all, whatever its name says; none of them is read
+    // without end or waited on (the FIFO has no writer).
+    write(dataHome / "big.json", whole + std::string(SaveFile::MaxBytes, ' '));  // a good save, padded
+    ASSERT_EQ(::mkfifo((dataHome / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dataHome / "zero.json");
+    for (const fs::path& notFile : {dataHome, dataHome / "big.json", dataHome / "fifo.json", dataHome / "zero.json"})
+        EXPECT_EQ(SaveFile::Import(notFile).notice, "这不是存档文件：" + notFile.string());
     EXPECT_EQ(SaveFile::Import(dataHome / "missing.json").notice,
               "找不到存档文件：" + (dataHome / "missing.json").string());
-    EXPECT_FALSE(SaveFile::Import(dataHome).done);
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(GameNetwork::Player.get(), inPlay);
+}
+
+TEST_F(SaveBackupsTest, AnExportOfThisOrAnEarlierVersionImportsWithWhatThisVersionDoesNotKnow) {
+    Player& exported = play(4242);
+    const nlohmann::ordered_json original = PlayerJson::Of(exported);
+    const fs::path file = dataHome / "export.json";
+    ASSERT_TRUE(SaveFile::Export(exported, file).done);
+    const std::string game = nlohmann::json::parse(contents(file))["version"];
+    for (const std::string& version : {std::string("0"), game, game + ".0"}) {
+        nlohmann::json document = nlohmann::json::parse(contents(file));
+        document["version"] = version;
+        document["exportedBy"] = "a later tool";
+        document["keys"]["korvuplayerNotes"] = "kept by another build";
+        write(file, document.dump());
+        play(1);
+        const SaveOutcome outcome = SaveFile::Import(file);
+        ASSERT_TRUE(outcome.done) << version << ": " << outcome.notice;
+        EXPECT_EQ(PlayerJson::Of(*GameNetwork::Player), original) << version;
+    }
+}
+
+TEST_F(SaveBackupsTest, ARelativePathIsReadOnlyInsideTheDataFolder) {
+    const fs::path folder = dataHome / "tolvane";
+    Player& p = play(4242);
+    ASSERT_TRUE(SaveFile::Export(p, SaveFile::DefaultPath()).done);
+    fs::create_directories(folder / "sub");
+    fs::copy_file(SaveFile::DefaultPath(), folder / "sub" / "inside.json");
+    fs::copy_file(SaveFile::DefaultPath(), dataHome / "outside.json");
+    fs::create_symlink(dataHome / "outside.json", folder / "away.json");
+    fs::create_symlink("../outside.json", folder / "relative-away.json");
+    fs::create_symlink("sub/inside.json", folder / "near.json");
+    fs::create_symlink(dataHome, folder / "up");
+
+    const struct {
+        std::string typed;
+        std::optional<fs::path> file;  // nullopt: refused as leaving the folder
+    } cases[] = {
+        {"", folder / "tolvane-save.json"},
+        {"sub/inside.json", folder / "sub" / "inside.json"},
+        {"sub/../sub/inside.json", folder / "sub/../sub/inside.json"},
+        {"near.json", folder / "near.json"},  // a link that stays inside
+        {"../outside.json", std::nullopt},
+        {"../../outside.json", std::nullopt},
+        {"sub/../../outside.json", std::nullopt},
+        {"away.json", std::nullopt},           // a link out, absolute
+        {"relative-away.json", std::nullopt},  // a link out, relative
+        {"up/outside.json", std::nullopt},     // through a linked folder
+        {"../tolvane-other/x.json", std::nullopt},  // a sibling whose name starts alike
+        // A path typed whole is the player's choice.
+        {(dataHome / "outside.json").string(), dataHome / "outside.json"},
+        {"~/outside.json", fs::path(std::getenv("HOME")) / "outside.json"},
+    };
+    for (const auto& [typed, file] : cases) {
+        if (!file) {
+            try {
+                SaveFile::Resolve(typed);
+                ADD_FAILURE() << typed << " was not refused";
+            } catch (const SaveFile::Refused& refused) {
+                EXPECT_EQ(refused.what(), SaveFile::OutsideNotice) << typed;
+            }
+            continue;
+        }
+        EXPECT_EQ(SaveFile::Resolve(typed), *file) << typed;
+        if (!typed.starts_with("~")) {
+            EXPECT_TRUE(SaveFile::Import(*file).done) << typed;
+        }
+    }
 }
 
 TEST_F(SaveBackupsTest, SettingsStayApartFromThePlayerKeysAndOutOfDeleteaLLsReach) {

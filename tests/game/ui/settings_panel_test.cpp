@@ -156,19 +156,32 @@ TEST_F(SettingsPanelTest, ABackupIsRestoredAfterTheQuestionAndTheCampShowsTheRes
               "恢复前");
 }
 
-TEST_F(SettingsPanelTest, ExportSaysWhereAndAForeignImportIsRefusedWithNothingReplaced) {
+TEST_F(SettingsPanelTest, ExportSaysWhereAndAnImportItWouldRefuseIsRefusedWithNothingReplaced) {
     SettingsPanel* p = open();
     ASSERT_TRUE(tap(p->btnExport));
     const fs::path file = dataHome / "tolvane" / "tolvane-save.json";
     EXPECT_EQ(NewestNoticeText(), "存档已导出到 " + file.string());
     EXPECT_TRUE(fs::is_regular_file(file));
 
-    std::ofstream(dataHome / "tolvane" / "other.json") << R"({"game": "another", "keys": {}})";
-    p->inputPath->setText("other.json");
+    // A file the import would refuse is refused at once, without a question.
+    const fs::path other = dataHome / "tolvane" / "other.json";
     const Player* before = GameNetwork::Player.get();
+    for (const auto& [typed, notice] : {std::pair<std::string, std::string>{"other.json", "找不到存档文件：" + other.string()},
+                                        {"../other.json", std::string(SaveFile::OutsideNotice)}}) {
+        p->inputPath->setText(typed);
+        ASSERT_TRUE(tap(p->btnImport));
+        EXPECT_EQ(NewestNoticeText(), notice);
+        EXPECT_FALSE(question()->IsVisible) << typed;
+    }
+
+    // One that reads as ours asks first; the confirmed import reads it again,
+    // so a file changed while the question was up is still refused.
+    fs::copy_file(file, other);
+    p->inputPath->setText("other.json");
     ASSERT_TRUE(tap(p->btnImport));
     EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(),
               "导入other.json？\n当前存档会先备份。");
+    std::ofstream(other) << R"({"game": "another", "keys": {}})";
     ASSERT_TRUE(tap(question()->btnConfirm));
     EXPECT_EQ(NewestNoticeText(), SaveFile::ForeignNotice);
     EXPECT_TRUE(p->IsVisible);
