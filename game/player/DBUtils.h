@@ -7,29 +7,20 @@
 #include <string_view>
 
 #include "game/player/SaveDrop.h"
+#include "game/player/SaveFormat.h"
 
 class Player;
 
-// Writes a player into the preference store and reads it back: seven text
-// values under seven fixed keys, one delimited record for the player's scalar
-// fields and one delimited list per saved collection ("0" when empty). Texts are
-// written as they are, so the game's texts must not hold separators.
+// Writes a player into the preference store and reads it back: the seven texts
+// of SaveFormat under its seven keys.
 //
 // cd writes all seven keys in one transaction of the store, so a crash at any
 // moment leaves either the previous save or the new one, never a mix. init reads
-// them back with every number checked at its field's width; a damaged save (some
-// of the seven keys missing, text that is not valid UTF-8, a short record, a bad
-// number, a malformed entry) throws, and init() then leaves no current player
-// behind, so nothing half-loaded can ever be saved over the damaged keys. While
-// a damaged save has not been copied to a backup, cd and the CD... writers leave
-// the player keys alone (they still build and return the texts).
-//
-// What loads but cannot be held (an item the table no longer has, the earlier of
-// two entries under one key, parts past those the game reads) is left out of the
-// player and returned as SaveDrops, so the caller can keep the stored values
-// before the next save writes the player without it. Heroes, effects, signed
-// days and cities whose ids the tables lack are held without their record and
-// written back as they were.
+// them back through SaveFormat; a damaged save throws, and init() then leaves no
+// current player behind, so nothing half-loaded can ever be saved over the
+// damaged keys. While a damaged save has not been copied to a backup, cd and the
+// CD... writers leave the player keys alone (they still build and return the
+// texts).
 //
 // Every operation has a form over a given player; the forms without one work on
 // the current player of GameNetwork, and init() makes the loaded player current.
@@ -39,31 +30,27 @@ class Player;
 class DBUtils {
 public:
     static constexpr std::string_view basename = "korvu";
-    static constexpr std::string_view playerMemory = "korvuplayerMemory";
-    static constexpr std::string_view cityItemEffectMemory = "korvucityItemEffectMemory";
-    static constexpr std::string_view fightHeroMemory = "korvufightHeroMemory";
-    static constexpr std::string_view cityEffectMemory = "korvucityEffectMemory";
-    static constexpr std::string_view signMemory = "korvusignMemory";
-    static constexpr std::string_view cityMemory = "korvucityMemory";
-    static constexpr std::string_view fightcityMemory = "korvufightcityMemory";
+    static constexpr std::string_view playerMemory = SaveFormat::playerMemory;
+    static constexpr std::string_view cityItemEffectMemory = SaveFormat::cityItemEffectMemory;
+    static constexpr std::string_view fightHeroMemory = SaveFormat::fightHeroMemory;
+    static constexpr std::string_view cityEffectMemory = SaveFormat::cityEffectMemory;
+    static constexpr std::string_view signMemory = SaveFormat::signMemory;
+    static constexpr std::string_view cityMemory = SaveFormat::cityMemory;
+    static constexpr std::string_view fightcityMemory = SaveFormat::fightcityMemory;
 
     static constexpr char opt = '#';  // declared, used by no format
-    static constexpr char opt0 = '$';
-    static constexpr char opt1 = '|';
-    static constexpr char opt2 = ',';
+    static constexpr char opt0 = SaveFormat::opt0;
+    static constexpr char opt1 = SaveFormat::opt1;
+    static constexpr char opt2 = SaveFormat::opt2;
     static constexpr std::string_view _opt = "#";
-    static constexpr std::string_view _opt0 = "$";
-    static constexpr std::string_view _opt1 = "|";
-    static constexpr std::string_view _opt2 = ",";
+    static constexpr std::string_view _opt0 = SaveFormat::_opt0;
+    static constexpr std::string_view _opt1 = SaveFormat::_opt1;
+    static constexpr std::string_view _opt2 = SaveFormat::_opt2;
 
     // The seven player keys in the order cd() writes and init() reads them.
-    static constexpr std::string_view PlayerKeys[] = {playerMemory,     cityItemEffectMemory, fightHeroMemory,
-                                                      cityEffectMemory, signMemory,           cityMemory,
-                                                      fightcityMemory};
+    static constexpr auto& PlayerKeys = SaveFormat::PlayerKeys;
 
-    // The seven texts of a save in the order of PlayerKeys; an absent key is
-    // empty. Backups, exported files and the store all hold a save this way.
-    using SaveTexts = std::array<std::optional<std::string>, std::size(PlayerKeys)>;
+    using SaveTexts = SaveFormat::SaveTexts;
     static SaveTexts StoredTexts();
     // The seven texts cd would write for `player`, written nowhere.
     static SaveTexts Texts(const Player& player);
