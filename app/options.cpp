@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/dates.h"
 #include "platform/engine/number_text.h"
 #include "platform/sdk/ads.h"
 
@@ -18,11 +19,25 @@ T wholeNumber(const std::string& flag, const std::string& value, std::optional<T
     throw UsageError(fmt::format("{} needs a whole number, not \"{}\"", flag, value));
 }
 
+// Why `text` is not a date for --date, or empty when it is one. The form
+// alone would let 2026/2/30 through, and the game would then name that day's
+// backup 20260230 and compare sign-in days against a day that never comes.
+std::string dateFault(const std::string& text) {
+    static const std::regex form(R"(([0-9]{4})/([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01]))");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, form))
+        return fmt::format("--date needs yyyy/M/d (2026/12/22), not \"{}\"", text);
+    const int year = std::stoi(parts[1]), month = std::stoi(parts[2]), day = std::stoi(parts[3]);
+    if (!engine::isRealDate(year, month, day))
+        return fmt::format("--date \"{}\" is not a real day: {}/{} has {} days", text, year, month,
+                           engine::daysInMonth(year, month));
+    return {};
+}
+
 }  // namespace
 
 bool isShortDate(const std::string& text) {
-    static const std::regex form(R"(([0-9]{4})/([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01]))");
-    return std::regex_match(text, form);
+    return dateFault(text).empty();
 }
 
 std::string usageText() {
@@ -88,8 +103,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.seed = wholeNumber(flag, value(), engine::tryParseUint64);
         } else if (flag == "--date") {
             std::string d = value();
-            if (!isShortDate(d))
-                throw UsageError(fmt::format("--date needs yyyy/M/d (2026/12/22), not \"{}\"", d));
+            if (std::string fault = dateFault(d); !fault.empty()) throw UsageError(fault);
             o.date = d;
         } else if (flag == "--store") {
             o.store = value();

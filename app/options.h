@@ -62,7 +62,8 @@ std::string usageText();
 // "tolvane 0.1": the name and the project's version, as --version prints it.
 std::string versionText();
 
-// True for a short date as the game writes it: "2026/12/22", "2026/1/5".
+// True for a short date as the game writes it, of a day that exists:
+// "2026/12/22", "2026/1/5", "2024/2/29"; not "2026/2/30".
 bool isShortDate(const std::string& text);
 
 }  // namespace tv::app

@@ -30,9 +30,9 @@ struct KindName {
 
 constexpr KindName kKinds[] = {
     {SaveBackups::DailyPrefix, Kind::Daily, "每日"},
-    {"korvu-damaged", Kind::Damaged, "损坏"},
-    {"korvu-dropped", Kind::Dropped, "未识别内容"},
-    {"korvu-login", Kind::Login, "登录前"},
+    {SaveRecovery::DamagedPrefix, Kind::Damaged, "损坏"},
+    {SaveRecovery::DroppedPrefix, Kind::Dropped, "未识别内容"},
+    {SaveRecovery::LoginPrefix, Kind::Login, "登录前"},
     {SaveBackups::RestorePrefix, Kind::Restore, "恢复前"},
     {SaveBackups::ImportPrefix, Kind::Import, "导入前"},
 };
@@ -50,23 +50,29 @@ std::string shortDate(const std::tm& t) {
     return fmt::format("{}/{}/{}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
-// "yyyymmdd" of a daily backup's name, for the date text "yyyy/M/d".
+// "yyyymmdd" of a daily backup's name, for the date text "yyyy/M/d"; none
+// for a day that does not exist (mktime would quietly make 20260230 March 2nd).
 std::optional<std::tm> dailyDate(std::string_view ymd) {
     auto value = digits(ymd);
     if (ymd.size() != 8 || !value) return std::nullopt;
+    const int year = static_cast<int>(*value / 10000), month = static_cast<int>(*value / 100 % 100),
+              day = static_cast<int>(*value % 100);
+    if (!tv::engine::isRealDate(year, month, day)) return std::nullopt;
     std::tm t{};
-    t.tm_year = static_cast<int>(*value / 10000) - 1900;
-    t.tm_mon = static_cast<int>(*value / 100 % 100) - 1;
-    t.tm_mday = static_cast<int>(*value % 100);
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
     t.tm_isdst = -1;
     return t;
 }
 
-// Today's daily backup name, or empty when today's date does not read.
+// Today's daily backup name, or empty when today's date does not read as a
+// real day.
 std::string dailyName() {
     const std::string today = tv::engine::todayShortDate();
     int year = 0, month = 0, day = 0;
     if (std::sscanf(today.c_str(), "%d/%d/%d", &year, &month, &day) != 3) return {};
+    if (year < 0 || year > 9999 || !tv::engine::isRealDate(year, month, day)) return {};
     return fmt::format("{}-{:04}{:02}{:02}", SaveBackups::DailyPrefix, year, month, day);
 }
 
@@ -96,14 +102,6 @@ std::optional<SaveBackups::Backup> parse(const std::string& name, const std::str
     return std::nullopt;
 }
 
-void deleteBackup(std::string_view name) {
-    auto& store = tv::engine::prefs();
-    const std::string under = std::string(name) + "/";
-    for (const auto& entry : store.backups()) {
-        if (entry.name.starts_with(under)) store.deleteBackup(entry.name);
-    }
-}
-
 }  // namespace
 
 void SaveBackups::SaveWithDaily(const ::Player& player) {
@@ -114,7 +112,6 @@ void SaveBackups::SaveWithDaily(const ::Player& player) {
         DBUtils::cd(player);
         if (daily.empty() || store.backup(daily + "/reason")) return;
         SaveRecovery::CopyStoredSaveAs(daily, "the first save of " + tv::engine::todayShortDate());
-        dropOldest(DailyPrefix, DailyKept);
     });
     store.flush();
 }
@@ -152,21 +149,6 @@ DBUtils::SaveTexts SaveBackups::Texts(std::string_view name) {
     return texts;
 }
 
-void SaveBackups::dropOldest(std::string_view prefix, size_t kept) {
-    // By the time in the name: for the dailies that is their date, so the
-    // last dates are kept even if the clock was set back in between.
-    std::vector<Backup> ofKind;
-    for (Backup& backup : List()) {
-        if (backup.name.starts_with(prefix) && backup.name[prefix.size()] == '-')
-            ofKind.push_back(std::move(backup));
-    }
-    std::sort(ofKind.begin(), ofKind.end(), [](const Backup& a, const Backup& b) {
-        return a.whenMillis != b.whenMillis ? a.whenMillis > b.whenMillis : a.name > b.name;
-    });
-    for (size_t i = kept; i < ofKind.size(); ++i)
-        deleteBackup(ofKind[i].name);
-}
-
 SaveOutcome SaveBackups::Restore(std::string_view name) {
     if (!tv::engine::prefs().backup(fmt::format("{}/reason", name))) {
         return {false, std::string(MissingBackupNotice)};
@@ -196,7 +178,6 @@ SaveOutcome SaveBackups::Replace(const DBUtils::SaveTexts& texts, std::string_vi
             GameNetwork::SaveNow();
             if (DBUtils::HasSave()) {
                 kept = SaveRecovery::CopyStoredSave(beforePrefix, "before the save was replaced");
-                dropOldest(beforePrefix, ReplacedKept);
             }
             for (size_t i = 0; i < std::size(DBUtils::PlayerKeys); ++i)
                 store.set(DBUtils::PlayerKeys[i], *texts[i]);

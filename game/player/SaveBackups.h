@@ -18,16 +18,17 @@ struct SaveOutcome {
 
 // The backups a player can go back to, beside the damaged-save copies that
 // SaveRecovery takes: the first good save of each date ("korvu-daily-yyyymmdd",
-// the last DailyKept dates), and the save a restore or an import replaced
+// the last DailyKept written), and the save a restore or an import replaced
 // ("korvu-restore-<ms>", "korvu-import-<ms>", the last ReplacedKept of each).
 // Every backup has SaveRecovery's shape: "<name>/<key>" per stored key and
-// "<name>/reason". It knows nothing of screens: the settings popup lists what
-// List() answers and calls Restore; loading the restored player opens the main
-// screen through the start request's own step.
+// "<name>/reason", and is pruned to BackupLimits as it is written. It knows
+// nothing of screens: the settings popup lists what List() answers and calls
+// Restore; loading the restored player opens the main screen through the
+// start request's own step.
 class SaveBackups {
 public:
     static constexpr size_t DailyKept = 7;
-    static constexpr size_t ReplacedKept = 7;
+    static constexpr size_t ReplacedKept = 10;
     static constexpr std::string_view DailyPrefix = "korvu-daily";
     static constexpr std::string_view RestorePrefix = "korvu-restore";
     static constexpr std::string_view ImportPrefix = "korvu-import";
@@ -43,8 +44,8 @@ public:
 
     // The tick's save: the player's seven keys and, on the first save of
     // today's date, the same texts as that date's backup, in one transaction;
-    // the dailies past the newest DailyKept dates go in it too. Nothing while
-    // DBUtils holds writes.
+    // the pruning that backup starts goes in it too. No backup when today's
+    // date is not a real day; nothing at all while DBUtils holds writes.
     static void SaveWithDaily(const Player& player);
 
     // Every whole backup (one with its reason), newest first: by the store's
@@ -71,7 +72,4 @@ public:
     static constexpr std::string_view DamagedBackupNotice = "这个备份已损坏，无法恢复，当前存档未改动";
     static constexpr std::string_view MissingBackupNotice = "找不到这个备份";
     static constexpr std::string_view FailedNotice = "存档无法替换，当前存档未改动";
-
-private:
-    static void dropOldest(std::string_view prefix, size_t kept);
 };

@@ -5,26 +5,46 @@
 
 #include <fmt/format.h>
 
+#include "game/player/BackupLimits.h"
 #include "game/player/DBUtils.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 
+namespace {
+
+// The first `limit` bytes of `text`, not ending inside a UTF-8 sequence, and
+// how long the whole was; `text` itself when it is no longer.
+std::string clipped(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return fmt::format("{}... ({} bytes in all)", text.substr(0, end), text.size());
+}
+
+}  // namespace
+
 bool SaveRecovery::KeepDamagedSave(std::string_view reason) {
-    return keepStoredValues("korvu-damaged", reason, "the damaged save");
+    // A load error may quote the damaged value whole (a record of the wrong
+    // length), which the backup holds already.
+    return keepStoredValues(DamagedPrefix, clipped(reason, ReasonBytes), "the damaged save");
 }
 
 bool SaveRecovery::KeepDroppedEntries(const SaveDrops& dropped) {
-    std::string reason = "before dropping unknown entries:";
-    for (const SaveDrop& drop : dropped) {
-        tv::engine::logLine(Describe(drop));
-        reason += "\n" + Describe(drop);
+    std::string reason = fmt::format("before dropping unknown entries: {} in all", dropped.size());
+    if (dropped.size() > DropsShown) reason += fmt::format(", the first {}", DropsShown);
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        tv::engine::logLine(Describe(dropped[i]));
+        if (i >= DropsShown) continue;
+        const SaveDrop& drop = dropped[i];
+        reason += "\n" + Describe({drop.key, clipped(drop.entry, ReasonBytes), drop.why});
     }
-    return keepStoredValues("korvu-dropped", reason, "the save that leaves entries out");
+    return keepStoredValues(DroppedPrefix, reason, "the save that leaves entries out");
 }
 
 bool SaveRecovery::KeepBeforeLogin() {
-    return keepStoredValues("korvu-login", "before a login emptied the store", "the save before the login");
+    return keepStoredValues(LoginPrefix, "before a login emptied the store", "the save before the login");
 }
 
 std::string SaveRecovery::CopyStoredSave(std::string_view prefix, std::string_view reason) {
@@ -46,6 +66,7 @@ void SaveRecovery::CopyStoredSaveAs(std::string_view name, std::string_view reas
             if (auto value = store.get(key)) store.saveBackup(fmt::format("{}/{}", name, key), *value);
         }
         store.saveBackup(fmt::format("{}/reason", name), reason);
+        BackupLimits::Prune(name);
     });
     store.flush();
 }

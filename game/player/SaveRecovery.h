@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,24 @@
 //
 // One backup is a set of named entries written in one transaction: for each
 // stored key, "<name>/<key>" holding its text byte for byte (absent keys get no
-// entry), and "<name>/reason" holding why it was taken (the load error, or one
-// line per entry left out). <name> is "korvu-damaged-<UTC milliseconds>" or
-// "korvu-dropped-<UTC milliseconds>" or "korvu-login-<UTC milliseconds>"
-// (a login that empties the store), with "-2", "-3"... when taken.
+// entry), and "<name>/reason" holding why it was taken (the load error, or the
+// entries left out: how many and the first few). <name> is
+// "korvu-damaged-<UTC milliseconds>" or "korvu-dropped-<UTC milliseconds>" or
+// "korvu-login-<UTC milliseconds>" (a login that empties the store), with
+// "-2", "-3"... when taken in the same millisecond. The same transaction
+// prunes the older backups to BackupLimits, never the one it took.
 class SaveRecovery {
 public:
+    static constexpr std::string_view DamagedPrefix = "korvu-damaged";
+    static constexpr std::string_view DroppedPrefix = "korvu-dropped";
+    static constexpr std::string_view LoginPrefix = "korvu-login";
+    // A reason says why a backup was taken, not what it holds: the stored
+    // values are its copy already. So a load error is kept to its first
+    // ReasonBytes, and of the entries a load left out the count and the
+    // first DropsShown, each entry cut to ReasonBytes too.
+    static constexpr size_t ReasonBytes = 1024;
+    static constexpr size_t DropsShown = 5;
+
     // Short enough for the floating notice's two lines. The backups are listed
     // in the settings popup, which restores them, so a kept backup says so on
     // a line of its own.
@@ -42,9 +55,10 @@ public:
     // The same before a login empties the store.
     static bool KeepBeforeLogin();
     // Copies the stored values into a new backup "<prefix>-<UTC milliseconds>"
-    // with its reason, in one transaction (a savepoint inside a caller's
-    // batch), and returns its name; throws when the store refuses. Writes
-    // are not held or released here: that is the callers' part.
+    // with its reason, and prunes the others to BackupLimits, in one
+    // transaction (a savepoint inside a caller's batch), and returns its name;
+    // throws when the store refuses. Writes are not held or released here:
+    // that is the callers' part.
     static std::string CopyStoredSave(std::string_view prefix, std::string_view reason);
     // The same under a name the caller chose (a date's daily backup).
     static void CopyStoredSaveAs(std::string_view name, std::string_view reason);

@@ -31,6 +31,17 @@ void fixDate(std::optional<std::string> shortDate) {
     fixedDate() = std::move(shortDate);
 }
 
+int daysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool isRealDate(int year, int month, int day) {
+    return day >= 1 && day <= daysInMonth(year, month);
+}
+
 std::chrono::system_clock::time_point utcNow() {
     return fixedNow() ? *fixedNow() : std::chrono::system_clock::now();
 }

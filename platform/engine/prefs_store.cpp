@@ -105,6 +105,7 @@ public:
         }
         return false;
     }
+    int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) const {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
@@ -283,6 +284,18 @@ std::vector<PrefsStore::BackupEntry> PrefsStore::backups() const {
     std::vector<BackupEntry> all;
     while (st.step())
         all.push_back({st.text(0), st.text(1)});
+    return all;
+}
+
+std::vector<PrefsStore::BackupSize> PrefsStore::backupSizes() const {
+    // length() of a text counts characters; of the same bytes as a blob, bytes.
+    // The rowid is the insertion order (a new row takes one past the largest).
+    Statement st(db_,
+                 "SELECT name, saved_at, length(CAST(value AS BLOB)) FROM backups"
+                 " ORDER BY saved_at, rowid");
+    std::vector<BackupSize> all;
+    while (st.step())
+        all.push_back({st.text(0), st.text(1), st.integer(2)});
     return all;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,6 +65,16 @@ public:
         std::string savedAt;
     };
     std::vector<BackupEntry> backups() const;
+    // Every backup entry's name, time of writing and value's size in bytes, in
+    // the order they were written: by that time, then by insertion for those
+    // of the same second. SQLite measures the values, so a caller bounding the
+    // table never holds them.
+    struct BackupSize {
+        std::string name;
+        std::string savedAt;
+        int64_t bytes = 0;
+    };
+    std::vector<BackupSize> backupSizes() const;
     void deleteBackup(std::string_view name);
 
     // The player's own settings (sound, window), outside the keys too, so

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tv::app {
 namespace {
 
@@ -38,7 +40,6 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--seed", "x"},
         {"--seed", "-1"},
         {"--date", "2026-12-22"},
-        {"--date", "2026/13/1"},
         {"--date", "2026/01/05"},
         {"--window", "540"},
         {"--window", "10x10"},
@@ -58,11 +59,39 @@ TEST(Options, RejectsWhatItCannotUse) {
     }
 }
 
-TEST(Options, ShortDates) {
-    EXPECT_TRUE(isShortDate("2026/12/22"));
-    EXPECT_TRUE(isShortDate("2026/1/31"));
-    EXPECT_FALSE(isShortDate("2026/1/32"));
-    EXPECT_FALSE(isShortDate("26/1/1"));
+// --date takes a day that exists, not only one of the right form: February's
+// 29th only in a leap year (every fourth year, not a century's unless it is a
+// fourth century's), and never a month's 31st where it has 30.
+TEST(Options, DatesAreDaysThatExist) {
+    const struct {
+        std::string text;
+        std::string refusal;  // a part of the usage error, empty when the date is taken
+    } cases[] = {
+        {"2026/12/22", ""},
+        {"2026/1/31", ""},
+        {"2024/2/29", ""},
+        {"2000/2/29", ""},
+        {"9999/12/31", ""},
+        {"2026/2/30", "\"2026/2/30\" is not a real day: 2026/2 has 28 days"},
+        {"2025/2/29", "2025/2 has 28 days"},
+        {"1900/2/29", "1900/2 has 28 days"},
+        {"2026/4/31", "2026/4 has 30 days"},
+        {"2026/13/1", "needs yyyy/M/d"},
+        {"2026/1/32", "needs yyyy/M/d"},
+        {"2026/0/1", "needs yyyy/M/d"},
+        {"26/1/1", "needs yyyy/M/d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isShortDate(c.text), c.refusal.empty());
+        try {
+            EXPECT_EQ(parseOptions({"--date", c.text}).date, c.text);
+            EXPECT_TRUE(c.refusal.empty()) << "taken";
+        } catch (const UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+            EXPECT_FALSE(c.refusal.empty()) << error.what();
+        }
+    }
 }
 
 }  // namespace

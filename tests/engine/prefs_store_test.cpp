@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,24 @@ TEST(PrefsStore, BackupsAreListedByNameWithTheirTimeAndDeletedOneByOne) {
     EXPECT_EQ(all[0].savedAt[4], '-');
     EXPECT_EQ(store->backup("b/2"), std::nullopt);
     EXPECT_EQ(store->backup("b/1"), "z");
+}
+
+// Sizes are bytes (a Chinese character is three), listed in the order the
+// entries were written, whatever their names; a name freed and taken again
+// is as new as its second writing.
+TEST(PrefsStore, BackupSizesAreBytesInTheOrderWritten) {
+    auto store = PrefsStore::openInMemory();
+    store->saveBackup("z/1", "林林");
+    store->saveBackup("m/1", "xyz");
+    store->saveBackup("a/1", "");
+    store->deleteBackup("m/1");
+    store->saveBackup("b/1", "ok");
+    store->saveBackup("m/1", "again");
+    std::vector<std::pair<std::string, int64_t>> sizes;
+    for (const auto& entry : store->backupSizes())
+        sizes.emplace_back(entry.name, entry.bytes);
+    EXPECT_EQ(sizes,
+              (std::vector<std::pair<std::string, int64_t>>{{"z/1", 6}, {"a/1", 0}, {"b/1", 2}, {"m/1", 5}}));
 }
 
 TEST(PrefsStore, AFileThatIsNotADatabaseIsAnErrorNamingIt) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "game/state/GameNetwork.h"
@@ -122,6 +123,50 @@ TEST_F(SaveBackupsTest, TheFirstSaveOfEachDateIsKeptForTheLastSevenDates) {
     DBUtils::HoldWrites(true);
     GameNetwork::SaveNow();
     EXPECT_EQ(namesOf(SaveBackups::Kind::Daily).front(), "korvu-daily-20261209");
+}
+
+// The dailies kept are the last written, whatever date their names hold: one
+// of a far date (the clock set wrong once) goes like any other, and so does
+// one an older game named after a day that does not exist, which the list
+// never shows. A day that does not exist takes no daily at all.
+TEST_F(SaveBackupsTest, DailiesGoInTheOrderTheyWereWritten) {
+    const struct {
+        std::string date;  // the date the first daily is saved on; empty: `name` stored as is
+        std::string name;
+    } cases[] = {
+        {"9999/12/31", "korvu-daily-99991231"},
+        {"2099/12/31", "korvu-daily-20991231"},
+        {"", "korvu-daily-20260230"},
+    };
+    Player& p = play(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+        if (c.date.empty()) {
+            DBUtils::cd(p);
+            SaveRecovery::CopyStoredSaveAs(c.name, "an older game's daily");
+            EXPECT_TRUE(namesOf(SaveBackups::Kind::Daily).empty());
+        } else {
+            tv::engine::fixDate(c.date);
+            GameNetwork::SaveNow();
+            EXPECT_EQ(namesOf(SaveBackups::Kind::Daily), std::vector<std::string>{c.name});
+        }
+        std::vector<std::string> written;
+        for (size_t day = 1; day <= SaveBackups::DailyKept; ++day) {
+            tv::engine::fixDate("2026/12/" + std::to_string(day));
+            GameNetwork::SaveNow();
+            written.insert(written.begin(), "korvu-daily-202612" + fmt::format("{:02}", day));
+        }
+        EXPECT_EQ(namesOf(SaveBackups::Kind::Daily), written);
+        EXPECT_FALSE(tv::engine::prefs().backup(c.name + "/reason"));
+    }
+
+    tv::engine::fixDate("2026/2/30");
+    p.baseInfo.Gold = 31;
+    GameNetwork::SaveNow();
+    EXPECT_EQ(goldIn(DBUtils::StoredTexts()), 31);
+    EXPECT_EQ(namesOf(SaveBackups::Kind::Daily).front(), "korvu-daily-20261207");
+    EXPECT_FALSE(tv::engine::prefs().backup("korvu-daily-20260230/reason"));
 }
 
 TEST_F(SaveBackupsTest, ARestoreBacksUpTheSaveInPlayThenLoadsTheRestoredPlayer) {
