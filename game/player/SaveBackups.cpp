@@ -10,8 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "game/state/GameNetwork.h"
-#include "game/core/OutOptUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveRecovery.h"
 #include "platform/engine/dates.h"
@@ -147,51 +145,4 @@ DBUtils::SaveTexts SaveBackups::Texts(std::string_view name) {
     for (size_t i = 0; i < std::size(DBUtils::PlayerKeys); ++i)
         texts[i] = tv::engine::prefs().backup(fmt::format("{}/{}", name, DBUtils::PlayerKeys[i]));
     return texts;
-}
-
-SaveOutcome SaveBackups::Restore(std::string_view name) {
-    if (!tv::engine::prefs().backup(fmt::format("{}/reason", name))) {
-        return {false, std::string(MissingBackupNotice)};
-    }
-    SaveOutcome outcome = Replace(Texts(name), RestorePrefix, DamagedBackupNotice, RestoredNotice);
-    if (outcome.done) tv::engine::logf("backup {} restored", name);
-    return outcome;
-}
-
-SaveOutcome SaveBackups::Replace(const DBUtils::SaveTexts& texts, std::string_view beforePrefix,
-                                 std::string_view damagedNotice, std::string_view doneNotice) {
-    // The same readers as a load at start-up: what they refuse would only be
-    // found damaged at the next start, after the good save was gone.
-    try {
-        ::Player check("", 0, "");
-        DBUtils::ReadTexts(check, texts);
-    } catch (const std::exception& error) {
-        tv::engine::logf("the save was not replaced: {}", error.what());
-        return {false, std::string(damagedNotice)};
-    }
-    auto& store = tv::engine::prefs();
-    std::string kept;
-    try {
-        store.batch([&] {
-            // The game in play may be ahead of the last tick: it is saved first,
-            // so the backup holds what the player is leaving.
-            GameNetwork::SaveNow();
-            if (DBUtils::HasSave()) {
-                kept = SaveRecovery::CopyStoredSave(beforePrefix, "before the save was replaced");
-            }
-            for (size_t i = 0; i < std::size(DBUtils::PlayerKeys); ++i)
-                store.set(DBUtils::PlayerKeys[i], *texts[i]);
-        });
-        store.flush();
-    } catch (const std::exception& error) {
-        tv::engine::logf("the save was not replaced: {}", error.what());
-        return {false, std::string(FailedNotice)};
-    }
-    if (!kept.empty()) tv::engine::logf("the replaced save was copied to backup {}", kept);
-    // Whatever was stored before is in a backup now.
-    DBUtils::HoldWrites(false);
-    for (const SaveDrop& drop : DBUtils::init())
-        tv::engine::logLine(Describe(drop));
-    OutOptUtils::HandleGetPlayer();
-    return {true, std::string(doneNotice)};
 }

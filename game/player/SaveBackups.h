@@ -22,9 +22,8 @@ struct SaveOutcome {
 // ("korvu-restore-<ms>", "korvu-import-<ms>", the last ReplacedKept of each).
 // Every backup has SaveRecovery's shape: "<name>/<key>" per stored key and
 // "<name>/reason", and is pruned to BackupLimits as it is written. It knows
-// nothing of screens: the settings popup lists what List() answers and calls
-// Restore; loading the restored player opens the main screen through the
-// start request's own step.
+// nothing of screens or of the player in play: the settings popup lists what
+// List() answers, and SaveChanges::Restore (game/core) puts one back.
 class SaveBackups {
 public:
     static constexpr size_t DailyKept = 7;
@@ -56,17 +55,6 @@ public:
     static std::string Label(const Backup& backup);
     // The stored texts of a backup; a key it lacks is empty.
     static DBUtils::SaveTexts Texts(std::string_view name);
-
-    // Replaces the save by the backup `name`, once its texts load as a save
-    // does; a damaged one is refused with nothing changed.
-    static SaveOutcome Restore(std::string_view name);
-    // Replaces the save by `texts` (checked by the save readers first): the
-    // stored save is copied to a backup "<beforePrefix>-<ms>" and the texts
-    // written, in one transaction; then the player is loaded as at start and
-    // the main screen shows it. `done` is false, with nothing changed, when the
-    // texts are damaged (damagedNotice) or the store refuses.
-    static SaveOutcome Replace(const DBUtils::SaveTexts& texts, std::string_view beforePrefix,
-                               std::string_view damagedNotice, std::string_view doneNotice);
 
     static constexpr std::string_view RestoredNotice = "已恢复备份，替换前的存档也已备份";
     static constexpr std::string_view DamagedBackupNotice = "这个备份已损坏，无法恢复，当前存档未改动";

@@ -167,16 +167,3 @@ std::optional<std::string> SaveFile::WhyRefused(const fs::path& file) {
     }
     return std::nullopt;
 }
-
-SaveOutcome SaveFile::Import(const fs::path& file) {
-    DBUtils::SaveTexts texts;
-    try {
-        texts = Read(file);
-    } catch (const Refused& refused) {
-        return {false, refused.what()};
-    }
-    SaveOutcome outcome =
-        SaveBackups::Replace(texts, SaveBackups::ImportPrefix, DamagedNotice, ImportedNotice);
-    if (outcome.done) tv::engine::logf("the save was imported from {}", file.string());
-    return outcome;
-}

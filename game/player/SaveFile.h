@@ -14,7 +14,7 @@ class Player;
 // document {"game": Marker, "version": the game's version, "keys": {the seven
 // player keys: their texts}}. Export writes the player in play; import reads a
 // file back and replaces the save only when it is one of ours and reads as a
-// stored save does (SaveBackups::Replace backs the replaced save up first).
+// stored save does (SaveChanges::Import, which backs the replaced save up first).
 //
 // A path typed by the player is only ever opened as a file for reading: no
 // shell, and a relative path is taken inside the folder the export goes to
@@ -53,7 +53,7 @@ public:
     // The seven texts of a document; throws Refused for anything that is not
     // whole JSON with our marker, a version no later than the game's and
     // seven text keys. The texts themselves are checked by the save readers
-    // (SaveBackups::Replace). A document with no version, or one that is not
+    // (SaveChanges::Replace). A document with no version, or one that is not
     // a dotted number, was not written by any version of the game and is
     // refused too (incomplete, damaged): nothing tells that it is not later.
     static DBUtils::SaveTexts FromJson(std::string_view document);
@@ -65,9 +65,6 @@ public:
     // without touching the store; nullopt when it reads as one of ours. The
     // settings popup asks this before its question.
     static std::optional<std::string> WhyRefused(const std::filesystem::path& file);
-    // Reads `file` and replaces the save with it; refused with nothing changed
-    // when it is missing, too large, not ours or damaged.
-    static SaveOutcome Import(const std::filesystem::path& file);
 
     static constexpr std::string_view ImportedNotice = "已导入存档，原存档已备份";
     static constexpr std::string_view DamagedNotice = "存档文件已损坏，无法导入，当前存档未改动";
@@ -77,9 +74,11 @@ public:
     // The notice for an export of `version`, later than the game's.
     static std::string NewerNotice(std::string_view version);
 
-private:
-    // The seven texts of `file`, read once; throws Refused.
+    // The seven texts of `file`, read once: one of ours, of this version or
+    // an earlier one; throws Refused. The texts themselves are checked by the
+    // save readers when the save is replaced (SaveChanges::Import).
     static DBUtils::SaveTexts Read(const std::filesystem::path& file);
 
+private:
     static inline std::optional<std::filesystem::path> folder_;
 };

@@ -5,7 +5,7 @@
 #include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/player/DBUtils.h"
-#include "game/player/SaveRecovery.h"
+#include "game/core/SaveChanges.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/ProgressBarDataPanel.h"
@@ -44,10 +44,7 @@ bool LoginPanel::checkText(const std::string& text) {
 
 void LoginPanel::EraseSave() {
     eraseAsked_ = false;
-    // With no backup the player keys stay where they are (writes are held, and
-    // DeleteaLL spares held keys); the rest of the store is emptied either way.
-    if (!SaveRecovery::KeepBeforeLogin()) TextPanelMgr::Show(std::string(SaveRecovery::LoginNotKeptNotice));
-    DBUtils::DeleteaLL();
+    if (const auto notice = SaveChanges::EraseForLogin()) TextPanelMgr::Show(*notice);
 }
 
 void LoginPanel::KeepSave() {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/state/GameNetwork.h"
+#include "game/core/SaveChanges.h"
 #include "game/player/SaveBackups.h"
 #include "game/player/SaveFile.h"
 #include "game/ui/PopupPanelManager.h"
@@ -129,7 +130,7 @@ void SettingsPanel::OnBackup(tv::gui::EventContext&) {
                         item->asComponent()->require<tv::gui::TextField>("n2")->text();
     SettingsConfirmPanel::Ask("恢复备份", fmt::format("恢复{}的备份？\n当前存档会先备份。", label), "恢复",
                               [this, backup = *name] {
-                                  const SaveOutcome outcome = SaveBackups::Restore(backup);
+                                  const SaveOutcome outcome = SaveChanges::Restore(backup);
                                   TextPanelMgr::Show(outcome.notice);
                                   // The main screen shows the restored player.
                                   if (outcome.done)
@@ -174,7 +175,7 @@ void SettingsPanel::OnImport(tv::gui::EventContext&) {
     SettingsConfirmPanel::Ask("导入存档",
                               fmt::format("导入{}？\n当前存档会先备份。", file.filename().string()), "导入",
                               [this, file] {
-                                  const SaveOutcome outcome = SaveFile::Import(file);
+                                  const SaveOutcome outcome = SaveChanges::Import(file);
                                   TextPanelMgr::Show(outcome.notice);
                                   if (outcome.done)
                                       Close();

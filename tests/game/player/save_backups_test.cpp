@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "game/core/SaveChanges.h"
 #include "game/state/GameNetwork.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
@@ -175,7 +176,7 @@ TEST_F(SaveBackupsTest, ARestoreBacksUpTheSaveInPlayThenLoadsTheRestoredPlayer) 
     first.baseInfo.Gold = 777;  // played on since the last tick
     const nlohmann::ordered_json leaving = PlayerJson::Of(first);
 
-    const SaveOutcome outcome = SaveBackups::Restore("korvu-daily-20261201");
+    const SaveOutcome outcome = SaveChanges::Restore("korvu-daily-20261201");
     ASSERT_TRUE(outcome.done) << outcome.notice;
     EXPECT_EQ(outcome.notice, SaveBackups::RestoredNotice);
     ASSERT_TRUE(GameNetwork::Player);
@@ -191,7 +192,7 @@ TEST_F(SaveBackupsTest, ARestoreBacksUpTheSaveInPlayThenLoadsTheRestoredPlayer) 
 
     // Restoring again and again keeps only the newest saves it replaced.
     for (size_t i = 0; i < SaveBackups::ReplacedKept + 2; ++i)
-        ASSERT_TRUE(SaveBackups::Restore("korvu-daily-20261201").done);
+        ASSERT_TRUE(SaveChanges::Restore("korvu-daily-20261201").done);
     EXPECT_EQ(namesOf(SaveBackups::Kind::Restore).size(), SaveBackups::ReplacedKept);
 }
 
@@ -208,7 +209,7 @@ TEST_F(SaveBackupsTest, ADamagedOrMissingBackupIsRefusedWithNothingChanged) {
     for (const auto& [name, notice] :
          {std::pair{damaged, SaveBackups::DamagedBackupNotice},
           std::pair{std::string("korvu-daily-20200101"), SaveBackups::MissingBackupNotice}}) {
-        const SaveOutcome outcome = SaveBackups::Restore(name);
+        const SaveOutcome outcome = SaveChanges::Restore(name);
         EXPECT_FALSE(outcome.done) << name;
         EXPECT_EQ(outcome.notice, notice) << name;
     }
@@ -234,7 +235,7 @@ TEST_F(SaveBackupsTest, AnExportImportedBackGivesTheSamePlayer) {
 
     play(1);  // another player in play, saved
     GameNetwork::SaveNow();
-    const SaveOutcome in = SaveFile::Import(SaveFile::Resolve(""));
+    const SaveOutcome in = SaveChanges::Import(SaveFile::Resolve(""));
     ASSERT_TRUE(in.done) << in.notice;
     EXPECT_EQ(in.notice, SaveFile::ImportedNotice);
     EXPECT_EQ(PlayerJson::Of(*GameNetwork::Player), original);
@@ -301,7 +302,7 @@ TEST_F(SaveBackupsTest, ADamagedForeignOrLaterFileIsRefusedWithNothingChanged) {
     for (const auto& [bytes, notice, byTheSaveReaders] : cases) {
         write(file, bytes);
         EXPECT_EQ(SaveFile::WhyRefused(file), byTheSaveReaders ? std::nullopt : std::optional(notice)) << bytes;
-        const SaveOutcome outcome = SaveFile::Import(file);
+        const SaveOutcome outcome = SaveChanges::Import(file);
         EXPECT_FALSE(outcome.done) << bytes;
         EXPECT_EQ(outcome.notice, notice) << bytes;
     }
@@ -312,8 +313,8 @@ TEST_F(SaveBackupsTest, ADamagedForeignOrLaterFileIsRefusedWithNothingChanged) {
     ASSERT_EQ(::mkfifo((dataHome / "fifo.json").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dataHome / "zero.json");
     for (const fs::path& notFile : {dataHome, dataHome / "big.json", dataHome / "fifo.json", dataHome / "zero.json"})
-        EXPECT_EQ(SaveFile::Import(notFile).notice, "这不是存档文件：" + notFile.string());
-    EXPECT_EQ(SaveFile::Import(dataHome / "missing.json").notice,
+        EXPECT_EQ(SaveChanges::Import(notFile).notice, "这不是存档文件：" + notFile.string());
+    EXPECT_EQ(SaveChanges::Import(dataHome / "missing.json").notice,
               "找不到存档文件：" + (dataHome / "missing.json").string());
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(GameNetwork::Player.get(), inPlay);
@@ -332,7 +333,7 @@ TEST_F(SaveBackupsTest, AnExportOfThisOrAnEarlierVersionImportsWithWhatThisVersi
         document["keys"]["korvuplayerNotes"] = "kept by another build";
         write(file, document.dump());
         play(1);
-        const SaveOutcome outcome = SaveFile::Import(file);
+        const SaveOutcome outcome = SaveChanges::Import(file);
         ASSERT_TRUE(outcome.done) << version << ": " << outcome.notice;
         EXPECT_EQ(PlayerJson::Of(*GameNetwork::Player), original) << version;
     }
@@ -381,7 +382,7 @@ TEST_F(SaveBackupsTest, ARelativePathIsReadOnlyInsideTheDataFolder) {
         }
         EXPECT_EQ(SaveFile::Resolve(typed), *file) << typed;
         if (!typed.starts_with("~")) {
-            EXPECT_TRUE(SaveFile::Import(*file).done) << typed;
+            EXPECT_TRUE(SaveChanges::Import(*file).done) << typed;
         }
     }
 }
