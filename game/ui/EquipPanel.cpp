@@ -13,7 +13,6 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
-#include "platform/gui/image.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
@@ -32,42 +31,19 @@ tv::gui::Button* wearButton(tv::gui::Node* row) {
 
 }  // namespace
 
-const char* EquipPanel::TabTitle(int32_t type) {
-    switch (type) {
-    case 1: return "战斗道具";
-    case 2: return "防御道具";
-    case 3: return "HP道具";
-    case 4: return "材料道具";
-    default: return "";
-    }
-}
-
 tv::gui::Component* EquipPanel::CreateView() {
     return tv::gui::Package::createObjectChecked("Main", "panel_pack1");
 }
 
 void EquipPanel::Init() {
-    BasePopupPanel::Init();
+    ItemTabsPopupPanel::Init();
     frame = view->require<tv::gui::Component>("frame");
-    btnClose = frame->require<tv::gui::Button>("n46");
-    btnClose->onClick({this, &EquipPanel::OnCloseClick});
-    nametf = frame->require<tv::gui::TextField>("n54");
-    weaponCom = frame->require<tv::gui::Button>("n48");
-    weaponCom->onClick({this, &EquipPanel::OnWeaponClick});
-    shieldCom = frame->require<tv::gui::Button>("n49");
-    shieldCom->onClick({this, &EquipPanel::OnShieldClick});
-    ringCom = frame->require<tv::gui::Button>("n50");
-    ringCom->onClick({this, &EquipPanel::OnRingClick});
-    cailiaoCom = frame->require<tv::gui::Button>("n51");
-    cailiaoCom->onClick({this, &EquipPanel::OnChaiLiaoClick});
-    for (tv::gui::Button* tab : {weaponCom, shieldCom, ringCom, cailiaoCom})
-        tab->require<tv::gui::MovieClip>("n8");
-    lsSigns = frame->require<tv::gui::List>("n55");
-    dataIndex = 1;
+    BindTabs({.btnClose = "n46", .nametf = "n54", .lsSigns = "n55",
+              .weaponCom = "n48", .shieldCom = "n49", .ringCom = "n50", .cailiaoCom = "n51"});
 }
 
 void EquipPanel::Show(const std::vector<std::any>& para) {
-    BasePopupPanel::Show(para);
+    ItemTabsPopupPanel::Show(para);
     // Shown again while it stands open, the popup must not hear each message twice.
     MsgListenerMgr::RemoveMsgListener(MsgType::PACK_SHOW, packShowListener(this));
     MsgListenerMgr::AddMsgListener(MsgType::PACK_SHOW, packShowListener(this));
@@ -76,38 +52,7 @@ void EquipPanel::Show(const std::vector<std::any>& para) {
 
 void EquipPanel::Close() {
     MsgListenerMgr::RemoveMsgListener(MsgType::PACK_SHOW, packShowListener(this));
-    BasePopupPanel::Close();
-}
-
-void EquipPanel::Dispose() {
-    BasePopupPanel::Dispose();
-}
-
-void EquipPanel::showTab(int32_t type) {
-    dataIndex = type;
-    SetInfo();
-}
-
-void EquipPanel::OnWeaponClick(tv::gui::EventContext&) {
-    showTab(1);
-}
-
-void EquipPanel::OnShieldClick(tv::gui::EventContext&) {
-    showTab(2);
-}
-
-void EquipPanel::OnRingClick(tv::gui::EventContext&) {
-    showTab(3);
-}
-
-void EquipPanel::OnChaiLiaoClick(tv::gui::EventContext&) {
-    showTab(kMaterials);
-}
-
-void EquipPanel::OnCloseClick(tv::gui::EventContext&) {
-    MsgListenerMgr::FireMsg(MsgType::HomeBase, {});
-    MsgListenerMgr::FireMsg(MsgType::FIGHT_GOLD_ZUANSHI, {});
-    Close();
+    ItemTabsPopupPanel::Close();
 }
 
 void EquipPanel::OnPackShow(const std::vector<std::any>& para) {
@@ -115,10 +60,7 @@ void EquipPanel::OnPackShow(const std::vector<std::any>& para) {
 }
 
 void EquipPanel::SetInfo() {
-    nametf->setText(TabTitle(dataIndex));
-    const tv::gui::Button* tabs[] = {weaponCom, shieldCom, ringCom, cailiaoCom};
-    for (int32_t type = 1; type <= 4; ++type)
-        tabs[type - 1]->require<tv::gui::MovieClip>("n8")->setVisible(type == dataIndex);
+    ShowTabHeader();
 
     lsSigns->removeChildren();
     const ::Player* player = GameNetwork::Player.get();

@@ -23,17 +23,6 @@ MsgListenerMgr::MsgListener goldListener(RongLianHuoGuoPanel* panel) {
     return MsgListenerMgr::MsgListener::Of<&RongLianHuoGuoPanel::OnEquip>(panel);
 }
 
-// The tab titles by item type, shared with the inventory's tabs.
-const char* tabTitle(int32_t type) {
-    switch (type) {
-        case 1: return "战斗道具";
-        case 2: return "防御道具";
-        case 3: return "HP道具";
-        case 4: return "材料道具";
-        default: return "";
-    }
-}
-
 // Shows the one image of an icon set named `icon`, hiding the others, so a
 // reused row never keeps the previous recipe's picture.
 void showIcon(tv::gui::Component* icons, const std::string& icon) {
@@ -50,39 +39,24 @@ tv::gui::Component* RongLianHuoGuoPanel::CreateView() {
 }
 
 void RongLianHuoGuoPanel::Init() {
-    BasePopupPanel::Init();
+    ItemTabsPopupPanel::Init();
     frame = view->require<tv::gui::Component>("frame");
     ggBtn = frame->require<tv::gui::Button>("n48");
     ggBtn->onClick({this, &RongLianHuoGuoPanel::OnGGClick});
-    btnClose = frame->require<tv::gui::Button>("n46");
-    btnClose->onClick({this, &RongLianHuoGuoPanel::OnCloseClick});
     goldT = frame->require<tv::gui::TextField>("n53");
-    nametf = frame->require<tv::gui::TextField>("n56");
-    weaponCom = frame->require<tv::gui::Button>("n49");
-    weaponCom->onClick({this, &RongLianHuoGuoPanel::OnWeaponClick});
-    shieldCom = frame->require<tv::gui::Button>("n50");
-    shieldCom->onClick({this, &RongLianHuoGuoPanel::OnShieldClick});
-    ringCom = frame->require<tv::gui::Button>("n51");
-    ringCom->onClick({this, &RongLianHuoGuoPanel::OnRingClick});
-    cailiaoCom = frame->require<tv::gui::Button>("n59");
-    cailiaoCom->onClick({this, &RongLianHuoGuoPanel::OnChaiLiaoClick});
-    lsSigns = frame->require<tv::gui::List>("n57");
-    dataIndex = 1;
+    BindTabs({.btnClose = "n46", .nametf = "n56", .lsSigns = "n57",
+              .weaponCom = "n49", .shieldCom = "n50", .ringCom = "n51", .cailiaoCom = "n59"});
 }
 
 void RongLianHuoGuoPanel::Show(const std::vector<std::any>& para) {
-    BasePopupPanel::Show(para);
+    ItemTabsPopupPanel::Show(para);
     MsgListenerMgr::AddMsgListener(MsgType::HUOGUO_GOLD, goldListener(this));
     SetInfo();
 }
 
 void RongLianHuoGuoPanel::Close() {
     MsgListenerMgr::RemoveMsgListener(MsgType::HUOGUO_GOLD, goldListener(this));
-    BasePopupPanel::Close();
-}
-
-void RongLianHuoGuoPanel::Dispose() {
-    BasePopupPanel::Dispose();
+    ItemTabsPopupPanel::Close();
 }
 
 void RongLianHuoGuoPanel::showGold() {
@@ -92,10 +66,7 @@ void RongLianHuoGuoPanel::showGold() {
 
 void RongLianHuoGuoPanel::SetInfo() {
     showGold();
-    nametf->setText(tabTitle(dataIndex));
-    tv::gui::Button* tabs[] = {weaponCom, shieldCom, ringCom, cailiaoCom};
-    for (int i = 0; i < 4; ++i)
-        tabs[i]->require<tv::gui::Node>("n8")->setVisible(i + 1 == dataIndex);
+    ShowTabHeader();
 
     // Released, not pooled: a refilled row never carries an old handler.
     lsSigns->removeChildren();
@@ -129,34 +100,8 @@ void RongLianHuoGuoPanel::SetInfo() {
     }
 }
 
-void RongLianHuoGuoPanel::OnWeaponClick(tv::gui::EventContext&) {
-    dataIndex = 1;
-    SetInfo();
-}
-
-void RongLianHuoGuoPanel::OnShieldClick(tv::gui::EventContext&) {
-    dataIndex = 2;
-    SetInfo();
-}
-
-void RongLianHuoGuoPanel::OnRingClick(tv::gui::EventContext&) {
-    dataIndex = 3;
-    SetInfo();
-}
-
-void RongLianHuoGuoPanel::OnChaiLiaoClick(tv::gui::EventContext&) {
-    dataIndex = 4;
-    SetInfo();
-}
-
 void RongLianHuoGuoPanel::OnGGClick(tv::gui::EventContext&) {
     GGUtils::Send(GGUtils::HuoGuoGG);
-}
-
-void RongLianHuoGuoPanel::OnCloseClick(tv::gui::EventContext&) {
-    MsgListenerMgr::FireMsg(MsgType::HomeBase, {});
-    MsgListenerMgr::FireMsg(MsgType::FIGHT_GOLD_ZUANSHI, {});
-    Close();
 }
 
 void RongLianHuoGuoPanel::onClickBuy(tv::gui::EventContext& context) {
