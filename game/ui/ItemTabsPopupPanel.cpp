@@ -1,6 +1,6 @@
 #include "game/ui/ItemTabsPopupPanel.h"
 
-#include "game/core/MsgListenerMgr.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/image.h"
