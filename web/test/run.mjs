@@ -393,6 +393,15 @@ try {
     await both.close();
   }
 
+  // With neither Web Locks nor BroadcastChannel the page cannot ask, and starts.
+  {
+    const ctx = await browser.newContext(phone);
+    await ctx.addInitScript(() => { delete Navigator.prototype.locks; delete window.BroadcastChannel; });
+    const bare = (await open(ctx, url)).page;
+    check(await bare.evaluate(() => Module.saveClaim) === 'none', 'without Web Locks or BroadcastChannel the page starts');
+    await ctx.close();
+  }
+
   // A landscape screen letterboxes the portrait game.
   const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const landscape = await open(wide, url);
