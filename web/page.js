@@ -1,16 +1,32 @@
 // The page's side of the web game, run before the game's code starts: the
-// canvas, the loading bar, the save in the browser's persistent storage, the
-// frame scheduling and the console for browser tests.
+// canvas, the loading bar, the claim on the save (one tab plays on it), the
+// save in the browser's persistent storage, the frame scheduling and the
+// console for browser tests.
 (function () {
   "use strict";
   var canvas = document.getElementById("canvas");
   var message = document.getElementById("message");
   var fill = document.getElementById("fill");
   var loading = document.getElementById("loading");
+  var bar = document.getElementById("bar");
+  var detail = document.getElementById("detail");
+  var retry = document.getElementById("retry");
+  var loadingText = message.textContent;
 
-  function say(text) {
+  // A message in place of the game, with an optional second line: the
+  // loading bar goes, it would only say something is still coming.
+  function say(text, more) {
     message.textContent = text;
+    detail.textContent = more || "";
+    detail.classList.toggle("hidden", !more);
+    bar.classList.add("hidden");
     loading.classList.remove("hidden");
+  }
+  function sayLoading() {
+    message.textContent = loadingText;
+    detail.classList.add("hidden");
+    retry.classList.add("hidden");
+    bar.classList.remove("hidden");
   }
 
   Module.canvas = canvas;
@@ -25,14 +41,137 @@
     if (m) fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + "%";
   };
 
+  // ?arg=--headless is a scripted run on an in-memory store (browser tests).
+  // It neither reads nor writes IndexedDB: its /persist would hold the save as
+  // it was when the page opened, and writing that back would undo whatever a
+  // playing tab saved since. So it needs no claim on the save either, and any
+  // number of scripted pages run beside each other and beside a played one.
+  var headless = Module.arguments.indexOf("--headless") >= 0;
+
+  // ---- one tab per save. Two tabs on the same save would each write their
+  // own copy of it over the other's, the last to save winning: one tab's
+  // reward undone by the other's next save. So the save is claimed before it
+  // is read; a tab that finds it claimed says so and waits, and reads the save
+  // only once it has it, so it starts on what the other tab saved last.
+  //
+  // The claim is a Web Lock, held for the page's life and let go by the
+  // browser when the tab closes or crashes, which wakes the next waiting tab.
+  // Where there are no Web Locks (an older browser, or a page served over
+  // plain http other than localhost, as a phone on the local network reaches
+  // `make web-serve`) the tabs ask each other over a BroadcastChannel; with
+  // neither the page starts as it always did.
+  var SAVE = "tolvane-save";
+  // Module.saveClaim says which claim the page makes: "lock", "channel", "none".
+  var saveIsOurs = false;
+  var onSaveOurs = null;
+  function haveSave() {
+    if (saveIsOurs) return;
+    saveIsOurs = true;
+    Module.savePending = false;
+    sayLoading();
+    if (onSaveOurs) onSaveOurs();
+  }
+  function saveElsewhere(canRetry) {
+    say("游戏已在另一个标签页中运行",
+        canRetry ? "请切换到那个标签页继续玩，或者关闭它后点“重试”。"
+                 : "请切换到那个标签页继续玩，或者关闭它，这里就会开始。");
+    retry.classList.toggle("hidden", !canRetry);
+  }
+
+  function claimWithLock() {
+    Module.saveClaim = "lock";
+    var forever = new Promise(function () {});
+    navigator.locks.request(SAVE, { ifAvailable: true }, function (lock) {
+      if (lock) { haveSave(); return forever; }
+      saveElsewhere(false);
+      // In line for it: granted when the tab that holds it is gone.
+      return navigator.locks.request(SAVE, function () { haveSave(); return forever; });
+    }).catch(function (e) {
+      // A page the browser will not give locks to (a sandboxed frame).
+      console.warn("tolvane: no lock on the save (" + e + "); asking the other tabs instead");
+      if (!saveIsOurs) claimByAsking();
+    });
+  }
+
+  // The tabs' own handshake: a new tab asks whether anyone holds the save and
+  // waits 300 ms for an answer; the holder answers, and says when it leaves.
+  // Two tabs asking at once both hear the other's question: the lower number
+  // plays. It cannot see a tab that crashed, hence the retry button.
+  function claimByAsking() {
+    if (typeof BroadcastChannel !== "function") {
+      Module.saveClaim = "none";
+      console.warn("tolvane: this browser cannot tell whether another tab plays on the same save");
+      haveSave();
+      return;
+    }
+    Module.saveClaim = "channel";
+    var channel = new BroadcastChannel(SAVE);
+    var me = Math.random();
+    var state = "asking";
+    var timer = 0;
+    function ask() {
+      state = "asking";
+      channel.postMessage({ type: "ask", id: me });
+      clearTimeout(timer);
+      timer = setTimeout(function () { if (state === "asking") play(); }, 300);
+    }
+    function wait() {
+      clearTimeout(timer);
+      state = "waiting";
+      saveElsewhere(true);
+    }
+    channel.onmessage = function (event) {
+      var m = event.data || {};
+      if (state === "playing") {
+        if (m.type === "ask") channel.postMessage({ type: "mine" });
+      } else if (state === "asking") {
+        if (m.type === "mine" || ((m.type === "ask" || m.type === "asking") && m.id < me)) wait();
+        else if (m.type === "ask") channel.postMessage({ type: "asking", id: me });
+      } else if (state === "waiting" && m.type === "released") {
+        ask();
+      } else if (state === "waiting" && m.type === "leaving") {
+        // A closing tab may be gone before its last save is written, or
+        // before it can say so: then what it wrote before is all there is.
+        clearTimeout(timer);
+        timer = setTimeout(function () { if (state === "waiting") ask(); }, 1000);
+      }
+    };
+    function play() {
+      state = "playing";
+      // Leaving, the tab says so at once, and again once its last save is in
+      // IndexedDB, so the next tab reads that. This listener comes after the
+      // one that saves.
+      window.addEventListener("pagehide", function () {
+        state = "left";
+        channel.postMessage({ type: "leaving" });
+        whenPersisted(function () { channel.postMessage({ type: "released" }); });
+      });
+      // Back from the back-forward cache after saying it left: another tab may
+      // have the save by now, so the page starts over and asks again.
+      window.addEventListener("pageshow", function (event) {
+        if (event.persisted) location.reload();
+      });
+      haveSave();
+    }
+    retry.onclick = function () { if (state === "waiting") ask(); };
+    ask();
+  }
+
+  if (!headless) {
+    if (navigator.locks && navigator.locks.request) claimWithLock();
+    else claimByAsking();
+  }
+
   // ---- the save: the game's store file lives in IndexedDB, under /persist.
   // Module.persisted counts the commits known to be in IndexedDB, out of
-  // Module.commits; a test waits for the two to meet.
+  // Module.commits; a test waits for the two to meet. (A scripted run keeps
+  // nothing there: its commits count as persisted at once.)
   var syncing = false;
   var again = false;
   Module.commits = 0;
   Module.persisted = 0;
   function sync() {
+    if (headless) { Module.persisted = Module.commits; return; }
     var upTo = Module.commits;
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -40,7 +179,14 @@
       if (err) console.error("tolvane: the save could not be written to the browser's storage", err);
       else Module.persisted = upTo;
       if (again) { again = false; sync(); }
+      else if (Module.persisted === Module.commits) settled.splice(0).forEach(function (fn) { fn(); });
     });
+  }
+  // Runs fn once every commit so far is in IndexedDB.
+  var settled = [];
+  function whenPersisted(fn) {
+    if (!syncing && Module.persisted === Module.commits) fn();
+    else settled.push(fn);
   }
   function persist() {
     Module.commits++;
@@ -56,15 +202,22 @@
     var renderer = new URLSearchParams(location.search).get("renderer");
     if (renderer) ENV.SDL_RENDER_DRIVER = renderer;
     FS.mkdir("/persist");
-    FS.mount(IDBFS, {}, "/persist");
+    if (headless) return;
+    // The game's main waits for the save: claimed first, then read.
     addRunDependency("tolvane-save");
-    FS.syncfs(true, function (err) {
-      if (err) {
-        say("无法读取浏览器中保存的进度（" + err + "）。请关闭无痕模式或允许本站使用存储后刷新。");
-        return;  // the game does not start over a save it could not read
-      }
-      removeRunDependency("tolvane-save");
-    });
+    onSaveOurs = function () {
+      FS.mount(IDBFS, {}, "/persist");
+      FS.syncfs(true, function (err) {
+        if (err) {
+          say("无法读取浏览器中保存的进度（" + err + "）。请关闭无痕模式或允许本站使用存储后刷新。");
+          return;  // the game does not start over a save it could not read
+        }
+        removeRunDependency("tolvane-save");
+      });
+    };
+    // Module.savePending: loaded, and held back only by another tab's claim.
+    if (saveIsOurs) onSaveOurs();
+    else Module.savePending = true;
   });
   // The tab may be closed or frozen once hidden: the game saves (as on going
   // to the background) and the save goes out to storage first.

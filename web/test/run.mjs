@@ -87,6 +87,53 @@ async function open(context, url, flags = args) {
 
 const run = (page, line) => page.evaluate((l) => Module.console(l), line);
 
+// Runs console lines, then waits until the save they made is in IndexedDB.
+async function saving(page, lines) {
+  const before = await page.evaluate(() => Module.commits);
+  for (const line of lines) await run(page, line);
+  await page.waitForFunction((n) => Module.commits > n && Module.persisted === Module.commits, before,
+                             { timeout: 5000 });
+}
+
+// A page that finds the save held by another tab: loaded, with its game held
+// back (Module.savePending) and the message up.
+async function openWaiting(context, url, flags = args) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { console.log(`page error: ${e.message}`); failures++; });
+  const start = Date.now();
+  await page.goto(`${url}?${flags}`);
+  await page.waitForFunction(() => window.Module && Module.savePending === true &&
+                             /另一个标签页/.test(document.getElementById('message').textContent),
+                             null, { timeout: 30000 });
+  return { page, millis: Date.now() - start };
+}
+
+// The save file as a tab holds it (in its /persist) or as IndexedDB holds it
+// (IDBFS: the database named after the mount point, one record a path): its
+// length, a hash of its bytes and its time, to compare the two.
+const saveFile = '/persist/tolvane/save.sqlite';
+const fingerprint = (page, where) => page.evaluate(([file, where]) => {
+  const sum = (bytes, time) => {
+    let h = 2166136261;
+    for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0;
+    return `${bytes.length}:${h.toString(16)}@${time}`;
+  };
+  if (where === 'tab') return sum(FS.readFile(file), FS.stat(file).mtime.getTime());
+  return new Promise((resolve) => {
+    const request = indexedDB.open('/persist');
+    request.onerror = () => resolve(null);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? sum(get.result.contents, get.result.timestamp.getTime()) : null);
+      };
+    };
+  });
+}, [saveFile, where]);
+
 // Runs one of the desktop console scripts in the page, line by line.
 async function runScript(page, file) {
   const lines = fs.readFileSync(file, 'utf8').split('\n');
@@ -195,11 +242,11 @@ try {
     return { page, millis: Date.now() - start };
   })());
   figures.reloadToCampFirstFrameMs = millis;
-  const signed = async () => {
+  const signed = async (p = page) => {
     try {
-      await run(page, 'click MainPanel/n25');
-      await run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true');
-      await run(page, 'click SignPanel/frame/n8');  // closed again
+      await run(p, 'click MainPanel/n25');
+      await run(p, 'expect-visible SignPanel/frame/n6/#0/n15 true');
+      await run(p, 'click SignPanel/frame/n8');  // closed again
       return true;
     } catch (e) {
       console.log(`  ${e.message}`);
@@ -246,6 +293,114 @@ try {
   figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
   await crashing.close();
   fs.rmSync(profile, { recursive: true, force: true });
+
+  // Two tabs on one save: the second says the game runs in the other tab and
+  // waits, its game not started and nothing written, and starts once the
+  // first is gone, on what the first saved last. With Web Locks, and without
+  // them (the tabs ask each other over a BroadcastChannel).
+  for (const claim of ['lock', 'channel']) {
+    const ctx = await browser.newContext(phone);
+    if (claim === 'channel') await ctx.addInitScript(() => { delete Navigator.prototype.locks; });
+    const first = (await open(ctx, url)).page;
+    await saving(first, ['click CreatePanel/n9', 'wait 21']);  // on the camp, saved
+    const waiting = await openWaiting(ctx, url);
+    const second = waiting.page;
+    figures[`secondTabMessageMs_${claim}`] = waiting.millis;
+    const shown = await second.evaluate(() => ({
+      claim: Module.saveClaim,
+      message: document.getElementById('message').textContent,
+      detail: document.getElementById('detail').textContent,
+      retry: !document.getElementById('retry').classList.contains('hidden'),
+      bar: !document.getElementById('bar').classList.contains('hidden'),
+    }));
+    check(shown.claim === claim && shown.message === '游戏已在另一个标签页中运行' && /切换到那个标签页/.test(shown.detail) &&
+          shown.retry === (claim === 'channel') && !shown.bar,
+          `${claim}: a second tab says so (${shown.message} / ${shown.detail}${shown.retry ? ' [重试]' : ''})`);
+    await second.screenshot({ path: path.join(out, claim === 'lock' ? 'second-tab.png' : 'second-tab-retry.png') });
+
+    // The first tab plays on and saves; the second stays put and writes
+    // nothing: IndexedDB holds exactly the first tab's file.
+    await saving(first, ['click MainPanel/n25', 'clickitem SignPanel/frame/n6 0', 'click SignPanel/frame/n8',
+                         'wait 21']);
+    await second.waitForTimeout(1000);
+    const idle = await second.evaluate(() => !Module.gameReady && Module.commits === 0 && Module.savePending &&
+                                       !document.getElementById('loading').classList.contains('hidden'));
+    const [own, stored] = [await fingerprint(first, 'tab'), await fingerprint(second, 'storage')];
+    check(idle && own === stored,
+          `${claim}: the waiting tab's game does not start and IndexedDB keeps the first tab's save (${stored})`);
+
+    const closed = Date.now();
+    await first.close();
+    const started = await second.waitForFunction(() => Module.gameReady, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    figures[`secondTabStartsAfterCloseMs_${claim}`] = Date.now() - closed;
+    check(started && await run(second, 'expect-visible MainPanel true').then(() => true, () => false) &&
+          await signed(second),
+          `${claim}: the first tab closed, the second starts by itself on its save (day 1 signed, ` +
+          `${figures[`secondTabStartsAfterCloseMs_${claim}`]} ms)`);
+
+    // Scripted pages (in-memory store) neither claim nor touch the save: two
+    // run at once beside the playing tab, which saves after they opened, and
+    // afterwards IndexedDB still holds that tab's file, not the copy the
+    // scripted pages would have read at their start.
+    if (claim === 'lock') {
+      const scripted = await Promise.all([open(ctx, url, scriptArgs), open(ctx, url, scriptArgs)]);
+      await saving(second, ['wait 21']);
+      // sign_in.txt, then a tick: the tick saves (commits) in the scripted page too.
+      const failed = await Promise.all(scripted.map((s) => runScript(s.page, path.join(repo, 'tests/app/scripts/sign_in.txt'))
+        .then((f) => f || run(s.page, 'wait 21').then(() => null, (e) => `wait 21: ${e.message}`))));
+      const commits = await Promise.all(scripted.map((s) => s.page.evaluate(() => Module.commits)));
+      await Promise.all(scripted.map((s) => s.page.close()));
+      const [own2, stored2] = [await fingerprint(second, 'tab'), await fingerprint(second, 'storage')];
+      check(failed.every((f) => !f) && commits.every((n) => n > 0) && own2 === stored2,
+            `two scripted pages beside a playing tab run (${commits.join(', ')} commits) and leave its save alone` +
+            `${failed.filter(Boolean).map((f) => ': ' + f).join('')}`);
+    }
+
+    // A tab that crashed says nothing: its lock goes with it; without a lock
+    // the waiting tab cannot know, and its 重试 button starts it.
+    const third = (await openWaiting(ctx, url)).page;
+    const cdp = await ctx.newCDPSession(second);
+    const crashed = second.waitForEvent('crash');
+    cdp.send('Page.crash').catch(() => {});
+    await crashed;
+    if (claim === 'channel') {
+      await third.waitForTimeout(1000);
+      const still = await third.evaluate(() => !Module.gameReady && Module.savePending);
+      await third.click('#retry');
+      check(still, 'channel: after a crashed tab the waiting tab waits for its 重试');
+    }
+    const afterCrash = await third.waitForFunction(() => Module.gameReady, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    check(afterCrash && await signed(third), `${claim}: after the playing tab crashed the next one starts on its save`);
+    await ctx.close();
+
+    // Two tabs opened at the same moment: one plays, the other waits.
+    const both = await browser.newContext(phone);
+    if (claim === 'channel') await both.addInitScript(() => { delete Navigator.prototype.locks; });
+    const pair = await Promise.all([0, 1].map(async () => {
+      const p = await both.newPage();
+      p.on('pageerror', (e) => { console.log(`page error: ${e.message}`); failures++; });
+      await p.goto(`${url}?${args}`);
+      return p;
+    }));
+    const settled = () => window.Module && (Module.gameReady ||
+      (Module.savePending && /另一个标签页/.test(document.getElementById('message').textContent)));
+    await Promise.all(pair.map((p) => p.waitForFunction(settled, null, { timeout: 30000 })));
+    await pair[0].waitForTimeout(500);
+    const playing = await Promise.all(pair.map((p) => p.evaluate(() => Boolean(Module.gameReady))));
+    check(playing.filter(Boolean).length === 1, `${claim}: of two tabs opened at once one plays (${playing.join(', ')})`);
+    await both.close();
+  }
+
+  // With neither Web Locks nor BroadcastChannel the page cannot ask, and starts.
+  {
+    const ctx = await browser.newContext(phone);
+    await ctx.addInitScript(() => { delete Navigator.prototype.locks; delete window.BroadcastChannel; });
+    const bare = (await open(ctx, url)).page;
+    check(await bare.evaluate(() => Module.saveClaim) === 'none', 'without Web Locks or BroadcastChannel the page starts');
+    await ctx.close();
+  }
 
   // A landscape screen letterboxes the portrait game.
   const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });
