@@ -209,7 +209,8 @@ struct StoredCase {
     // A member of the started player's JSON and its value there.
     const char* member;
     std::string json;
-    // For LeftOut: the entry, as stored, that the log and the backup name.
+    // For LeftOut: the entry, as stored, that the log and the backup name; for
+    // Damaged: what the backup's reason says is wrong, when the case pins it.
     std::string entry = {};
 };
 
@@ -233,6 +234,11 @@ std::vector<StoredCase> storedCases() {
          "1"},
         {"opened levels without a level", damaged(DBUtils::fightcityMemory, "1,2|5"), Kept::LeftOut,
          "fightcityMemory", R"([{"cityId":1,"levels":[2]}])", "5"},
+        // The record's boundary: one field short is damaged, the twenty load
+        // as they are, a 21st is left out and kept.
+        {"a record of 19 fields", damaged(DBUtils::playerMemory, kGoodRecord.substr(0, kGoodRecord.rfind(','))),
+         Kept::Damaged, "Id", newGame, "has 19 of 20 fields"},
+        {"a record of 20 fields", full(), Kept::Loads, "gold", "350"},
         {"a 21st record field", damaged(DBUtils::playerMemory, kGoodRecord + ",77"), Kept::LeftOut, "gold",
          "350", kGoodRecord + ",77"},
         {"an unknown hero", damaged(DBUtils::fightHeroMemory, "101,101|555,555"), Kept::Loads,
@@ -246,7 +252,8 @@ std::vector<StoredCase> storedCases() {
          R"([{"id":1},{"id":77}])"},
     };
     for (std::string_view key : DBUtils::PlayerKeys)
-        cases.push_back({"no " + std::string(key), without(key), Kept::Damaged, "Id", newGame});
+        cases.push_back({"no " + std::string(key), without(key), Kept::Damaged, "Id", newGame,
+                         "1 of the seven keys missing (" + std::string(key) + ")"});
     return cases;
 }
 
@@ -289,6 +296,10 @@ void startsAndLosesNothing(const StoredCase& c) {
         }
     };
     if (backedUp) backupHoldsTheStoredValues();
+    if (c.kept == Kept::Damaged && !c.entry.empty()) {
+        const std::string reason = tv::engine::prefs().backup(name + "/reason").value_or("");
+        EXPECT_NE(reason.find(c.entry), std::string::npos) << c.name << ": " << reason;
+    }
     if (c.kept == Kept::LeftOut) {
         const std::string named = "\"" + c.entry + "\" left out";
         const std::string reason = tv::engine::prefs().backup(name + "/reason").value_or("");
