@@ -23,36 +23,26 @@ struct Touch {
     int id;
     float x;
     float y;
-    bool operator==(const Touch&) const = default;
 };
 // Scrolls what lies under (x, y) by dy design pixels (positive: down the content).
 struct Wheel {
     float x;
     float y;
     float dy;
-    bool operator==(const Wheel&) const = default;
 };
 // An arrow or a digit, for the panel in front.
 struct Key {
     gui::Key key;
-    bool operator==(const Key&) const = default;
 };
 // Escape, or a phone's back button: the engine's back key.
-struct Back {
-    bool operator==(const Back&) const = default;
-};
+struct Back {};
 // F11.
-struct Fullscreen {
-    bool operator==(const Fullscreen&) const = default;
-};
+struct Fullscreen {};
 // Text the input method committed, for the focused text input.
 struct Text {
     std::string utf8;
-    bool operator==(const Text&) const = default;
 };
-struct Backspace {
-    bool operator==(const Backspace&) const = default;
-};
+struct Backspace {};
 
 using Action = std::variant<Touch, Wheel, Key, Back, Fullscreen, Text, Backspace>;
 
