@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include <SDL2/SDL_ttf.h>
 #include <fmt/format.h>
@@ -25,16 +26,14 @@
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace tv::sdl {
 namespace {
 
 constexpr int64_t kAnimationStep = 33'333;  // 30 frames a second for things that move by themselves
 constexpr int64_t kInputStep = 16'667;      // at most 60 redraws a second while a finger drags
-constexpr float kWheelStep = 60;            // design pixels per wheel notch
 constexpr SDL_Point kMinimumWindow{160, 284};
-
-enum TouchKind { Down, Move, Up };
 
 [[noreturn]] void sdlFailure(const char* what) {
     throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
@@ -65,23 +64,6 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
     std::string text = reinterpret_cast<const char*>(gl);
     return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
            text.find("Software Rasterizer") != std::string::npos;
-}
-
-// The keys a screen can act on: the arrows and the digits of either row.
-std::optional<gui::Key> toolkitKey(SDL_Keycode code) {
-    switch (code) {
-        case SDLK_UP: return gui::Key::Up;
-        case SDLK_DOWN: return gui::Key::Down;
-        case SDLK_LEFT: return gui::Key::Left;
-        case SDLK_RIGHT: return gui::Key::Right;
-        case SDLK_KP_0: return gui::Key::Digit0;
-        default: break;
-    }
-    if (code >= SDLK_0 && code <= SDLK_9)
-        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit0) + (code - SDLK_0));
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
-        return static_cast<gui::Key>(static_cast<int>(gui::Key::Digit1) + (code - SDLK_KP_1));
-    return std::nullopt;
 }
 
 // Bytes of textures kept between frames: a few screens' worth at the largest
@@ -272,18 +254,6 @@ void SdlHost::refreshViewport() {
     dirty_ = true;
 }
 
-void SdlHost::touch(int kind, int id, double windowX, double windowY) {
-    auto p = viewport_.windowToDesign(windowX, windowY);
-    auto& root = gui::Root::inst();
-    float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
-    const char* what = kind == Down ? "touch down" : kind == Move ? "touch move" : "touch up";
-    engine::guardEvent(fmt::format("{} at ({:.0f}, {:.0f})", what, x, y), [&] {
-        if (kind == Down) root.touchDown(id, x, y);
-        if (kind == Move) root.touchMove(id, x, y);
-        if (kind == Up) root.touchUp(id, x, y);
-    });
-}
-
 void SdlHost::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -306,23 +276,8 @@ void SdlHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(e.window);
             break;
-        case SDL_KEYDOWN:
-        case SDL_TEXTINPUT:
-        case SDL_TEXTEDITING:
-            handleKeyboard(e);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-            handleMouse(e);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            handleFinger(e.tfinger);
-            break;
         default:
+            handleInput(e);
             break;
     }
 }
@@ -355,73 +310,41 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
-void SdlHost::handleKeyboard(const SDL_Event& e) {
-    auto& root = gui::Root::inst();
-    if (e.type == SDL_KEYDOWN) {
-        if (e.key.repeat) return;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-            loop_.keyDown(engine::kBackKey);
-        } else if (e.key.keysym.sym == SDLK_F11) {
-            if (windowState_) engine::guardEvent("fullscreen", [&] { windowState_->toggleFullscreen(); });
-        } else if (auto key = toolkitKey(e.key.keysym.sym)) {
-            engine::guardEvent("key", [&] { root.keyDown(*key); });
-        } else if (e.key.keysym.sym == SDLK_BACKSPACE && textInputOn_) {
-            engine::guardEvent("typing", [&] { root.typeBackspace(); });
-        }
-    } else if (e.type == SDL_TEXTINPUT) {
-        engine::guardEvent("typing", [&] { root.typeText(e.text.text); });
-    }
-    // SDL_TEXTEDITING: the input method shows its own candidate window next
-    // to the rectangle given in syncTextInput; the committed text arrives as
-    // SDL_TEXTINPUT.
-}
-
-// The left button is touch 0; the wheel scrolls what lies under the pointer.
-// Mouse events SDL makes up from fingers are left to handleFinger.
-void SdlHost::handleMouse(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-            mouseDown_ = true;
-            touch(Down, 0, e.button.x, e.button.y);
-            break;
-        case SDL_MOUSEMOTION:
-            if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
-            touch(Move, 0, e.motion.x, e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || e.button.which == SDL_TOUCH_MOUSEID)
-                break;
-            mouseDown_ = false;
-            touch(Up, 0, e.button.x, e.button.y);
-            break;
-        case SDL_MOUSEWHEEL: {
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            auto p = viewport_.windowToDesign(mx, my);
-            float notches = e.wheel.preciseY;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            engine::guardEvent("wheel", [&] {
-                gui::Root::inst().wheel(static_cast<float>(p.x), static_cast<float>(p.y),
-                                        -notches * kWheelStep);
-            });
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// Fingers get touch ids from 1 up (0 is the mouse) for as long as they touch.
-void SdlHost::handleFinger(const SDL_TouchFingerEvent& e) {
-    int ww = 0, wh = 0;
+void SdlHost::handleInput(const SDL_Event& e) {
+    int ww = 0, wh = 0, mx = 0, my = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    auto [it, fresh] = fingers_.try_emplace(e.fingerId, 0);
-    if (fresh) it->second = nextFinger_++;
-    int id = it->second;
-    int kind = e.type == SDL_FINGERDOWN ? Down : e.type == SDL_FINGERMOTION ? Move : Up;
-    if (e.type == SDL_FINGERUP) fingers_.erase(it);
-    touch(kind, id, e.x * ww, e.y * wh);
+    SDL_GetMouseState(&mx, &my);
+    if (auto action = input_.translate(e, InputContext{viewport_, ww, wh, mx, my, textInputOn_}))
+        perform(*action);
+}
+
+// The toolkit's handlers run guarded: one that throws is logged with what the
+// player did (and where, for a touch), and the next input is heard as usual.
+void SdlHost::perform(const input::Action& action) {
+    auto& root = gui::Root::inst();
+    if (const auto* t = std::get_if<input::Touch>(&action)) {
+        using input::TouchPhase;
+        const char* what = t->phase == TouchPhase::Down ? "touch down"
+                           : t->phase == TouchPhase::Move ? "touch move"
+                                                          : "touch up";
+        engine::guardEvent(fmt::format("{} at ({:.0f}, {:.0f})", what, t->x, t->y), [&] {
+            if (t->phase == TouchPhase::Down) root.touchDown(t->id, t->x, t->y);
+            if (t->phase == TouchPhase::Move) root.touchMove(t->id, t->x, t->y);
+            if (t->phase == TouchPhase::Up) root.touchUp(t->id, t->x, t->y);
+        });
+    } else if (const auto* w = std::get_if<input::Wheel>(&action)) {
+        engine::guardEvent("wheel", [&] { root.wheel(w->x, w->y, w->dy); });
+    } else if (const auto* k = std::get_if<input::Key>(&action)) {
+        engine::guardEvent("key", [&] { root.keyDown(k->key); });
+    } else if (std::holds_alternative<input::Back>(action)) {
+        loop_.keyDown(engine::kBackKey);
+    } else if (std::holds_alternative<input::Fullscreen>(action)) {
+        if (windowState_) engine::guardEvent("fullscreen", [&] { windowState_->toggleFullscreen(); });
+    } else if (const auto* text = std::get_if<input::Text>(&action)) {
+        engine::guardEvent("typing", [&] { root.typeText(text->utf8); });
+    } else if (std::holds_alternative<input::Backspace>(action)) {
+        engine::guardEvent("typing", [&] { root.typeBackspace(); });
+    }
 }
 
 void SdlHost::pumpEvents() {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <memory>
 #include <vector>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/engine/app_loop.h"
 #include "platform/sdl/gui_renderer.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
 #include "platform/sdl/window_state.h"
@@ -40,10 +40,11 @@ struct HostOptions {
 inline constexpr int kWindowIconSize = 64;
 
 // The SDL side of the main loop: the window (resizable, hi-DPI aware), the
-// design area fitted into it with letterbox bars, input turned into the
-// toolkit's touches, wheel scrolling, typing and the back key, the window's
-// and the phone's lifecycle turned into the engine's quit and background, and
-// drawing only when the tree changed. The windowed loop sleeps in the event
+// design area fitted into it with letterbox bars, input handed to the toolkit
+// and the engine as InputTranslator reads it (touches, wheel scrolling,
+// typing, the back key, F11), the window's and the phone's lifecycle turned
+// into the engine's quit and background, and drawing only when the tree
+// changed. The windowed loop sleeps in the event
 // wait until the next input, timer or animation step, so a still screen costs
 // no CPU: what moves on every frame is paced at 30 frames a second, a stepped
 // transition wakes it only at its steps, and a loop hidden behind an opaque
@@ -116,14 +117,12 @@ private:
     void createRenderer(RendererPath path);
     void pumpEvents();
     void handleWindowEvent(const SDL_WindowEvent& e);
-    void handleKeyboard(const SDL_Event& e);
-    void handleMouse(const SDL_Event& e);
-    void handleFinger(const SDL_TouchFingerEvent& e);
+    void handleInput(const SDL_Event& e);
+    void perform(const input::Action& action);
     void refreshViewport();
     void syncTextInput();
     bool needsDraw() const;
     int64_t sleepMicros(int64_t frameStart) const;
-    void touch(int kind, int id, double windowX, double windowY);
 
     engine::AppLoop& loop_;
     HostOptions options_;
@@ -135,7 +134,6 @@ private:
     std::unique_ptr<WindowState> windowState_;
     Viewport viewport_;
     uint32_t wakeEvent_ = 0;
-    bool mouseDown_ = false;
     bool dirty_ = true;
     // SDL's software renderer draws into memory that keeps the last frame,
     // so the windowed loop may repaint only what changed.
@@ -153,8 +151,7 @@ private:
     uint64_t wakes_ = 0;
     // Long ago: the first pass draws whatever its clock says.
     int64_t lastDraw_ = std::numeric_limits<int64_t>::min() / 2;
-    std::map<SDL_FingerID, int> fingers_;
-    int nextFinger_ = 1;
+    InputTranslator input_;
 };
 
 }  // namespace tv::sdl
