@@ -33,7 +33,12 @@ std::optional<std::strong_ordering> compareDottedVersions(std::string_view a, st
     const auto left = parts(a);
     const auto right = parts(b);
     if (!left || !right) return std::nullopt;
-    return *left <=> *right;
+    // Part by part; the shorter is less when it is a prefix of the other. By
+    // hand, as the page build's standard library has no <=> for vectors yet.
+    for (size_t i = 0; i < left->size() && i < right->size(); ++i) {
+        if ((*left)[i] != (*right)[i]) return (*left)[i] <=> (*right)[i];
+    }
+    return left->size() <=> right->size();
 }
 
 }  // namespace tv::engine
