@@ -209,4 +209,17 @@ TEST_F(StoreRefusalTest, AFolderThatCannotBeMadeShowsTheErrorScreenWithItsPath) 
     EXPECT_GT(fs::file_size(dir / "shot.png"), 0u);
 }
 
+TEST_F(StoreRefusalTest, AReadOnlyFolderShowsTheErrorScreenNamingIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder all the same";
+    const fs::path dir = freshFolder("tv_refused_readonly");
+    fs::create_directories(dir / "tolvane");
+    fs::permissions(dir / "tolvane", fs::perms::owner_read | fs::perms::owner_exec);
+    std::string err;
+    const int code = run(dir / "tolvane" / "save.sqlite", std::nullopt, err);
+    fs::permissions(dir / "tolvane", fs::perms::owner_all);
+    EXPECT_EQ(code, 2);
+    EXPECT_THAT(err, HasSubstr("无法保存游戏"));
+    EXPECT_THAT(err, HasSubstr((dir / "tolvane").string()));
+}
+
 }  // namespace
