@@ -17,6 +17,12 @@
 #include <cstring>
 
 #include <nlohmann/json.hpp>
+// A shipped package is mostly indentation: rapidjson skips it 16 bytes at a
+// time where the processor has SSE2 (every x86-64; not the web build).
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -82,13 +88,22 @@ bool holdsALoneSurrogate(const char* s, size_t length) {
     return false;
 }
 
+// The stream rapidjson has its fast whitespace skipping for. Made at the
+// first value: it would take a byte order mark itself, or as much of one as
+// there is, where the parser takes only a whole one.
+using Stream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
+
 // Builds the listing from the reader's events. The iterative reader calls
 // StartObject and EndObject (and the array ones) with the stream still at
 // the brace or bracket, so Tell() gives where each one lies.
 class ListingHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ListingHandler> {
 public:
-    ListingHandler(std::string_view original, rapidjson::MemoryStream& stream, ListedFile& out)
-        : text_(original), stream_(stream), out_(out) {}
+    ListingHandler(std::string_view original, Stream& stream, ListedFile& out)
+        : text_(original),
+          stream_(stream),
+          out_(out),
+          // Without a "\u" in the file no text can hold one; most packages have none.
+          mayHoldEscapes_(original.find("\\u") != std::string_view::npos) {}
 
     bool Default() {
         value();
@@ -100,12 +115,12 @@ public:
         return true;
     }
     bool String(const char* s, rapidjson::SizeType length, bool) {
-        if (holdsALoneSurrogate(s, length)) return false;
+        if (mayHoldEscapes_ && holdsALoneSurrogate(s, length)) return false;
         value(std::string_view(s, length));
         return true;
     }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
-        if (holdsALoneSurrogate(s, length)) return false;
+        if (mayHoldEscapes_ && holdsALoneSurrogate(s, length)) return false;
         const std::string_view key(s, length);
         if (depth_ == 1) {
             // Of repeated members the parser keeps the last: so does the list.
@@ -178,10 +193,11 @@ private:
     }
 
     std::string_view text_;
-    rapidjson::MemoryStream& stream_;
+    Stream& stream_;
     ListedFile& out_;
     int depth_ = 0;
     size_t copied_ = 0;  // the skeleton holds the text before this
+    bool mayHoldEscapes_;
     bool componentsNext_ = false, inList_ = false, inComponent_ = false;
     Member memberNext_ = Member::Other;
     ListedComponent current_;
@@ -197,10 +213,16 @@ ScannedFile scanPackageText(std::string_view text) {
     std::string_view scanned = text;
     for (;;) {
         ScannedFile out;
-        rapidjson::MemoryStream stream(scanned.data(), scanned.size());
+        rapidjson::MemoryStream bytes(scanned.data(), scanned.size());
         if (scanned.starts_with("\xEF\xBB\xBF"))  // the parser skips a byte order mark too
             for (int k = 0; k < 3; ++k)
-                stream.Take();
+                bytes.Take();
+        if (static_cast<unsigned char>(bytes.Peek()) == 0xEF) {  // more of a mark: no value starts so
+            out.stoppedAt = bytes.Tell();
+            out.why = "a byte order mark where a value starts";
+            return out;
+        }
+        Stream stream(bytes);
         ListingHandler handler(text, stream, out.listed);
         rapidjson::Reader reader;
         const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
