@@ -88,9 +88,9 @@ bool holdsALoneSurrogate(const char* s, size_t length) {
     return false;
 }
 
-// The stream rapidjson has its fast whitespace skipping for. Made at the
-// first value: it would take a byte order mark itself, or as much of one as
-// there is, where the parser takes only a whole one.
+// The stream rapidjson has its fast whitespace skipping for. It is made once
+// a whole byte order mark is taken: it would take one itself, or as much of
+// one as there is, where the parser takes only a whole one.
 using Stream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
 
 // Builds the listing from the reader's events. The iterative reader calls
