@@ -23,7 +23,7 @@ tv_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 tv_web_freetype)
 tv_web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2 tv_web_png)
 
 # Header-only, copied into the prefix from the machine's Debian packages.
-foreach(name nlohmann_json::nlohmann_json tsl::ordered_map fast_float Threads::Threads PkgConfig::XXHASH)
+foreach(name nlohmann_json::nlohmann_json tsl::ordered_map fast_float rapidjson Threads::Threads PkgConfig::XXHASH)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P}/include")
 endforeach()

@@ -40,7 +40,7 @@ public:
 
 private:
     explicit StoreLock(int fd) : fd_(fd) {}
-    int fd_;
+    [[maybe_unused]] int fd_;  // -1 in the page build, which has no file lock
 };
 
 }  // namespace tv::engine

@@ -337,3 +337,30 @@ TEST(PackageCheck, TheListingRefusesWhatTheParserRefuses) {
         }
     }
 }
+
+// Numbers the listing's reader judges too big by their digits, though a
+// double holds them: they are listed, the components after them too, and
+// read with their values (the largest double is then out of a pixel's range).
+TEST(PackageCheck, TheListingTakesNumbersADoubleHolds) {
+    const std::string hundred = "1" + std::string(400, '0') + "e-398";
+    const std::string largest = "17976931348623157" + std::string(292, '0');
+    TempPackage pkg("numbers");
+    for (const std::string& n : {std::string("0e400"), std::string("-0.000e99999"), hundred, largest}) {
+        const fs::path file = pkg.write(R"({"name": "row", "id": "r1", "width": 10, "height": 10,
+            "children": [{"kind": "text", "name": "t", "x": )" + n + "}]}, " +
+                                        R"({"name": "two", "id": "t2", "width": 1, "height": 1})");
+        auto p = Package::loadFile(file, Package::Reading::OnFirstUse);
+        EXPECT_EQ(p->componentNames(), (std::vector<std::string>{"row", "two"})) << n;
+        try {
+            Component* row = p->create("row");
+            EXPECT_FLOAT_EQ(row->require<TextField>("t")->x(), n == hundred ? 100.0f : 0.0f) << n;
+            EXPECT_NE(n, largest);
+            row->release();
+        } catch (const PackageError& e) {
+            EXPECT_EQ(n, largest) << e.what();
+            EXPECT_EQ(e.childPath(), "t");
+            EXPECT_NE(std::string(e.what()).find("'x' is out of range"), std::string::npos) << e.what();
+        }
+    }
+    Root::reset();
+}
