@@ -1,9 +1,9 @@
 #include "app/game_scenes.h"
 
+#include "game/scene/AdTestCanvas.h"
 #include "game/scene/GGMode.h"
 #include "game/scene/SingleDemo.h"
 #include "game/scene/TolvaneMain.h"
-#include "game/scene/AdTestCanvas.h"
 #include "game/ui/GuidePanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"

@@ -17,9 +17,9 @@
 #include "app/game_scenes.h"
 #include "game/ads/GGUtils.h"
 #include "game/core/SaveHealth.h"
-#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/SaveFile.h"
+#include "game/scene/TolvaneMain.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
@@ -69,29 +69,14 @@ std::unique_ptr<engine::StoreLock>& heldStoreLock() {
     return lock;
 }
 
-engine::StoreError::Cause causeOfSystemError(const std::error_code& code) {
-    using Cause = engine::StoreError::Cause;
-    switch (code.value()) {
-        case ENOSPC:
-        case EDQUOT:
-            return Cause::DiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case ENOTDIR:
-        case EEXIST:
-            return Cause::ReadOnly;
-        default:
-            return Cause::Io;
-    }
-}
-
 StoreRefused unusableFolder(const std::filesystem::path& file, engine::StoreError::Cause cause,
                             const std::string& reason) {
-    return StoreRefused(fmt::format("无法保存游戏：{}", SaveHealth::CauseText(cause)),
-            fmt::format("存档文件夹：{}\n请检查这个文件夹能否写入、磁盘是否还有空间，然后重新启动游戏。\n{}\n\n关闭窗口或按返回键退出。",
-                        file.parent_path().string(), reason),
-            kExitStoreUnusable);
+    return StoreRefused(
+        fmt::format("无法保存游戏：{}", SaveHealth::CauseText(cause)),
+        fmt::format("存档文件夹：{}\n请检查这个文件夹能否写入、磁盘是否还有空间，然后重新启动游戏。\n{}"
+                    "\n\n关闭窗口或按返回键退出。",
+                    file.parent_path().string(), reason),
+        kExitStoreUnusable);
 }
 
 // The store of a real save: its lock first, so a second game never even opens
@@ -111,10 +96,9 @@ std::unique_ptr<engine::PrefsStore> openSaveStore(const std::filesystem::path& f
     } catch (const engine::StoreError& error) {
         heldStoreLock().reset();
         throw unusableFolder(file, error.cause(), error.what());
-    } catch (const std::filesystem::filesystem_error& error) {
-        throw unusableFolder(file, causeOfSystemError(error.code()), error.what());
     } catch (const std::system_error& error) {
-        throw unusableFolder(file, causeOfSystemError(error.code()), error.what());
+        // The folder or the lock file could not be made (a filesystem_error too).
+        throw unusableFolder(file, engine::StoreError::causeOfErrno(error.code().value()), error.what());
     }
 }
 
@@ -141,7 +125,8 @@ void applySettings(const Options& o) {
         try {
             folder = engine::userDataDir();
         } catch (const std::filesystem::filesystem_error& error) {
-            throw unusableFolder(error.path1() / "save.sqlite", causeOfSystemError(error.code()), error.what());
+            throw unusableFolder(error.path1() / "save.sqlite",
+                                 engine::StoreError::causeOfErrno(error.code().value()), error.what());
         }
         engine::setPrefs(openSaveStore(folder / "save.sqlite"));
     }
@@ -259,11 +244,11 @@ bool reportFirstFrame(const std::optional<int>& fd, std::ostream& err) {
     if (!fd) return true;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::string line =
-        fmt::format("{}\n", static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + static_cast<int64_t>(now.tv_nsec));
+    const std::string line = fmt::format(
+        "{}\n", static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + static_cast<int64_t>(now.tv_nsec));
     if (::write(*fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) return true;
-    err << "tolvane: cannot write the first frame's time to descriptor " << *fd << ": " << std::strerror(errno)
-        << '\n';
+    err << "tolvane: cannot write the first frame's time to descriptor " << *fd << ": "
+        << std::strerror(errno) << '\n';
     return false;
 }
 

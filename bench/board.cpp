@@ -13,9 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include "game/adventure/LevelGeneration.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/PopupPanelManager.h"
 #include "platform/engine/app_loop.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/prefs_store.h"
 

@@ -17,8 +17,8 @@
 
 #include "app/console.h"
 #include "app/game_scenes.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"

@@ -1,11 +1,11 @@
 #include "game/ads/AdReward.h"
 
 #include "game/ads/GGUtils.h"
-#include "game/state/ConfigUtil.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/log.h"
 
 bool AdReward::Receive(Player& player, const std::string& data) {

@@ -1,9 +1,9 @@
 #include "game/ads/GGUtils.h"
 
 #include "game/ads/AdReward.h"
+#include "game/player/DBUtils.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
-#include "game/player/DBUtils.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 

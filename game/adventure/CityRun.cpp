@@ -6,11 +6,11 @@
 
 #include "game/adventure/FightInfoUtils.h"
 #include "game/adventure/LevelGeneration.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 

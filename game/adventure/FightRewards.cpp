@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Inventory.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "game/state/ConfigUtil.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 
 std::string WearItem::ChuanDai(Player& player, const ItemEffect& entry) {

@@ -4,9 +4,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "game/state/ConfigUtil.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/core/ScreenHooks.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
@@ -14,6 +11,9 @@
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
 #include "game/player/SaveRecovery.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 

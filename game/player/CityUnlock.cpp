@@ -2,9 +2,9 @@
 // defined here with the player code rather than with the table helpers.
 #include "game/player/CityUnlock.h"
 
-#include "game/state/GameNetwork.h"
 #include "game/data/CommonUtil.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/utf8.h"
 
 namespace {

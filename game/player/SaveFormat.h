@@ -63,9 +63,10 @@ public:
     static SaveDrops Read(Player& player, std::string_view key, const std::string& text);
 
     // The twenty scalar fields joined with "," in the record's order.
-    static std::string PlayerRecord(const std::string& Id, int32_t type, const std::string& name, int64_t baozhu,
-                                    int64_t gold, int64_t rmb, int32_t freeHeroCount, int64_t recruitTime,
-                                    int32_t signId, const std::string& signTime, int32_t taskId, int32_t guide,
-                                    int32_t taskStatus, int32_t taskParam, int64_t baoshi, int32_t heroId,
-                                    const std::string& rukouTime, int32_t zhandou, int32_t fangyu, int32_t hp);
+    static std::string PlayerRecord(const std::string& Id, int32_t type, const std::string& name,
+                                    int64_t baozhu, int64_t gold, int64_t rmb, int32_t freeHeroCount,
+                                    int64_t recruitTime, int32_t signId, const std::string& signTime,
+                                    int32_t taskId, int32_t guide, int32_t taskStatus, int32_t taskParam,
+                                    int64_t baoshi, int32_t heroId, const std::string& rukouTime,
+                                    int32_t zhandou, int32_t fangyu, int32_t hp);
 };

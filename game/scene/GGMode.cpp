@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "game/data/CommonUtil.h"
 #include "game/scene/GGModeListeners.h"
 #include "game/state/MsgListenerMgr.h"
-#include "game/data/CommonUtil.h"
 #include "platform/engine/app_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"

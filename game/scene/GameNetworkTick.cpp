@@ -1,5 +1,5 @@
-#include "game/state/GameNetwork.h"
 #include "game/core/SaveHealth.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/gui/timers.h"

@@ -1,9 +1,9 @@
 #include "game/scene/TolvaneMain.h"
 
 #include "game/ads/GGUtils.h"
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/data/TolvaneTables.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/LoginPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/RegisterScreens.h"

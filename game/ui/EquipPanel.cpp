@@ -5,10 +5,10 @@
 #include <string>
 
 #include "game/camp/WearItem.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/PanelPara.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/button.h"

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "game/adventure/EventRules.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/PanelPara.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"

@@ -1,7 +1,7 @@
 #include "game/ui/GuidePanel.h"
 
-#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/GuideUtils.h"
 #include "platform/engine/utf8.h"
 #include "platform/gui/component.h"

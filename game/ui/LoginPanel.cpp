@@ -2,10 +2,10 @@
 
 #include <regex>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/player/DBUtils.h"
 #include "game/core/SaveChanges.h"
+#include "game/player/DBUtils.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/ProgressBarDataPanel.h"

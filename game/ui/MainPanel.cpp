@@ -4,11 +4,11 @@
 
 #include "game/ads/GGUtils.h"
 #include "game/adventure/FightInfoUtils.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/EquipPanel.h"
 #include "game/ui/PopupPanelManager.h"

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/PanelPara.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"

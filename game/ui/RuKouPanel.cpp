@@ -1,15 +1,15 @@
 #include "game/ui/RuKouPanel.h"
 
 #include "game/camp/RuKouReward.h"
-#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
-#include "platform/engine/sound.h"
 
 tv::gui::Component* RuKouPanel::CreateView() {
     return tv::gui::Package::createObjectChecked("Main", "panel_rukou_1");

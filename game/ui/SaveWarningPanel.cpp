@@ -20,7 +20,8 @@ tv::gui::Component* SaveWarningPanel::CreateView() {
 
 void SaveWarningPanel::Init() {
     BaseFlyPanel::Init();
-    if (!view) throw tv::gui::LookupError("ui package 'Main': no component 'panel_savewarn' for the save warning");
+    if (!view)
+        throw tv::gui::LookupError("ui package 'Main': no component 'panel_savewarn' for the save warning");
     tfText = view->require<tv::gui::TextField>("n1");
     view->setTouchable(false);
     // Above the popups that open after it, below the drag agent.

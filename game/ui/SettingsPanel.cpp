@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/SaveChanges.h"
 #include "game/player/SaveBackups.h"
 #include "game/player/SaveFile.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/settings.h"

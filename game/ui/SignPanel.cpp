@@ -3,16 +3,16 @@
 #include <string>
 
 #include "game/camp/SignRules.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
-#include "platform/engine/sound.h"
 
 namespace {
 

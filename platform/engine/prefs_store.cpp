@@ -42,13 +42,31 @@ StoreError::Cause causeOf(sqlite3* db) {
         case SQLITE_LOCKED:
             return Cause::Busy;
         case SQLITE_IOERR:
-            if (system == ENOSPC || system == EDQUOT) return Cause::DiskFull;
-            if (system == EROFS || system == EACCES || system == EPERM) return Cause::ReadOnly;
-            return Cause::Io;
+            return StoreError::causeOfErrno(system);
         default:
             return Cause::Other;
     }
 }
+
+}  // namespace
+
+StoreError::Cause StoreError::causeOfErrno(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return Cause::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOTDIR:  // a file where a folder of the path should be
+        case EEXIST:
+            return Cause::ReadOnly;
+        default:
+            return Cause::Io;
+    }
+}
+
+namespace {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
     throw StoreError(causeOf(db),

@@ -21,6 +21,10 @@ public:
     enum class Cause { DiskFull, ReadOnly, Io, Busy, Other };
     StoreError(Cause cause, const std::string& message) : std::runtime_error(message), cause_(cause) {}
     Cause cause() const { return cause_; }
+    // The cause behind a system error number (ENOSPC: the disk is full, EROFS
+    // or EACCES: it cannot be written, anything else: an I/O error), for a
+    // failure that happened before SQLite was asked, such as making the folder.
+    static Cause causeOfErrno(int error);
 
 private:
     Cause cause_;

@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "app/run_game.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scenes.h"
-#include "game/state/GameNetwork.h"
 #include "game/scene/SingleDemo.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"

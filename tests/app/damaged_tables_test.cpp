@@ -19,10 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"

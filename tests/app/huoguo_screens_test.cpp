@@ -13,10 +13,10 @@
 #include <SDL2/SDL_image.h>
 
 #include "game/camp/Smelting.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "platform/engine/app_loop.h"

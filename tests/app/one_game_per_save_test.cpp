@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "app/run_game.h"
+#include "game/data/TolvaneTables.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
-#include "game/data/TolvaneTables.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"
@@ -50,7 +50,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        std::vector<std::string> args{TV_GAME_BINARY, "--headless", "--date", "2026/12/23", "--seed", "1",
+        std::vector<std::string> args{TV_GAME_BINARY, "--headless",   "--date",   "2026/12/23", "--seed", "1",
                                       "--store",      store.string(), "--script", "-"};
         std::vector<char*> argv;
         for (std::string& a : args)

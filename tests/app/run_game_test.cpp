@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
-#include "platform/engine/prefs_store.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/lifecycle.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/raster_cache.h"

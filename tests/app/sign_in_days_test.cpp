@@ -17,9 +17,9 @@
 
 #include <SDL2/SDL_image.h>
 #include "app/run_game.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scenes.h"
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 class StoreLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tv_lock_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("tv_lock_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -55,7 +54,8 @@ TEST_F(StoreLockTest, AKilledHolderLeavesNoStaleLock) {
         auto held = StoreLock::take(lockFile());
         char one = 1;
         if (::write(ready[1], &one, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
+        for (;;)
+            ::pause();
     }
     char one = 0;
     ASSERT_EQ(::read(ready[0], &one, 1), 1);

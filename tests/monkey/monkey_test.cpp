@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/player/Player.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
-#include "game/player/Player.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/TextPanelMgr.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 
 // Builds the player a test needs through the game's own constructors: a new
 // Player (by default id "1", type 0 and no name, as a first start makes it),

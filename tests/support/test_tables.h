@@ -2,9 +2,9 @@
 #include <deque>
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/prefs_store.h"
 
 // Small tables written straight into the table holders, and a clean game state:

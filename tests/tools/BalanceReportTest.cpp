@@ -3,8 +3,8 @@
 // when a boss is made too strong.
 #include <gtest/gtest.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/data/DataChecker.h"
+#include "game/state/GameNetwork.h"
 #include "support/player_builder.h"
 #include "tools/FixtureTables.h"
 #include "tools/checkdata/Balance.h"

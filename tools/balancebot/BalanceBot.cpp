@@ -11,17 +11,15 @@
 
 #include <fmt/format.h>
 
+#include "game/ads/AdReward.h"
 #include "game/adventure/CityRun.h"
 #include "game/adventure/Combat.h"
 #include "game/adventure/EventRules.h"
 #include "game/adventure/FightRewards.h"
 #include "game/adventure/LevelGeneration.h"
-#include "game/ads/AdReward.h"
 #include "game/camp/SignRules.h"
 #include "game/camp/Smelting.h"
 #include "game/camp/WearItem.h"
-#include "game/state/ConfigUtil.h"
-#include "game/state/GameNetwork.h"
 #include "game/core/OutOptUtils.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
@@ -29,6 +27,8 @@
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "game/state/ConfigUtil.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/number_text.h"
 #include "platform/engine/random.h"
 #include "tools/checkdata/Balance.h"

@@ -10,13 +10,13 @@
 #include <fmt/format.h>
 
 #include "game/adventure/Combat.h"
-#include "game/state/ConfigUtil.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/HeroEffect.h"
 #include "game/player/Monster.h"
 #include "game/player/Player.h"
+#include "game/state/ConfigUtil.h"
 #include "platform/engine/number_text.h"
 
 namespace tv::checkdata {

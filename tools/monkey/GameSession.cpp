@@ -1,9 +1,9 @@
 #include "tools/monkey/GameSession.h"
 
 #include "app/game_scenes.h"
-#include "game/state/GameNetwork.h"
-#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
+#include "game/scene/TolvaneMain.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"

@@ -14,19 +14,19 @@
 #include <fmt/format.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/log.h"
-#include "platform/sdk/ads.h"
 #include "platform/gui/list.h"
 #include "platform/gui/root.h"
+#include "platform/sdk/ads.h"
 #include "tools/monkey/GameSession.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)

@@ -17,8 +17,8 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "tools/savecrash/DayOfPlay.h"

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveBackups.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/prefs_store.h"
 
 namespace tv::savecrash {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/GGUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
+#include "game/state/MsgListenerMgr.h"
 #include "support/player_builder.h"
 #include "support/test_tables.h"
 

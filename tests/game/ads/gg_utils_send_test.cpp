@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
+#include "game/state/MsgListenerMgr.h"
 #include "support/log_capture.h"
 #include "support/test_tables.h"
 

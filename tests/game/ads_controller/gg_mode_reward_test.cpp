@@ -4,9 +4,9 @@
 // firewood, the bus message and the notice happen on the main thread, once.
 #include <gmock/gmock.h>
 
-#include "game/scene/GGModeListeners.h"
 #include "game/ads/GGUtils.h"
 #include "game/player/DBUtils.h"
+#include "game/scene/GGModeListeners.h"
 #include "gg_mode_fixture.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
 #include "game/player/SaveRecovery.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"

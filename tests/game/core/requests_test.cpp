@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/FlyTextPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"

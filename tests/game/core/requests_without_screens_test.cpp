@@ -3,11 +3,11 @@
 // what it would have shown.
 #include <gtest/gtest.h>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
 #include "game/core/ScreenHooks.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
 #include "support/log_capture.h"
 #include "support/test_tables.h"
 

@@ -15,8 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/scene/TolvaneMain.h"
 #include "game/data/TolvaneTables.h"
+#include "game/scene/TolvaneMain.h"
 #include "platform/engine/resources.h"
 
 namespace {

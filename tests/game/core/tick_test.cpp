@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "game/state/GameNetwork.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/core/OutOptUtils.h"
 #include "game/core/SaveHealth.h"
 #include "game/core/ScreenHooks.h"
-#include "game/scene/TolvaneMain.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/scene/TolvaneMain.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"

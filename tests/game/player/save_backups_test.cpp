@@ -16,13 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/SaveChanges.h"
-#include "game/state/GameNetwork.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerJson.h"
 #include "game/player/SaveBackups.h"
 #include "game/player/SaveFile.h"
 #include "game/player/SaveRecovery.h"
+#include "game/state/GameNetwork.h"
 #include "platform/engine/dates.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/settings.h"

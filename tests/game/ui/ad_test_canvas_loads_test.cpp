@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "game/scene/GGModeListeners.h"
 #include "game/ads_controller/gg_mode_fixture.h"
 #include "game/scene/AdTestCanvas.h"
+#include "game/scene/GGModeListeners.h"
 #include "platform/gui/component.h"
 #include "platform/gui/text_field.h"
 

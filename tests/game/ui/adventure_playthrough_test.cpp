@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/EventListPanel.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/CityFight.h"
 #include "game/player/Monster.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/EventListPanel.h"
 #include "platform/engine/random.h"

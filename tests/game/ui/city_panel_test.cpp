@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/CityFightMemory.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/MainPanel.h"

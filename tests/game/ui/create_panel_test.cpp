@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CreatePanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/Player.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/EquipPanel.h"
 #include "game/ui/FlyTextPanel.h"

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "game/state/GameNetwork.h"
 #include "game/core/InOptUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
 #include "game/player/SaveRecovery.h"
-#include "game/ui/FlyTextPanel.h"
+#include "game/state/GameNetwork.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CreatePanel.h"
+#include "game/ui/FlyTextPanel.h"
 #include "game/ui/LoginPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/ProgressBarDataPanel.h"

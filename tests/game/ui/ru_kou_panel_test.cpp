@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/ads/GGUtils.h"
-#include "game/state/MsgListenerMgr.h"
 #include "game/player/DBUtils.h"
+#include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/RuKouPanel.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "game/state/GameNetwork.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveBackups.h"
 #include "game/player/SaveFile.h"
+#include "game/state/GameNetwork.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
