@@ -218,9 +218,10 @@ void AdTestCanvas::build() {
                         56, "btn_small_dark");
     addAction(c, act("DisposeAds", "销毁广告", &GGMode::DisposeAds), 450, last, 174, 56);
     // The game never offers a watch-again video; here it can be turned on to
-    // try the play-again controller and the again-listener's callbacks.
-    watchAgain_ = addButton(c, "WatchAgain", "再看一个：关", [this] { OnWatchAgainToggle(); }, 218, last + 64, 220,
-                            56, "btn_small_dark");
+    // try the play-again controller and the again-listener's callbacks. The
+    // screen is full below, so it sits in the heading's row.
+    watchAgain_ = addButton(c, "WatchAgain", "再看一个：关", [this] { OnWatchAgainToggle(); }, 330, 10, 220, 52,
+                            "btn_small_dark");
     refreshToggle();
 }
 
