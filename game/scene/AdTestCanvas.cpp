@@ -7,6 +7,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
+#include "platform/sdk/ads.h"
 
 using namespace tv;
 
@@ -216,6 +217,11 @@ void AdTestCanvas::build() {
     toggle_ = addButton(c, "CallbackThread", "主线程回调：开", [this] { OnCallbackThreadToggle(); }, 218, last, 220,
                         56, "btn_small_dark");
     addAction(c, act("DisposeAds", "销毁广告", &GGMode::DisposeAds), 450, last, 174, 56);
+    // The game never offers a watch-again video; here it can be turned on to
+    // try the play-again controller and the again-listener's callbacks. The
+    // screen is full below, so it sits in the heading's row.
+    watchAgain_ = addButton(c, "WatchAgain", "再看一个：关", [this] { OnWatchAgainToggle(); }, 330, 10, 220, 52,
+                            "btn_small_dark");
     refreshToggle();
 }
 
@@ -224,9 +230,16 @@ void AdTestCanvas::OnCallbackThreadToggle() {
     refreshToggle();
 }
 
+void AdTestCanvas::OnWatchAgainToggle() {
+    tv::sdk::adSettings().offerWatchAgain = !tv::sdk::adSettings().offerWatchAgain;
+    refreshToggle();
+}
+
 void AdTestCanvas::refreshToggle() {
     toggle_->setTitle(GGMode::callbackOnMainThread ? "主线程回调：开" : "主线程回调：关");
     if (auto* title = toggle_->getChild("title")->asTextField()) title->setColor(kCream);
+    watchAgain_->setTitle(tv::sdk::adSettings().offerWatchAgain ? "再看一个：开" : "再看一个：关");
+    if (auto* title = watchAgain_->getChild("title")->asTextField()) title->setColor(kCream);
 }
 
 void AdTestCanvas::OnCloseClick() {

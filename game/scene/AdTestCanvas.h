@@ -18,9 +18,10 @@ class TextField;
 // built in code from the package's pictures as a root child named "Canvas"
 // with everything under "Canvas/Container", where the controller looks its
 // fields up: the orientation, slot code and size fields, the bidding prices,
-// the code group and its answer, the status label, the callback-thread toggle,
-// and a load and a show button per format. It only wires buttons to the
-// controller; what a field means is the controller's (AdTestCanvasRules).
+// the code group and its answer, the status label, the callback-thread and
+// watch-again toggles, and a load and a show button per format. It only wires
+// buttons to the controller; what a field means is the controller's
+// (AdTestCanvasRules).
 //
 // It exists only when the game is started with --ad-test-canvas, and it
 // covers the game until its close button hides it.
@@ -61,10 +62,12 @@ private:
     tv::gui::Button* addAction(tv::gui::Component& parent, const Action& action, float x, float y, float w,
                                float h);
     void OnCallbackThreadToggle();
+    void OnWatchAgainToggle();
     void OnCloseClick();
     void refreshToggle();
 
     GGMode& mode_;
     tv::gui::Component* view_ = nullptr;
     tv::gui::Button* toggle_ = nullptr;
+    tv::gui::Button* watchAgain_ = nullptr;
 };

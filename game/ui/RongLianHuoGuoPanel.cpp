@@ -32,6 +32,22 @@ void showIcon(tv::gui::Component* icons, const std::string& icon) {
     }
 }
 
+// The package's row holds the recipe with the most ingredients, in two lines
+// of chips; most recipes fill one. A row is cut to the chips it shows, keeping
+// the package's space under the last chip (its separator stays clear of them).
+void fitRowToChips(tv::gui::Component* row, int shown) {
+    const tv::gui::Node* lastSlot = nullptr;
+    for (int k = 1; const tv::gui::Node* slot = row->getChild("he" + std::to_string(k)); ++k)
+        lastSlot = slot;
+    const tv::gui::Node* lastShown = row->getChild("he" + std::to_string(shown));
+    if (!lastSlot || !lastShown) return;
+    const float below = row->height() - (lastSlot->y() + lastSlot->height());
+    const float height = lastShown->y() + lastShown->height() + below;
+    row->setSize(row->width(), height);
+    tv::gui::Node* bg = row->require<tv::gui::Node>("bg");
+    bg->setSize(bg->width(), height);
+}
+
 }  // namespace
 
 tv::gui::Component* RongLianHuoGuoPanel::CreateView() {
@@ -96,6 +112,7 @@ void RongLianHuoGuoPanel::SetInfo() {
                 showIcon(slot->require<tv::gui::Component>("n23"), ingredient->icon);
             }
         }
+        fitRowToChips(row, k);
         lsSigns->addChild(row);
     }
 }

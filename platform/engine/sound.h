@@ -3,8 +3,12 @@
 namespace tv::engine::sound {
 
 // The short sounds the game makes, each for one thing the player did or won.
-enum class Effect { Tap, FightWon, FightLost, Firewood, Smelt, SignIn };
-inline constexpr int kEffectCount = 6;
+// Strike sounds once per exchange of a fight's playback, so it is short and
+// quieter than the fight's result; RewardRise goes with a "+N" rising from
+// what paid it.
+enum class Effect { Tap, FightWon, FightLost, Firewood, Smelt, SignIn, Strike, RewardRise };
+inline constexpr int kEffectCount = 8;
+static_assert(static_cast<int>(Effect::RewardRise) + 1 == kEffectCount, "kEffectCount counts every Effect");
 
 // Where the game's sounds go. The game only says what happened; an output
 // (the SDL audio device, a test's recorder) decides whether and how it is

@@ -163,6 +163,26 @@ Pcm synthesizeEffect(Effect effect, int rate) {
             }
             return finish(w, rate, kEffectPeak);
         }
+        case Effect::Strike: {
+            // A dull thud under a short scrape: a playback strikes several
+            // times a second, so each is over in a tenth of a second and sits
+            // below the fight's result.
+            auto w = silence(rate, 0.11);
+            addNote(w, rate, 0, 0.11, 150, 1.0, 0.025, true);
+            addNote(w, rate, 0, 0.06, 95, 0.6, 0.02, true);
+            addBurst(w, rate, 0, 0.05, 0.8, 0.008, 0.35, noise);
+            return finish(w, rate, kEffectPeak * 2 / 3);
+        }
+        case Effect::RewardRise: {
+            // A soft chime that rises with the "+N": three quiet sine notes a
+            // fifth and an octave apart, softer than the sign-in's bell since
+            // it may come with every won fight.
+            auto w = silence(rate, 0.55);
+            const double notes[] = {987.77, 1479.98, 1975.53};
+            for (int i = 0; i < 3; ++i)
+                addNote(w, rate, i * 0.06, 0.55 - i * 0.06, notes[i], 1.0 - 0.2 * i, 0.12, true);
+            return finish(w, rate, kEffectPeak / 2);
+        }
     }
     return Pcm{rate, {}};
 }

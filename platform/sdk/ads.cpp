@@ -143,7 +143,7 @@ private:
             send("close", [](auto& l) { l.onAdClose(); });
             if (afterClose) afterClose();
         };
-        if (playAgain_ && again_) {
+        if (playAgain_ && again_ && adSettings().offerWatchAgain) {
             auto controller = playAgain_;
             const int next = count + 1;
             ev.askAgain = [controller, next](std::function<void(const PlayAgainCondition&)> answer) {

@@ -71,6 +71,12 @@ struct AdSettings {
     // What a watched rewarded video reports in its verify and arrived callbacks.
     std::string rewardName = "柴火";
     int rewardAmount = 1000;
+    // Whether a rewarded video's end card offers a watch-again video (asking
+    // the ad's play-again controller). Off during play: the game pays for the
+    // one video it asked for, so an offer of a second reward would be a
+    // promise it never keeps. The ad test canvas turns it on to try the
+    // watch-again callbacks.
+    bool offerWatchAgain = false;
     // The house ad's tips: one is shown per video, in turn.
     std::vector<std::string> houseAdTips = {
         "熔炼火锅能把枯枝、兽骨炼成趁手的武器。柴火不够时，看一段广告就能添柴！",

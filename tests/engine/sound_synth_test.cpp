@@ -29,6 +29,15 @@ TEST(SoundSynthesis, EveryEffectIsShortAudibleUnclippedAndStartsAndEndsAtRest) {
     const Pcm tap = sound::synthesizeEffect(Effect::Tap);
     EXPECT_LE(tap.seconds(), 0.1);
     EXPECT_LT(tap.peak(), sound::synthesizeEffect(Effect::FightWon).peak());
+    // A playback strikes a few times a second: each strike must be over
+    // before the next and quieter than the result it leads to.
+    const Pcm strike = sound::synthesizeEffect(Effect::Strike);
+    EXPECT_LE(strike.seconds(), 0.15);
+    EXPECT_LT(strike.peak(), sound::synthesizeEffect(Effect::FightWon).peak());
+    // The reward's chime may sound with every won fight: softer than the
+    // sign-in's bell.
+    EXPECT_LT(sound::synthesizeEffect(Effect::RewardRise).peak(),
+              sound::synthesizeEffect(Effect::SignIn).peak());
 }
 
 TEST(SoundSynthesis, EffectsDifferFromEachOther) {

@@ -138,7 +138,22 @@ TEST_F(VideoOverlayTest, TouchesDoNotReachTheGameUnderneath) {
     EXPECT_EQ(presses, 1) << "after the video the game hears touches again";
 }
 
+// The game pays for one video and has no 金币, so by default the stand-in
+// offers no second video, even to an ad that has a play-again controller.
+TEST_F(VideoOverlayTest, NoWatchAgainIsOfferedUnlessTheSettingTurnsItOn) {
+    Heard heard;
+    auto again = std::make_shared<PlayAgain>();
+    show(heard, std::make_shared<RewardPlayRecorder>(heard), again,
+         std::make_shared<RewardPlayRecorder>(heard, "again "));
+    runSeconds(15.1);
+    EXPECT_TRUE(shown("close"));
+    EXPECT_FALSE(shown("again"));
+    EXPECT_TRUE(again->asked.empty());
+}
+
 TEST_F(VideoOverlayTest, WatchAgainAsksWithTheNextCountAndReportsToTheAgainListener) {
+    // Off by default (the test above); turned on as the ad test canvas does.
+    sdk::adSettings().offerWatchAgain = true;
     Heard heard;
     auto again = std::make_shared<PlayAgain>();
     show(heard, std::make_shared<RewardPlayRecorder>(heard), again,

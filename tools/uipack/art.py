@@ -229,7 +229,7 @@ def cards():
     # board cell: a dark card lit from below by the fire
     d = lin("c", [(0, "#2e2118"), (1, "#17100c")])
     write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
-                                     '<rect x="8" y="108" width="100" height="60" rx="8" fill="#000" opacity=".3"/>', d))
+                                     '<rect x="6" y="86" width="104" height="80" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
     for name, w, h in (("card_row", 540, 150), ("card_row_tall", 540, 230), ("card_city", 540, 140)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])

@@ -204,14 +204,18 @@ def home_components():
 # ---------------------------------------------------------------- the adventure board
 
 def board_components():
-    comps = [icon_set("icons_board", "ib0001", [str(i) for i in EVENT_IDS + MONSTER_IDS], 76, "icon_")]
+    comps = [icon_set("icons_board", "ib0001", [str(i) for i in EVENT_IDS + MONSTER_IDS], 56, "icon_")]
     comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
         image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
-        inst("n15", "icons_board", 20, 6),
-        text("n14", 2, 84, SLOT_W - 4, 26, "名称", size=16, align="center", valign="middle", bold=True),
-        image("n19", "ico_atk", 8, 112, 18, 18), text("n16", 30, 110, 82, 22, "0", size=17, color=GOLD),
-        image("n20", "ico_def", 8, 132, 18, 18), text("n17", 30, 130, 82, 22, "0", size=17, color="#9ac8ff"),
-        image("n21", "ico_hp", 8, 152, 18, 18), text("n18", 30, 150, 82, 22, "0", size=17, color="#ff9a8a")]))
+        # the figures are what a player weighs a fight by: 25 px reads at 14 px
+        # in a 360-wide window; the icon gives up the room, and the last row
+        # stays clear of the card's rim. The name keeps 16 px: a boss's seven
+        # characters must fit the card's width.
+        inst("n15", "icons_board", 30, 6),
+        text("n14", 2, 62, SLOT_W - 4, 24, "名称", size=16, align="center", valign="middle", bold=True),
+        image("n19", "ico_atk", 10, 91, 20, 20), text("n16", 34, 88, 76, 26, "0", size=25, color=GOLD, valign="middle"),
+        image("n20", "ico_def", 10, 117, 20, 20), text("n17", 34, 114, 76, 26, "0", size=25, color="#9ac8ff", valign="middle"),
+        image("n21", "ico_hp", 10, 143, 20, 20), text("n18", 34, 140, 76, 26, "0", size=25, color="#ff9a8a", valign="middle")]))
     for n, slots in BOARD_LAYOUTS.items():
         kids = [image("bg", f"map_{n}", 0, 0, BOARD_W, BOARD_H)]
         kids += [inst(f"g{k + 2}", "cell_slot", x, y) for k, (x, y) in enumerate(slots)]
@@ -221,10 +225,10 @@ def board_components():
         text("n8", 120, 22, 380, 52, "篝火荒原(篝火营地)", size=28, color=DARK, align="center", valign="middle", bold=True),
         close_button("n55", 526, 2),
         image("statusbg", "status_bar_tall", 20, 94, 580, 104),
-        image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 220, 40, "0", size=24, color=GOLD, valign="middle"),
-        image("i_def", "ico_def", 316, 106, 32, 32), text("n65", 354, 102, 236, 40, "0", size=24, color="#9ac8ff", valign="middle"),
-        image("i_hp", "ico_hp", 40, 152, 32, 32), text("n67", 78, 148, 220, 40, "0", size=24, color="#ff9a8a", valign="middle"),
-        image("i_gold", "ico_gold", 316, 152, 32, 32), text("n59", 354, 148, 236, 40, "柴火:0", size=24, color=CREAM, valign="middle"),
+        image("i_atk", "ico_atk", 40, 106, 32, 32), text("n63", 78, 102, 220, 40, "0", size=26, color=GOLD, valign="middle"),
+        image("i_def", "ico_def", 316, 106, 32, 32), text("n65", 354, 102, 236, 40, "0", size=26, color="#9ac8ff", valign="middle"),
+        image("i_hp", "ico_hp", 40, 152, 32, 32), text("n67", 78, 148, 220, 40, "0", size=26, color="#ff9a8a", valign="middle"),
+        image("i_gold", "ico_gold", 316, 152, 32, 32), text("n59", 354, 148, 236, 40, "柴火:0", size=26, color=CREAM, valign="middle"),
     ]
     for n in range(10):
         fkids.append(inst(str(n), f"board_map_{n}", mx, my, visible=(n == 0)))
@@ -307,7 +311,7 @@ def tab_button(name, x, y, caption):
     return button(name, x, y, 128, 88, [
         image("bg", "tab_off", 0, 0, 128, 88),
         dict(name="n8", kind="movie", x=0, y=0, width=128, height=88, frames=["tab_on"], visible=False),
-        text("title", 0, 0, 128, 88, caption, size=24, color=CREAM, align="center", valign="middle", bold=True)])
+        text("title", 0, 0, 128, 88, caption, size=26, color=CREAM, align="center", valign="middle", bold=True)])
 
 
 def pack_components(icon_names):
@@ -334,7 +338,7 @@ def pack_components(icon_names):
 
 
 def huoguo_components(slots):
-    ing_w = 124
+    ing_w = 164
     kids = [
         image("bg", "card_row_tall", 0, 0, 540, 230),
         image("iconbg", "icon_frame", 16, 16, 106, 106),
@@ -345,26 +349,28 @@ def huoguo_components(slots):
             image("bg", "btn_small", 0, 0, 136, 92),
             image("gold", "ico_gold", 10, 30, 32, 32),
             text("n13", 42, 0, 90, 58, "0", size=26, color=DARK, align="center", valign="middle", bold=True),
-            text("title", 42, 50, 90, 34, "熔炼", size=22, color=DARK, align="center", valign="middle")]),
+            text("title", 42, 50, 90, 34, "熔炼", size=25, color=DARK, align="center", valign="middle")]),
         text("needs", 16, 134, 80, 26, "需要:", size=20, color=MUTED)]
-    per_row = 4
+    # three chips a row, wide enough for "铁矿石+4" on one line at 25 px
+    per_row = 3
     for k in range(1, slots + 1):
-        x = 16 + ((k - 1) % per_row) * (ing_w + 4)
-        y = 160 + ((k - 1) // per_row) * 64
+        x = 16 + ((k - 1) % per_row) * (ing_w + 8)
+        y = 160 + ((k - 1) // per_row) * 66
         kids.append(button(f"he{k}", x, y, ing_w, 60, [
             image("bg", "ingredient_bg", 0, 0, ing_w, 60),
-            inst("n23", "icons_item_small", 4, 8),
-            text("n22", 46, 0, ing_w - 48, 60, "材料+1", size=15, color=CREAM, valign="middle", wrap=True)],
+            inst("n23", "icons_item_small", 6, 10),
+            text("n22", 52, 4, ing_w - 58, 52, "材料+1", size=25, color=CREAM, valign="middle", wrap=True, lineSpacing=2)],
             visible=False, touchable=False))  # shows an ingredient; a tap goes to the row
     rows = (slots + per_row - 1) // per_row
-    height = 160 + rows * 64 + 6
+    # the row's separator is drawn 10 px above its bottom: the chips end clear of it
+    height = 160 + rows * 66 - 6 + 20
     kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
     comps = [dict(name="item_huoguo", id="gp6l7gi", width=540, height=height, children=kids)]
     fkids = [close_button("n46", 506, 2),
              text("n56", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True),
              image("goldic", "ico_gold", 36, 104, 36, 36),
-             text("n53", 80, 98, 250, 48, "柴火:0", size=28, color=GOLD, bold=True, valign="middle"),
-             caption_button("n48", 330, 92, 240, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
+             text("n53", 80, 98, 212, 48, "柴火:0", size=28, color=GOLD, bold=True, valign="middle"),
+             caption_button("n48", 296, 92, 276, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
     for k, (name, cap) in enumerate(zip(("n49", "n50", "n51", "n59"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 190, cap))
     fkids.append(list_node("n57", 30, 290, 540, 650, url("gp6l7gi"), gap=10))
@@ -377,7 +383,7 @@ def sign_components():
         image("bg", "card_day", 0, 0, 540, 104),
         text("n1", 10, 10, 200, 84, "签到第一天", size=28, color=CREAM, align="center", valign="middle", bold=True),
         image("gold", "ico_gold", 236, 32, 40, 40),
-        text("n2", 284, 0, 70, 104, "柴火", size=24, color=MUTED, valign="middle"),
+        text("n2", 284, 0, 70, 104, "柴火", size=25, color=MUTED, valign="middle"),
         text("n3", 354, 0, 120, 104, "0", size=32, color=GOLD, valign="middle", bold=True),
         image("n15", "stamp_signed", 436, 4, 96, 96, visible=False)])]
     fkids = [close_button("n8", 506, 2),
@@ -408,8 +414,8 @@ def setting_components():
              toggle("sound", 30, 136, "音效：开"), toggle("music", 215, 136, "音乐：开"),
              toggle("fullscreen", 400, 136, "全屏：关"),
              label("sizelabel", 236, "窗口大小"),
-             toggle("size0", 30, 276, "小 360×640", 24), toggle("size1", 215, 276, "中 480×852", 24),
-             toggle("size2", 400, 276, "大 640×1136", 24),
+             toggle("size0", 30, 276, "小 360×640", 25), toggle("size1", 215, 276, "中 480×852", 25),
+             toggle("size2", 400, 276, "大 640×1136", 25),
              label("backuplabel", 376, "存档备份（点一条恢复）"),
              list_node("backups", 30, 416, 540, 420, url("sb0001"), gap=10),
              text("nobackup", 30, 416, 540, 88, "还没有备份：每天第一次存档时会自动备份", size=24, color=MUTED,

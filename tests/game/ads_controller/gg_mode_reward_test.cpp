@@ -45,6 +45,10 @@ TEST_P(GGModeRewardTest, AVideoWatchedToTheEndPaysOnceAndTheOpenHotpotShowsIt) {
     EXPECT_EQ(goldLine(), "柴火:1005");
     EXPECT_EQ(goldMessages, 1);
     EXPECT_EQ(goldMessagesOffMain, 0);
+    // The end card offers no second video: the game would not pay for it.
+    ASSERT_NE(overlayNode("advideo/close"), nullptr);
+    const tv::gui::Node* again = overlayNode("advideo/again");
+    EXPECT_TRUE(!again || !again->visible());
     if (GetParam()) {
         EXPECT_THAT(mode->statusText(), ::testing::HasSubstr("rewardVideoAd complete"));
     } else {

@@ -14,6 +14,7 @@
 #include "platform/gui/component.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
+#include "platform/sdk/ads.h"
 #include "support/screens_reset.h"
 
 namespace {
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override {
         canvas.onApplicationQuit();
+        tv::sdk::adSettings() = {};
         ResetScreens();
         GGMode::ResetClassValues();
     }
@@ -94,6 +96,18 @@ TEST_F(AdTestCanvasTest, TheToggleSwitchesCallbackThreadAndTheCloseButtonUncover
 
     click("close");
     EXPECT_FALSE(view->visible());
+}
+
+// The game never offers a watch-again video; the tester can turn the offer on.
+TEST_F(AdTestCanvasTest, TheWatchAgainToggleTurnsTheOfferOnAndOff) {
+    auto* watchAgain = view->require<Button>("Container/WatchAgain");
+    EXPECT_EQ(watchAgain->title(), "再看一个：关");
+    EXPECT_FALSE(tv::sdk::adSettings().offerWatchAgain);
+    click("WatchAgain");
+    EXPECT_TRUE(tv::sdk::adSettings().offerWatchAgain);
+    EXPECT_EQ(watchAgain->title(), "再看一个：开");
+    click("WatchAgain");
+    EXPECT_FALSE(tv::sdk::adSettings().offerWatchAgain);
 }
 
 }  // namespace

@@ -97,6 +97,17 @@ TEST_F(HuoGuoTest, EachTabListsItsRecipesWithTheOutputAndIngredients) {
     EXPECT_TRUE(shown(row(0), "he2"));
     EXPECT_FALSE(shown(row(0), "he3"));
     EXPECT_TRUE(shown(row(1), "he4"));
+    // A row is as tall as its chips need (the package's row holds the most
+    // ingredients, on two lines): the two-ingredient row is shorter, its
+    // picture with it, and both keep the same room under their last chip,
+    // where the row's separator is drawn.
+    auto roomUnder = [&](int i, const char* last) {
+        const auto* chip = row(i)->require<tv::gui::Node>(last);
+        return row(i)->height() - (chip->y() + chip->height());
+    };
+    EXPECT_LT(row(0)->height(), row(1)->height());
+    EXPECT_EQ(row(0)->require<tv::gui::Node>("bg")->height(), row(0)->height());
+    EXPECT_EQ(roomUnder(0, "he2"), roomUnder(1, "he4"));
     // A material's row shows the item's own text.
     ASSERT_TRUE(tap(pot()->cailiaoCom));
     EXPECT_EQ(rowText(0, "n13"), "烧透的木炭");
