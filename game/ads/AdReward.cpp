@@ -17,6 +17,7 @@ bool AdReward::Receive(Player& player, const std::string& data) {
         return false;
     tv::engine::logLine("装备升级点位广告成功直接启动");
     player.baseInfo.Gold += ConfigUtil::gold_shop;
+    player.stats.CountEarned(ConfigUtil::gold_shop);
     MsgListenerMgr::FireMsg(MsgType::HUOGUO_GOLD, {});
     return true;
 }

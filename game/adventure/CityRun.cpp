@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/adventure/Combat.h"
 #include "game/adventure/FightInfoUtils.h"
 #include "game/adventure/LevelGeneration.h"
 #include "game/data/CommonUtil.h"
@@ -11,6 +12,7 @@
 #include "game/player/Hero.h"
 #include "game/player/Player.h"
 #include "game/state/GameNetwork.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 
@@ -28,6 +30,21 @@ void CityRun::Enter(Player& player, const TolvaneCity* city, int32_t levels) {
     currNumOK = 0;
     hero.reset();
     if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero) && hero) hero->AttributeUpdate(player);
+    lastClear.reset();
+    markMicros = tv::engine::clock().nowMicros();
+    player.stats.Stand(cityIdOf(city), currNum);
+}
+
+void CityRun::countTime(Player& player) {
+    const int64_t now = tv::engine::clock().nowMicros();
+    player.stats.CountCityTime(cityIdOf(tolvaneCity), (now - markMicros) / 1000);
+    markMicros = now;
+}
+
+void CityRun::CountFight(Player& player, const FightReport& report) {
+    countTime(player);
+    const bool won = report.outcome == FightOutcome::HeroWon || report.outcome == FightOutcome::Undecided;
+    player.stats.CountFight(cityIdOf(tolvaneCity), won);
 }
 
 const TolvaneCityLv* CityRun::CurrentLevel() const {
@@ -65,15 +82,16 @@ std::vector<CityExit> CityRun::Exits(const TolvaneCityLv& level) {
     return exits;
 }
 
-MoveResult CityRun::Move(const Player& player, int32_t target) {
+MoveResult CityRun::Move(Player& player, int32_t target) {
     if (player.fightMapCityMemory.IsMap(cityIdOf(tolvaneCity), target)) {
         currNum = target;
+        player.stats.Stand(cityIdOf(tolvaneCity), currNum);
         return MoveResult{true, {}};
     }
     return MoveResult{false, ClosedExitNotice()};
 }
 
-MoveResult CityRun::Move(const Player& player, std::string_view target) {
+MoveResult CityRun::Move(Player& player, std::string_view target) {
     const std::string what = "tolvane_city_lv " + std::to_string(cityIdOf(tolvaneCity)) + "-" +
                              std::to_string(currNum) + " mapBtn exit \"" + std::string(target) + "\"";
     return Move(player, tv::engine::parseInt32(target, what));
@@ -94,6 +112,7 @@ bool CityRun::CountResolvedCell() {
 
 bool CityRun::CountResolvedCell(::Player& player) {
     const int32_t cityId = tolvaneCity != nullptr ? tolvaneCity->id : 0;
+    countTime(player);
     ++currNumOK;
     if (currNumOK >= currCount) {
         const TolvaneCityLv* level = nullptr;
@@ -116,5 +135,8 @@ bool CityRun::CountResolvedCell(::Player& player) {
     if (!player.cityMemory.Get(cityId, cleared)) {
         player.cityMemory.Add(std::make_shared<City>(std::vector<std::string>{std::to_string(cityId)}));
     }
+    const std::vector<const TolvaneCity*> all = TolvaneCityUtils::getList();
+    lastClear = CityClear{tolvaneCity, player.stats.CountClear(cityId),
+                          !all.empty() && tolvaneCity != nullptr && all.back()->id == cityId};
     return true;
 }

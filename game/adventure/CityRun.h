@@ -2,12 +2,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/data/TolvaneRecords.h"
+#include "game/player/PlayStats.h"
 
+struct FightReport;
 class Hero;
 class Player;
 
@@ -26,6 +29,15 @@ struct MoveResult {
     std::string notice;
 };
 
+// A clear the visit just made, for the summary over the city list: the city,
+// the fights and time it took since it was last cleared (PlayStats), and
+// whether it is the table's last city (the one whose clear ends the road).
+struct CityClear {
+    const TolvaneCity* city = nullptr;
+    PlayStats::City took;
+    bool lastCity = false;
+};
+
 // The state of one visit to a city, as the adventure board holds it, and the
 // rules that change it: entering, building a level, moving through an exit and
 // counting a resolved cell. Nothing here touches a screen: the board shows what
@@ -42,11 +54,14 @@ struct CityRun {
     int32_t currCount = 0;  // cells of the current level
     int32_t mapNum = 0;     // the current level's map picture, 0 to 9
     std::shared_ptr<::Hero> hero;  // the player's hero in play; null when the player has none
+    std::optional<CityClear> lastClear;  // set by the counted cell that cleared the city
+    int64_t markMicros = 0;              // the engine clock when the visit's time was last counted
 
     // Starts a visit: the city and its number of levels, level 1 (whatever levels
     // are already open) and the counter at 0. The hero is the player's hero whose
     // id is baseInfo.heroId, recomputed (AttributeUpdate) against the player;
     // null when the player holds no such hero. Builds no level: call BuildLevel.
+    // The player's statistics remember level 1 of this city as where they stand.
     void Enter(Player& player, const TolvaneCity* city, int32_t levels);
 
     // The row of the current level, (city, currNum); null when there is none.
@@ -65,10 +80,11 @@ struct CityRun {
     // FightMapCityMemory, the hero stands on it (currNum = target; currNumOK is
     // kept) and the caller builds it (BuildLevel); otherwise nothing changes and
     // the notice names the current map: "<city>(<map>)您还没有挑战通过！！".
-    MoveResult Move(const Player& player, int32_t target);
+    // A move is remembered in the player's statistics as where they stand.
+    MoveResult Move(Player& player, int32_t target);
     // The same with the target as the exit's user data holds it (decimal text;
     // a text that is not a number is a table error, tv::engine::DataError).
-    MoveResult Move(const Player& player, std::string_view target);
+    MoveResult Move(Player& player, std::string_view target);
 
     // "<city name>(<map name of mapNum>)": the board's title.
     std::string Title() const;
@@ -81,7 +97,17 @@ struct CityRun {
     // exits lead to are opened for `player` and the counter starts again. On the
     // city's last level every counted cell clears the city (adding it to the
     // player's cleared cities once); the return value is then true.
+    // A clear is counted in the player's statistics and kept in lastClear; every
+    // counted cell adds the time since the last count to the city's time.
     bool CountResolvedCell(Player& player);
     // The same for the current player; throws std::logic_error when there is none.
     bool CountResolvedCell();
+
+    // A fight the rule settled on this visit, counted in the player's
+    // statistics as the board reads it: won when the hero still stands
+    // (HeroWon, or the rare Undecided end). Changes nothing of the fight.
+    void CountFight(Player& player, const FightReport& report);
+
+private:
+    void countTime(Player& player);
 };

@@ -62,8 +62,10 @@ std::string FightRewards::FightResult(Player& player, const Monster& monster) {
     const TolvaneCityLv& level = *monster.tolvaneCityLv;
     std::string text;
     if (level.output_gold != "0") {
-        player.baseInfo.Gold += tv::engine::parseInt32(
+        const int32_t firewood = tv::engine::parseInt32(
             level.output_gold, fmt::format("tolvane_city_lv {}-{} output_gold", level.cityId, level.num));
+        player.baseInfo.Gold += firewood;
+        player.stats.CountEarned(firewood);
         text = "柴火:【" + level.output_gold + "】";
     }
     if (level.output_item != "0") {

@@ -35,6 +35,7 @@ RuKouReward::Press RuKouReward::OnPress(Player& player, const std::string& today
         return press;
     }
     player.baseInfo.Gold += RewardGold;
+    player.stats.CountEarned(RewardGold);
     player.baseInfo.rukouTime = today;
     DBUtils::Save(GGUtils::SideBarKEY, "0");
     press.outcome = Press::Outcome::Collected;

@@ -59,6 +59,7 @@ SignInResult SignRules::SignIn(Player& player, int32_t day, const std::string& t
     base.signId = next + 1;
     base.signTime = today;
     base.Gold += firewood;
+    player.stats.CountSignIn(firewood);
     result.signedIn = true;
     result.granted = firewood;
     return result;

@@ -88,6 +88,7 @@ SmeltResult SmeltOne(Player& player, const TolvaneRongLianHuoGuo& recipe) {
     }
     GrantItem(player, *output, 1);
     player.baseInfo.Gold -= recipe.price;
+    player.stats.CountSmelt(recipe.price);
     result.smelted = true;
     result.notice = recipe.name + "熔炼成功";
     return result;

@@ -5,8 +5,11 @@
 #include "game/core/OutOptUtils.h"
 #include "game/core/SaveHealth.h"
 #include "game/player/DBUtils.h"
+#include "game/player/Player.h"
 #include "game/player/SaveBackups.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
 
 void GameNetwork::OnDongFu(const std::any&) {
     if (!Player || savesHeld_) return;
@@ -32,8 +35,13 @@ void GameNetwork::SaveNow() {
         tv::engine::logLine("save skipped: the start-up did not finish");
         return;
     }
-    // The first save of a date is kept aside as that date's backup too.
-    SaveBackups::SaveWithDaily(*Player);
+    // The first save of a date is kept aside as that date's backup too; the
+    // statistics go in the same transaction, apart from the seven keys.
+    Player->stats.Mark(tv::engine::clock().nowMicros());
+    tv::engine::prefs().batch([] {
+        SaveBackups::SaveWithDaily(*Player);
+        if (Player->statsRead) PlayStats::Store(Player->stats);
+    });
     if (!DBUtils::WritesHeld()) SaveHealth::PlayerSaved();
 }
 

@@ -14,6 +14,7 @@
 #include "game/state/ConfigUtil.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 
@@ -89,6 +90,14 @@ void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const
 void OutOptUtils::HandleGetPlayer() {
     if (!GameNetwork::Player) throw std::logic_error("HandleGetPlayer: there is no current player");
     ::Player& player = *GameNetwork::Player;
+    // Once per player made current (at start, after a restore or an import):
+    // readying the same player again, as the story's end does, must not drop
+    // what was counted since.
+    if (!player.statsRead) {
+        player.stats = PlayStats::Load();
+        player.stats.Resume(tv::engine::clock().nowMicros());
+        player.statsRead = true;
+    }
     player.baseInfo.heroId = ConfigUtil::zs;
     std::shared_ptr<Hero> hero;
     if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero)) hero->AttributeUpdate(player);

@@ -10,6 +10,7 @@
 #include "game/player/CityMemory.h"
 #include "game/player/FightHeroMemory.h"
 #include "game/player/FightMapCityMemory.h"
+#include "game/player/PlayStats.h"
 #include "game/player/SignMemory.h"
 
 // The whole mutable state of the game. Screens change it directly; the tick and
@@ -40,4 +41,8 @@ public:
     int32_t zhandou = 0;            // equipped weapon's item id
     int32_t fangyu = 0;             // equipped shield's item id
     int32_t hp = 0;                 // equipped ring's item id, not hit points
+    // Not in the seven keys: stored under a key of its own by the game's save,
+    // read once when the player is readied (statsRead then true).
+    ::PlayStats stats;
+    bool statsRead = false;
 };

@@ -270,7 +270,9 @@ void CityFightPanel::ShowEvent(tv::gui::Button* slot, const TolvaneEventlist* ev
 }
 
 void CityFightPanel::ShangHai(::Monster& monster) {
-    if (hero) Combat::ShangHai(*hero, monster);
+    if (!hero) return;
+    const FightReport report = Combat::ShangHai(*hero, monster);
+    if (::Player* p = player()) CountFight(*p, report);
 }
 
 std::string CityFightPanel::FightResult(const ::Monster& monster) {
@@ -421,8 +423,9 @@ void CityFightPanel::OnMessageShow(const std::vector<std::any>&) {
     SetMessage(EventRules::PickedUpText());
 }
 
+// The list opens only on a clear; the clear travels with it for its summary.
 void CityFightPanel::OpenCityList() {
-    PopupPanelManager::Open<CityPanel>({});
+    PopupPanelManager::Open<CityPanel>(lastClear ? std::vector<std::any>{*lastClear} : std::vector<std::any>{});
 }
 
 // Each of the three cities has its own level map; any other city has none.

@@ -1,8 +1,12 @@
 #include "game/ui/CityPanel.h"
 
 #include "game/adventure/LevelGeneration.h"
+#include "game/camp/PayoffTexts.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
+#include "game/player/Player.h"
+#include "game/state/GameNetwork.h"
+#include "game/ui/CityClearPanel.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/PanelPara.h"
 #include "game/ui/PopupPanelManager.h"
@@ -28,6 +32,8 @@ void CityPanel::Init() {
 void CityPanel::Show(const std::vector<std::any>& para) {
     BasePopupPanel::Show(para);
     SetInfo();
+    // Opened by the board on a clear: the clear's summary goes over the list.
+    if (!para.empty()) PopupPanelManager::Open<CityClearPanel>({para[0]});
 }
 
 void CityPanel::Close() {
@@ -78,8 +84,22 @@ void CityPanel::SetInfo() {
         } else {
             enter->setVisible(false);
         }
+        ShowMarks(*row, *city);
         lsItems->addChild(row);
     }
+}
+
+// Beside the unlock rule's marks: a cleared city's medal (the player's cleared
+// cities, the very entries the unlock rule reads) and the level the player
+// last stood on, on the row of the city they last entered.
+void CityPanel::ShowMarks(tv::gui::Component& row, const TolvaneCity& city) {
+    const ::Player* player = GameNetwork::Player.get();
+    std::shared_ptr<::City> entry;
+    row.require<tv::gui::Node>("cleared")->setVisible(player && player->cityMemory.Get(city.id, entry));
+    const std::string last = player ? PayoffTexts::LastPlayed(*player, city.id) : std::string();
+    auto* lastCom = row.require<tv::gui::Component>("last");
+    lastCom->setVisible(!last.empty());
+    lastCom->require<tv::gui::TextField>("title")->setText(last);
 }
 
 void CityPanel::OnCityClick(tv::gui::EventContext& context) {

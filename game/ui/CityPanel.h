@@ -16,7 +16,10 @@ class List;
 // table order, with its name and number of levels, what unlocks it, and an
 // enter button on the unlocked ones. The rows are made anew on every Show, so a
 // city cleared on the board shows unlocked the next time the list opens, and
-// each enter button carries exactly one handler.
+// each enter button carries exactly one handler. Beside what the unlock rule
+// shows, a row marks a cleared city and the level last played there.
+// Opened with a CityClear (the board does, on a clear), it shows the clear's
+// summary over itself.
 class CityPanel : public BasePopupPanel {
 public:
     // The list's row resource.
@@ -29,6 +32,8 @@ public:
     tv::gui::Component* CreateView() override;
 
     void SetInfo();
+    // The cleared medal and the last-played line of one row.
+    void ShowMarks(tv::gui::Component& row, const TolvaneCity& city);
     // Enters the city of the tapped row: rolls every level of it, opens the
     // board on level 1 and closes the list. The button's user data is
     // [const TolvaneCity*, int32_t number of levels].

@@ -7,6 +7,7 @@
 #include "game/player/SaveFile.h"
 #include "game/state/GameNetwork.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/StatsPanel.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/settings.h"
 #include "platform/gui/button.h"
@@ -70,6 +71,12 @@ void SettingsPanel::Init() {
     btnImport->onClick({this, &SettingsPanel::OnImport});
     btnClose = frame->require<tv::gui::Button>("n8");
     btnClose->onClick({this, &SettingsPanel::OnCloseClick});
+    btnStats = frame->require<tv::gui::Button>("stats");
+    btnStats->onClick({this, &SettingsPanel::OnStats});
+}
+
+void SettingsPanel::OnStats(tv::gui::EventContext&) {
+    PopupPanelManager::Open<StatsPanel>({});
 }
 
 void SettingsPanel::Show(const std::vector<std::any>& para) {

@@ -22,7 +22,7 @@ class TextInput;
 // restores it. Export writes the player to the data folder's save file;
 // import reads the file the path field names (empty: the exported file)
 // through SaveFile: a file it would refuse is refused at once, any other asks
-// first.
+// first. Its "游戏统计" button opens the statistics page.
 // A tap outside the window closes it.
 class SettingsPanel : public BasePopupPanel {
 public:
@@ -47,6 +47,8 @@ public:
     void OnExport(tv::gui::EventContext& context);
     void OnImport(tv::gui::EventContext& context);
     void OnCloseClick(tv::gui::EventContext& context);
+    // Opens the statistics page over the settings.
+    void OnStats(tv::gui::EventContext& context);
 
     tv::gui::Button* btnSound = nullptr;       // "sound"
     tv::gui::Button* btnMusic = nullptr;       // "music"
@@ -58,6 +60,7 @@ public:
     tv::gui::Button* btnExport = nullptr;      // "export"
     tv::gui::Button* btnImport = nullptr;      // "import"
     tv::gui::Button* btnClose = nullptr;       // "n8"
+    tv::gui::Button* btnStats = nullptr;       // "stats"
 
 private:
     void toggle(std::string_view name, bool fallback);

@@ -231,7 +231,7 @@ def cards():
     write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
                                      '<rect x="6" y="86" width="104" height="80" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
-    for name, w, h in (("card_row", 540, 150), ("card_row_tall", 540, 230), ("card_city", 540, 140)):
+    for name, w, h in (("card_row", 540, 150), ("card_row_tall", 540, 230), ("card_city", 540, 176)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
         write(name, svg(w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>'
                               f'<rect x="14" y="{h - 10}" width="{w - 28}" height="3" rx="1.5" fill="{EMBER}" opacity=".35"/>', d))
@@ -441,6 +441,24 @@ def level_maps():
         level_map(n, c["width"] if c else 580, c["height"] if c else 900, n, tint, c)
 
 
+def payoff():
+    """The marks of a cleared city and the art of the clear, the ending and the statistics."""
+    # a cleared city: the open mark's fire grown into a gold medal with a flame on it
+    d = rad("m", [(0, "#fff6c0"), (.55, FLAME), (1, "#c8741e")]) + lin("f", [(0, "#fff3b0"), (1, BLOOD)])
+    write("mark_cleared", svg(64, 64, '<circle cx="32" cy="32" r="28" fill="url(#m)" stroke="#fff0c8" stroke-width="3"/>'
+                                     '<circle cx="32" cy="32" r="21" fill="none" stroke="#7a3a10" stroke-width="2" opacity=".6"/>'
+                                     '<path d="M32,14 C38,22 42,27 40,36 C39,42 36,45 32,45 C28,45 24,42 24,36 C24,30 28,27 29,21 '
+                                     'C30,25 32,26 33,26 C34,22 33,18 32,14 Z" fill="url(#f)" stroke="#7a1e0a" stroke-width="2"/>', d))
+    d = lin("p", [(0, "#ffd86a"), (1, "#e08a2a")])
+    write("pill_cleared", svg(100, 44, '<rect x="2" y="2" width="96" height="40" rx="20" fill="url(#p)" stroke="#fff0c8" stroke-width="2"/>', d))
+    for name, w, h in (("frame_clear", 560, 640), ("frame_ending", 600, 1000), ("frame_stats", 560, 860)):
+        frame(name, w, h)
+    defs, body = campfire(150, 120, 1.1, "e")
+    write("ending_fire", svg(300, 200, body, defs))
+    d = lin("r", [(0, "#2e2118", .9), (1, "#1a120c", .9)], 0, 0, 1, 0)
+    write("card_stat", svg(480, 64, '<rect x="1" y="1" width="478" height="62" rx="12" fill="url(#r)" stroke="#6b4526" stroke-width="2"/>', d))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     bg_home()
@@ -470,6 +488,7 @@ def main():
     cards()
     hero_portrait()
     extras()
+    payoff()
     boards()
     level_maps()
 

@@ -260,15 +260,57 @@ def event_components():
 
 
 def city_components():
-    comps = [dict(name="item_city", id="hide771", width=540, height=140, children=[
-        image("bg", "card_city", 0, 0, 540, 140),
+    comps = [dict(name="item_city", id="hide771", width=540, height=176, children=[
+        image("bg", "card_city", 0, 0, 540, 176),
         image("n8", "mark_locked", 18, 38, 64, 64),
         image("n9", "mark_open", 18, 38, 64, 64),
+        # a cleared city: the medal over the open mark and its pill beneath
+        comp("cleared", 0, 38, 100, 126, [
+            image("mark", "mark_cleared", 18, 0, 64, 64),
+            image("pill", "pill_cleared", 0, 76, 100, 44),
+            text("title", 0, 76, 100, 44, "已通关", size=26, color=DARK, align="center", valign="middle", bold=True)],
+            visible=False, touchable=False),
         text("n4", 96, 18, 290, 44, "城市(共1层)", size=28, color=GOLD, bold=True, valign="middle"),
         text("n5", 96, 74, 290, 44, "解锁条件:无", size=22, color=MUTED, valign="middle"),
-        caption_button("n7", 396, 26, 128, 88, "btn_small", "进入", size=30)])]
+        caption_button("n7", 396, 26, 128, 88, "btn_small", "进入", size=30),
+        # where the player last stood, on that city's row only
+        comp("last", 108, 122, 420, 44, [
+            image("marker", "marker_hero", 0, 4, 36, 36),
+            text("title", 44, 0, 376, 44, "上次:", size=26, color=CREAM, valign="middle")],
+            visible=False, touchable=False)])]
     fkids = [close_button("n7", 506, 2), list_node("n4", 30, 100, 540, 840, url("hide771"), gap=12)]
     comps.append(popup("panel_home_levellist_1", "pl0001", "frame", 600, 960, fkids, frame_src="frame_list", title="选择城市"))
+    comps += payoff_components()
+    return comps
+
+
+def payoff_components():
+    """The summary over the city list after a clear, the ending, and the statistics page."""
+    fkids = [text("city", 30, 100, 500, 60, "篝火荒原", size=40, color=GOLD, align="center", valign="middle", bold=True),
+             text("lastlabel", 40, 176, 480, 40, "最后一战", size=26, color=MUTED, valign="middle"),
+             text("last", 40, 218, 480, 150, "", size=26, color=CREAM, wrap=True, lineSpacing=6),
+             text("took", 40, 384, 480, 44, "用时0秒 · 战斗0场", size=28, color=CREAM, valign="middle", bold=True),
+             text("next", 40, 440, 480, 44, "", size=26, color=GOLD, valign="middle"),
+             text("hint", 40, 560, 480, 40, "点击任意处继续", size=24, color=MUTED, align="center", valign="middle")]
+    comps = [popup("panel_city_clear", "cc0001", "frame", 560, 640, fkids, frame_src="frame_clear", title="通关")]
+    fkids = [image("fire", "ending_fire", 150, 96, 300, 200),
+             text("story", 40, 300, 520, 340, "", size=28, color=CREAM, wrap=True, lineSpacing=12),
+             text("todolabel", 40, 660, 520, 40, "还可以做的事", size=26, color=GOLD, valign="middle", bold=True),
+             text("todo", 40, 706, 520, 170, "", size=26, color=CREAM, wrap=True, lineSpacing=6),
+             caption_button("n8", 150, 896, 300, 88, "btn_primary", "继续上路", size=30)]
+    comps.append(popup("panel_ending", "ed0001", "frame", 600, 1000, fkids, frame_src="frame_ending", title="尾声"))
+
+    def row(name, y, label):
+        return comp(name, 40, y, 480, 64, [
+            image("bg", "card_stat", 0, 0, 480, 64),
+            text("label", 20, 0, 200, 64, label, size=26, color=MUTED, valign="middle"),
+            text("value", 200, 0, 262, 64, "0", size=28, color=CREAM, align="right", valign="middle", bold=True)])
+    rows = [("won", "战斗胜利"), ("lost", "战斗失败"), ("earned", "获得柴火"), ("spent", "花费柴火"),
+            ("smelted", "熔炼道具"), ("signed", "签到天数"), ("cleared", "通关城市"), ("played", "游戏时间")]
+    fkids = [close_button("n8", 466, 2)] + [row(n, 100 + 72 * i, label) for i, (n, label) in enumerate(rows)]
+    fkids += [text("lastlabel", 40, 684, 480, 40, "上次停在", size=26, color=MUTED, valign="middle"),
+              text("last", 40, 726, 480, 80, "还没有进过城市", size=26, color=CREAM, wrap=True)]
+    comps.append(popup("panel_stats", "ss0001", "frame", 560, 860, fkids, frame_src="frame_stats", title="游戏统计"))
     return comps
 
 
@@ -424,8 +466,10 @@ def setting_components():
              image("inputbg", "input_box", 30, 884, 540, 72),
              dict(name="path", kind="input", x=46, y=890, width=508, height=60, text="", fontSize=20, color=CREAM,
                   valign="middle", prompt="tolvane-save.json", maxLength=400),
-             caption_button("export", 30, 968, 260, 88, "btn_primary", "导出存档", size=30),
-             caption_button("import", 310, 968, 260, 88, "btn_primary", "导入存档", size=30)]
+             caption_button("export", 30, 968, 170, 88, "btn_primary", "导出存档", size=30),
+             caption_button("import", 215, 968, 170, 88, "btn_primary", "导入存档", size=30),
+             # the statistics page: a look back, beside the save's own buttons
+             caption_button("stats", 400, 968, 170, 88, "btn_toggle_off", "游戏统计", size=30, color=CREAM)]
     comps.append(popup("panel_setting_1", "st0001", "frame", 600, 1080, fkids, frame_src="frame_settings", title="设置"))
     return comps
 

@@ -1,7 +1,8 @@
 // The city list and the three level maps on the shipped package, with small
 // tables of the test's own: what each row says, which rows are locked, the list
 // made anew on every Show, entering a city, the camp's city button, and the
-// markers of the maps.
+// markers of the maps; the marks of a cleared city and of the level last
+// played, and the summary and ending a clear brings.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,9 +12,12 @@
 #include "game/player/CityFightMemory.h"
 #include "game/state/MsgListenerMgr.h"
 #include "game/ui/CityFightPanel.h"
+#include "game/ui/CityClearPanel.h"
 #include "game/ui/CityPanel.h"
+#include "game/ui/EndingPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/MapPanel.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/gui/button.h"
@@ -134,6 +138,75 @@ TEST_F(CityScreens, AClearedCityUnlocksItsFollowerTheNextTimeTheListOpens) {
     PlayerBuilder(GameNetwork::Player).cleared(2);
     PopupPanelManager::Open<CityPanel>({});  // shown again while open: rebuilt too
     EXPECT_FALSE(rows()[2].locked);
+}
+
+TEST_F(CityScreens, RowsMarkClearedCitiesApartAndWhereThePlayerLastStood) {
+    city(1, "篝火荒原", "0", 2);
+    city(2, "雾锁古镇", "1", 3);
+    city(3, "地火深渊", "2", 2);
+    PlayerBuilder(GameNetwork::Player).cleared(1);
+    player->stats.Stand(2, 3);
+    PopupPanelManager::Open<CityPanel>({});
+
+    struct Marks {
+        bool cleared, last;
+        std::string lastText;
+        bool operator==(const Marks&) const = default;
+    };
+    std::vector<Marks> got;
+    tv::gui::List* list = PopupPanelManager::Get<CityPanel>()->lsItems;
+    for (int i = 0; i < list->numChildren(); ++i) {
+        auto* row = list->getChildAt(i)->asComponent();
+        got.push_back({row->getChild("cleared")->visible(), row->getChild("last")->visible(),
+                       row->require<tv::gui::TextField>("last/title")->text()});
+    }
+    // Cleared, merely unlocked (with where the player left off), locked.
+    EXPECT_EQ(got, (std::vector<Marks>{{true, false, ""}, {false, true, "上次:第3层"}, {false, false, ""}}));
+    const std::vector<Row> unlock = rows();  // the unlock rule's marks stay as they were
+    EXPECT_FALSE(unlock[0].locked);
+    EXPECT_FALSE(unlock[1].locked);
+    EXPECT_TRUE(unlock[2].locked);
+}
+
+TEST_F(CityScreens, AClearShowsItsSummaryOverTheListAndTheLastCitysEndingOnce) {
+    city(1, "篝火荒原", "0", 1);
+    city(2, "雾锁古镇", "1", 1);  // the table's last city
+    auto clearCity = [&](int row) {
+        PopupPanelManager::Open<CityPanel>({});
+        ASSERT_TRUE(tap(enterButton(row)));
+        CityFightPanel* board = PopupPanelManager::Get<CityFightPanel>();
+        ASSERT_TRUE(tap(board->mCom[0]));  // the level's one monster, beaten at once
+        EXPECT_FALSE(board->IsVisible);    // the board closes on the clear, as ever
+        EXPECT_TRUE(PopupPanelManager::Get<CityPanel>()->IsVisible);
+    };
+    auto* summary = PopupPanelManager::Get<CityClearPanel>();
+    auto* ending = PopupPanelManager::Get<EndingPanel>();
+
+    clearCity(0);
+    ASSERT_TRUE(summary->IsVisible);
+    EXPECT_EQ(summary->cityT->text(), "篝火荒原");
+    EXPECT_EQ(summary->lastLabelT->text(), "最后一战");
+    EXPECT_EQ(summary->lastT->text(), "战胜了【怪物201】掉落:");
+    EXPECT_EQ(summary->tookT->text(), "用时0秒 · 战斗1场");
+    EXPECT_EQ(summary->nextT->text(), "【雾锁古镇】已解锁");
+    ASSERT_TRUE(tap(summary->frame));  // a tap on the window closes it too
+    EXPECT_FALSE(summary->IsVisible);
+    EXPECT_FALSE(ending->IsVisible);  // not the last city
+
+    clearCity(1);
+    EXPECT_EQ(summary->nextT->text(), "");
+    ASSERT_TRUE(tap(summary->frame));
+    ASSERT_TRUE(ending->IsVisible);
+    EXPECT_TRUE(player->stats.endingSeen);
+    EXPECT_TRUE(PlayStats::FromText(*tv::engine::prefs().get(PlayStats::StoreKey)).endingSeen);
+    ASSERT_TRUE(tap(ending->btnClose));
+    EXPECT_FALSE(ending->IsVisible);
+
+    clearCity(1);  // cleared again: the summary, never the ending
+    ASSERT_TRUE(tap(summary->frame));
+    EXPECT_FALSE(ending->IsVisible);
+    EXPECT_EQ(player->stats.citiesCleared, 3);
+    EXPECT_EQ(player->stats.fightsWon, 3);
 }
 
 TEST_F(CityScreens, EnteringACityRollsEveryLevelAndOpensTheBoardOnLevelOne) {
