@@ -192,7 +192,7 @@ def home_components():
         comp("firewood", 370, 176, 230, 56, [
             image("icon", "ico_gold", 14, 10, 36, 36),
             text("n1", 56, 0, 166, 56, "柴火 0", size=28, color=GOLD, valign="middle", bold=True)],
-            fill="#1a0c06f0", border="#c58a3e", borderWidth=2, radius=28, touchable=False),
+            fill="#1a0c06", border="#c58a3e", borderWidth=2, radius=28, touchable=False),
         image("tipbg", "tip_bar", 20, 250, 600, 88),
         text("n71", 32, 258, 576, 72, "欢迎回到营地，篝火还在燃烧。", size=22, align="center", valign="middle", wrap=True),
         inst("n63", "btn_home_rukou", 476, 548),
