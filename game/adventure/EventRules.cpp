@@ -17,6 +17,18 @@ std::string optionWhat(const std::string& eventOpt) { return "tolvane_event even
 
 }  // namespace
 
+EventOptionKind EventRules::KindOf(const TolvaneEvent& option) {
+    const auto fields = CommonUtil::Split1(option.eventOpt);
+    const std::string& kind = fields[0];
+    if (kind == "1") {
+        const std::string rank = fields.size() > 1 ? fields[1] : std::string();
+        return rank == "1" || rank == "2" || rank == "3" ? EventOptionKind::Fight : EventOptionKind::Nothing;
+    }
+    if (kind == "2") return EventOptionKind::Find;
+    if (kind == "3") return EventOptionKind::Leave;
+    return EventOptionKind::Nothing;
+}
+
 EventOptionResult EventRules::OnOptClick(int32_t cityId, int32_t currNum, const TolvaneEvent& option) {
     EventOptionResult result;
     const TolvaneCityLv* level = nullptr;

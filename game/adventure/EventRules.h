@@ -48,6 +48,11 @@ public:
     // uniform random and logs "monsterId===<id>".
     static EventOptionResult OnOptClick(int32_t cityId, int32_t currNum, const TolvaneEvent& option);
 
+    // What `option` does by its table row alone, before it is chosen: the kind
+    // OnOptClick gives it on a level that has a row (a fight needs rank 1, 2
+    // or 3). Draws nothing and logs nothing; the event list marks fights by it.
+    static EventOptionKind KindOf(const TolvaneEvent& option);
+
     // Applies an outcome text on the board. "0" (leave): nothing is given and the
     // description is empty. A text whose kind is "3" is a safe departure
     // ("安全离开"). Otherwise it is a find option's eventOpt: one entry after the

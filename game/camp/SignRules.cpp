@@ -17,6 +17,15 @@ bool SignRules::IsSigned(const Player& player, int32_t day) {
     return player.signMemory.TryGet(day, sign) && sign->status == 1;
 }
 
+int32_t SignRules::TodaysDay(const Player& player, const std::string& today) {
+    const BaseInfo& base = player.baseInfo;
+    // signId is the next day to sign, so the day signed today is the one before it.
+    if (base.signTime == today) return base.signId - 1;
+    const TolvaneSign* row = nullptr;
+    if (base.signId > ConfigUtil::signCount || !TolvaneSignUtils::getSign(base.signId, row)) return 0;
+    return base.signId;
+}
+
 std::string SignRules::DayTitle(int32_t day) {
     return "签到第" + CommonUtil::GetSign(day) + "天";
 }

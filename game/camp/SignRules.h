@@ -31,6 +31,10 @@ public:
 
     // Whether the player holds a signed entry for `day`.
     static bool IsSigned(const Player& player, int32_t day);
+    // The day the sign-in marks as today's: the day signed on `today`, else
+    // the next day to sign when there is one (in the cycle and in the table),
+    // else 0 (the cycle is done). It only reads; the popup draws it.
+    static int32_t TodaysDay(const Player& player, const std::string& today);
     // "签到第" + the day's numeral + "天".
     static std::string DayTitle(int32_t day);
 };

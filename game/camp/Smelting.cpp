@@ -1,9 +1,8 @@
 #include "game/camp/Smelting.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
-
-#include <tsl/ordered_map.h>
 
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
@@ -37,6 +36,42 @@ std::vector<const TolvaneRongLianHuoGuo*> RecipesOfType(int32_t type) {
     return out;
 }
 
+bool Check::affordable() const {
+    if (!firewoodEnough) return false;
+    for (const Need& need : needs)
+        if (!need.enough()) return false;
+    return true;
+}
+
+const Need* Check::of(int32_t itemId) const {
+    for (const Need& need : needs)
+        if (need.item->id == itemId) return &need;
+    return nullptr;
+}
+
+Check CheckRecipe(const Player& player, const TolvaneRongLianHuoGuo& recipe) {
+    // Needs summed per item, in the order each item first appears. Checking
+    // each pair on its own against the full count would let a recipe that
+    // names one item twice (2 and 2, with 3 held) pass and then take 4.
+    Check check;
+    for (const MeltPair& pair : MeltPairs(recipe)) {
+        const TolvaneItem* item = nullptr;
+        if (!TolvaneItemUtils::getItem(pair.itemId, item)) continue;  // unknown ids are ignored
+        auto found = std::find_if(check.needs.begin(), check.needs.end(),
+                                  [&](const Need& n) { return n.item->id == pair.itemId; });
+        Need* need = found == check.needs.end() ? nullptr : &*found;
+        if (!need) {
+            check.needs.push_back(Need{item, 0, 0});
+            need = &check.needs.back();
+            std::shared_ptr<ItemEffect> held;
+            if (player.cityItemEffectMemory.Get(pair.itemId, held)) need->held = held->count;
+        }
+        need->needed += pair.count;
+    }
+    check.firewoodEnough = player.baseInfo.Gold >= recipe.price;
+    return check;
+}
+
 SmeltResult SmeltOne(Player& player, const TolvaneRongLianHuoGuo& recipe) {
     // The screen never lists a recipe whose output the item table lacks; one
     // reached otherwise is refused before anything is taken, so ingredients
@@ -44,41 +79,21 @@ SmeltResult SmeltOne(Player& player, const TolvaneRongLianHuoGuo& recipe) {
     const TolvaneItem* output = nullptr;
     if (!TolvaneItemUtils::getItem(recipe.itemId, output)) return {};
 
-    // Needs summed per item, in the order each item first appears. Checking
-    // each pair on its own against the full count would let a recipe that
-    // names one item twice (2 and 2, with 3 held) pass and then take 4.
-    struct Need {
-        const TolvaneItem* item = nullptr;
-        int64_t count = 0;
-    };
-    tsl::ordered_map<int32_t, Need> needs;
-    for (const MeltPair& pair : MeltPairs(recipe)) {
-        const TolvaneItem* item = nullptr;
-        if (!TolvaneItemUtils::getItem(pair.itemId, item)) continue;  // unknown ids are ignored
-        Need& need = needs[pair.itemId];
-        need.item = item;
-        need.count += pair.count;
-    }
-
+    const Check check = CheckRecipe(player, recipe);
     SmeltResult result;
-    bool enough = true;
-    for (const auto& [id, need] : needs) {
-        std::shared_ptr<ItemEffect> held;
-        if (!player.cityItemEffectMemory.Get(id, held) || held->count < need.count) {
-            result.notice += need.item->name + "数量不够 ";
-            enough = false;
-        }
-    }
-    if (player.baseInfo.Gold < recipe.price) {
+    for (const Need& need : check.needs)
+        if (!need.enough()) result.notice += need.item->name + "数量不够 ";
+    if (!check.firewoodEnough) {
         result.notice += "柴火数量不够 ";
         return result;
     }
-    if (!enough) return result;
+    if (!check.affordable()) return result;
 
-    for (const auto& [id, need] : needs) {
+    for (const Need& need : check.needs) {
+        const int32_t id = need.item->id;
         std::shared_ptr<ItemEffect> held;
         if (!player.cityItemEffectMemory.Get(id, held)) continue;
-        const int64_t left = held->count - need.count;
+        const int64_t left = held->count - need.needed;
         if (left < 1) {
             player.cityItemEffectMemory.Remove(id);
         } else {

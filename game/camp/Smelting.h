@@ -29,6 +29,28 @@ std::vector<MeltPair> MeltPairs(const TolvaneRongLianHuoGuo& recipe);
 // a recipe could never be smelted from the screen.
 std::vector<const TolvaneRongLianHuoGuo*> RecipesOfType(int32_t type);
 
+// What one smelt of a recipe needs of an item (the total of its pairs) and
+// what the player holds of it.
+struct Need {
+    const TolvaneItem* item = nullptr;
+    int64_t needed = 0;
+    int64_t held = 0;
+    bool enough() const { return held >= needed; }
+};
+
+// The check SmeltOne makes before it changes anything, on its own: every
+// known ingredient in the order the recipe first names it, and whether the
+// firewood covers the price. The hotpot marks chips and buttons from it, so
+// what it shows as short is exactly what a tap would refuse.
+struct Check {
+    std::vector<Need> needs;
+    bool firewoodEnough = false;
+    bool affordable() const;
+    // The held and needed counts of an item, or null when the recipe does not use it.
+    const Need* of(int32_t itemId) const;
+};
+Check CheckRecipe(const Player& player, const TolvaneRongLianHuoGuo& recipe);
+
 struct SmeltResult {
     bool smelted = false;
     // The floating notice: every short ingredient's name and "数量不够 ", then

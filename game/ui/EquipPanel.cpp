@@ -9,7 +9,9 @@
 #include "game/player/Player.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
+#include "game/ui/MaterialSourcePanel.h"
 #include "game/ui/PanelPara.h"
+#include "game/ui/PopupPanelManager.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -82,8 +84,11 @@ void EquipPanel::SetInfo() {
             icon->setVisible(icon->name() == item->icon);
         }
         tv::gui::Button* wear = wearButton(row);
+        row->require<tv::gui::Node>("srchint")->setVisible(dataIndex == kMaterials);
         if (dataIndex == kMaterials) {
             wear->setVisible(false);
+            // A material is not worn: a tap on its row says where more comes from.
+            row->onClick({this, &EquipPanel::OnMaterialClick});
         } else {
             wear->require<tv::gui::Node>("n8")->setVisible(entry->itemId == worn);
         }
@@ -99,6 +104,11 @@ void EquipPanel::onClickChuanDai(tv::gui::EventContext& context) {
     const std::string notice = WearItem::ChuanDai(**entry);
     if (!notice.empty()) TextPanelMgr::Show(notice);
     refreshMarkers();
+}
+
+void EquipPanel::OnMaterialClick(tv::gui::EventContext& context) {
+    const auto* itemId = std::any_cast<int32_t>(&context.sender->userData());
+    if (itemId) PopupPanelManager::Open<MaterialSourcePanel>({*itemId});
 }
 
 void EquipPanel::refreshMarkers() {

@@ -7,7 +7,8 @@
 // The inventory: one tab per item type (weapons, shields, rings, materials),
 // each listing the owned items of that type with their counts, effects and
 // icons, and on the three wearable tabs a wear button whose marker shows the
-// worn item. Wearing itself is the rule's (WearItem); the popup shows its
+// worn item; a row of the materials tab opens where that material comes from
+// (MaterialSourcePanel). Wearing itself is the rule's (WearItem); the popup shows its
 // notice and moves the markers, and changes nothing else on screen.
 //
 // The tabs, the title, the list (lsSigns) and the close button are bound in
@@ -33,6 +34,8 @@ public:
     void onClickChuanDai(tv::gui::EventContext& context);
     // PACK_SHOW: para[0] is the item type whose entries changed.
     void OnPackShow(const std::vector<std::any>& para);
+    // A row of the materials tab (its user data is the item id): where it comes from.
+    void OnMaterialClick(tv::gui::EventContext& context);
 
 private:
     // The worn marker of every row, from the player's three worn-item fields.

@@ -1,5 +1,6 @@
 #include "game/ui/EventListPanel.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "game/adventure/EventRules.h"
@@ -8,6 +9,7 @@
 #include "game/player/Monster.h"
 #include "game/state/MsgListenerMgr.h"
 #include "game/ui/PanelPara.h"
+#include "platform/engine/utf8.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
 #include "platform/gui/list.h"
@@ -49,7 +51,23 @@ void EventListPanel::SetInfo() {
     if (!eventData || !TolvaneEventUtils::GetEvent(eventData->id, options) || !options) return;
     for (const TolvaneEvent* option : *options) {
         tv::gui::Node* item = lsSigns->getFromPool(OptionItemUrl);
-        item->asComponent()->require<tv::gui::TextField>("n4")->setText(option->info);
+        auto* row = item->asComponent();
+        auto* text = row->require<tv::gui::TextField>("n4");
+        text->setText(option->info);
+        // The option's text stays as the table writes it; a fight is marked
+        // beside it, and the text moves into the room the package leaves it.
+        const bool fight = EventRules::KindOf(*option) == EventOptionKind::Fight;
+        row->require<tv::gui::Node>("fight")->setVisible(fight);
+        if (fight) {
+            const tv::gui::Node* room = row->require<tv::gui::Node>("fighttext");
+            text->setPosition(room->x(), room->y());
+            text->setSize(room->width(), room->height());
+            // A long option shrinks to the room rather than run under the mark.
+            size_t glyphs = 0;
+            for (size_t at = 0; at < option->info.size(); ++glyphs) tv::engine::decodeUtf8(option->info, at);
+            const float fits = glyphs ? std::floor((room->width() - 8) / static_cast<float>(glyphs)) : 0;
+            if (glyphs && fits < text->style().fontSize) text->setFontSize(fits);
+        }
         item->setUserData(option);
         item->onClick({this, &EventListPanel::OnOptClick});
         lsSigns->addChild(item);

@@ -15,12 +15,15 @@
 #include "game/ui/RongLianHuoGuoPanel.h"
 #include "game/ui/RuKouPanel.h"
 #include "game/ui/SettingsPanel.h"
+#include "game/ui/RisingText.h"
 #include "game/ui/SignPanel.h"
 #include "platform/engine/log.h"
 #include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
+#include "platform/gui/dispatch.h"
 #include "platform/gui/package.h"
+#include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
 #include "platform/gui/transition.h"
@@ -89,6 +92,9 @@ void MainPanel::Init() {
     hpText = view->require<tv::gui::TextField>("n84");
     atkText = view->require<tv::gui::TextField>("n80");
     defText = view->require<tv::gui::TextField>("n82");
+    firewoodBox = view->require<tv::gui::Component>("firewood");
+    firewoodText = firewoodBox->require<tv::gui::TextField>("n1");
+    tv::gui::addDispatchObserver({this, &MainPanel::OnFirewood});
 
     // The tip line keeps the package's text until the first tick; the timer
     // runs for the rest of the process, shown or not.
@@ -102,6 +108,7 @@ void MainPanel::Show(const std::vector<std::any>& para) {
     // over it (the board among them).
     tv::engine::sound::setAmbience(true);
     OnHeroInfo();
+    OnFirewood();
 }
 
 void MainPanel::Close() {
@@ -114,6 +121,7 @@ void MainPanel::Dispose() {
     // The tip timer is bound to this object; a disposed panel is deleted by its
     // registry, so the timer must not outlive it.
     tv::gui::Timers::inst().remove({this, &MainPanel::OnFightInfo});
+    tv::gui::removeDispatchObserver({this, &MainPanel::OnFirewood});
     BasePanel::Dispose();
 }
 
@@ -164,4 +172,34 @@ void MainPanel::OnHeroInfo() {
     hpText->setText("HP:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::HP_add))));
     atkText->setText("攻击:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::ATK_add))));
     defText->setText("防御:" + std::to_string(CommonUtil::GetLong(a.Get(AttributeType::DEF_add))));
+}
+
+// Whether the camp is what the player looks at: the frontmost shown, touchable
+// child of the root (floating notices and the save warning take no touches,
+// so they never hide it; a popup or the video does).
+bool MainPanel::InFront() const {
+    if (!IsVisible || !view) return false;
+    const auto order = tv::gui::Root::inst().drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->visible() && (*it)->touchable() && !(*it)->released()) return *it == view;
+    return false;
+}
+
+void MainPanel::OnFirewood() {
+    const ::Player* player = GameNetwork::Player.get();
+    if (!player || !firewoodText) return;
+    const int64_t firewood = player->baseInfo.Gold;
+    if (firewood != shownFirewood) {
+        // A gain is kept until the camp is in front again (a sign-in, a
+        // board's fights), so the player sees it rise once the popup closes;
+        // a price paid (smelting) just counts down.
+        if (shownFirewood >= 0 && firewood > shownFirewood) unseenGain += firewood - shownFirewood;
+        shownFirewood = firewood;
+        firewoodText->setText("柴火 " + std::to_string(firewood));
+    }
+    if (unseenGain > 0 && InFront()) {
+        RisingText::rise(firewoodBox, "+" + std::to_string(unseenGain), firewoodBox->width() / 2, -14,
+                         RisingText::kFirewood, 26);
+        unseenGain = 0;
+    }
 }

@@ -17,6 +17,7 @@ std::string panel_detail::typeName(const char* mangled) {
 
 void panel_detail::forgetTimersOf(const BasePanel* panel) {
     tv::gui::Timers::inst().removeObject(panel);
+    tv::gui::removeDispatchObserversOf(panel);
 }
 
 void panel_detail::releaseLater(std::unique_ptr<BasePanel> panel) {

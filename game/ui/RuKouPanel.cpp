@@ -1,8 +1,11 @@
 #include "game/ui/RuKouPanel.h"
 
+#include <string>
+
 #include "game/camp/RuKouReward.h"
 #include "game/player/Player.h"
 #include "game/state/GameNetwork.h"
+#include "game/ui/RisingText.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/sound.h"
@@ -42,8 +45,13 @@ void RuKouPanel::OnRuKou(tv::gui::EventContext&) {
     if (!GameNetwork::Player) return;
     const int64_t firewood = GameNetwork::Player->baseInfo.Gold;
     const RuKouReward::Press press = RuKouReward::OnPress(*GameNetwork::Player);
-    if (GameNetwork::Player->baseInfo.Gold > firewood)
+    const int64_t paid = GameNetwork::Player->baseInfo.Gold - firewood;
+    if (paid > 0) {
         tv::engine::sound::play(tv::engine::sound::Effect::Firewood);
+        // The reward rises from the button that collected it.
+        RisingText::rise(frame, "+" + std::to_string(paid) + " 柴火", btnRuKou->x() + btnRuKou->width() / 2,
+                         btnRuKou->y(), RisingText::kFirewood);
+    }
     if (press.outcome == RuKouReward::Press::Outcome::SentToSideBar)
         tv::engine::logf("RuKouPanel: the player is sent to the side bar");
     if (!press.notice.empty()) TextPanelMgr::Show(press.notice);

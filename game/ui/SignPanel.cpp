@@ -6,6 +6,7 @@
 #include "game/data/TolvaneTables.h"
 #include "game/player/Player.h"
 #include "game/state/GameNetwork.h"
+#include "game/ui/RisingText.h"
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/sound.h"
 #include "platform/gui/button.h"
@@ -13,6 +14,8 @@
 #include "platform/gui/list.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
+#include "platform/engine/dates.h"
+#include "platform/engine/sound.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ void SignPanel::Close() {
 void SignPanel::SetInfo() {
     const std::vector<const TolvaneSign*> records = TolvaneSignUtils::getList();
     const ::Player* player = GameNetwork::Player.get();
+    const int32_t today = player ? SignRules::TodaysDay(*player, tv::engine::todayShortDate()) : 0;
     for (int i = 0; i < lsSigns->numChildren(); ++i) {
         auto* item = lsSigns->getChildAt(i)->asComponent();
         // A card without a record has no day to sign: it is kept out of
@@ -64,9 +68,16 @@ void SignPanel::SetInfo() {
             item->require<tv::gui::TextField>("n2")->setText("柴火");
             item->require<tv::gui::TextField>("n3")->setText(record.item + " ");
         }
-        if (player && SignRules::IsSigned(*player, record.id))
-            item->require<tv::gui::Node>("n15")->setVisible(true);
+        const bool isSigned = player && SignRules::IsSigned(*player, record.id);
+        if (isSigned) item->require<tv::gui::Node>("n15")->setVisible(true);
+        showDayMarks(item, record.id == today, isSigned);
     }
+}
+
+void SignPanel::showDayMarks(tv::gui::Component* item, bool today, bool isSigned) {
+    item->require<tv::gui::Node>("today")->setVisible(today);
+    item->require<tv::gui::Node>("todaytag")->setVisible(today);
+    item->require<tv::gui::Node>("done")->setVisible(isSigned && !today);
 }
 
 void SignPanel::OnSignInfo(tv::gui::EventContext&) {
@@ -79,8 +90,16 @@ void SignPanel::OnSignInfo(tv::gui::EventContext&) {
         TextPanelMgr::Show(result.notice);
         return;
     }
-    item->asComponent()->require<tv::gui::Node>("n15")->setVisible(true);
+    tv::gui::Component* card = item->asComponent();
+    card->require<tv::gui::Node>("n15")->setVisible(true);
+    showDayMarks(card, true, true);
     tv::engine::sound::play(tv::engine::sound::Effect::SignIn);
+    // No notice on a sign-in: what it paid rises from the stamp instead.
+    if (result.granted > 0) {
+        const tv::gui::Node* stamp = card->require<tv::gui::Node>("n15");
+        const tv::gui::Point at = frame->rootToLocal(stamp->localToRoot({stamp->width() / 2, 0}));
+        RisingText::rise(frame, "+" + std::to_string(result.granted) + " 柴火", at.x, at.y, RisingText::kFirewood);
+    }
 }
 
 void SignPanel::OnCloseClick(tv::gui::EventContext&) {

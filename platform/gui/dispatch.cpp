@@ -1,5 +1,6 @@
 #include "platform/gui/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -19,13 +20,47 @@ std::vector<std::function<void()>>& pendingWork() {
     static auto* v = new std::vector<std::function<void()>>;
     return *v;
 }
+std::vector<Handler<>>& observers() {
+    static auto* v = new std::vector<Handler<>>;
+    return *v;
+}
+
+void notifyObservers() {
+    // Inside a scope, so what an observer releases waits for the flush; on
+    // a copy, so an observer may add or remove observers.
+    ++depth;
+    const std::vector<Handler<>> now = observers();
+    for (const Handler<>& observer : now) {
+        if (std::find(observers().begin(), observers().end(), observer) == observers().end()) continue;
+        try {
+            observer();
+        } catch (const std::exception& e) {
+            engine::logf("ui: a dispatch observer failed: {}", e.what());
+        }
+    }
+    --depth;
+}
 }  // namespace
+
+void addDispatchObserver(Handler<> observer) {
+    if (std::find(observers().begin(), observers().end(), observer) == observers().end())
+        observers().push_back(std::move(observer));
+}
+
+void removeDispatchObserver(const Handler<>& observer) {
+    std::erase(observers(), observer);
+}
+
+void removeDispatchObserversOf(const void* object) {
+    std::erase_if(observers(), [object](const Handler<>& h) { return h.object() == object; });
+}
 
 DispatchScope::DispatchScope() {
     ++depth;
 }
 
 DispatchScope::~DispatchScope() {
+    if (depth == 1 && !observers().empty()) notifyObservers();
     if (--depth == 0) detail::flushDeferred();
 }
 

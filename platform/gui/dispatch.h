@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "platform/gui/handler.h"
+
 namespace tv::gui {
 
 class Node;
@@ -20,6 +22,18 @@ public:
 bool dispatching();
 // Runs fn at the end of the current dispatch, or now when there is none.
 void deferUntilDispatchEnds(std::function<void()> fn);
+
+// Observers of "something may have changed": each is called at the end of
+// every outermost dispatch (a touch, a click, a frame's timers and
+// transitions), before the deferred work. A screen that shows a value some
+// other screen or rule changes (the camp's firewood, which the board's fights,
+// the hotpot and the sign-in change without telling anyone) compares it there
+// and redraws only when it moved. It costs nothing while the program sleeps:
+// no dispatch, no call. Adding the same handler twice keeps one.
+void addDispatchObserver(Handler<> observer);
+void removeDispatchObserver(const Handler<>& observer);
+// Every observer bound to `object`: for owners dropped without being told.
+void removeDispatchObserversOf(const void* object);
 
 namespace detail {
 void scheduleDelete(Node* node);

@@ -103,6 +103,7 @@ void Root::transitionStopped(Transition* t) {
 }
 
 void Root::forgetNode(Node* node) {
+    if (nodeGone_) nodeGone_(node);
     if (touchTarget_ == node) touchTarget_ = nullptr;
     if (focus_ == node) focus_ = nullptr;
     if (dragNode_ == node) {

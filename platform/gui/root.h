@@ -105,6 +105,9 @@ public:
     // transitions then do not wake the loop, as for a hidden node. Null: no
     // node counts as hidden this way.
     void setHiddenTest(std::function<bool(const Node&)> test) { hiddenTest_ = std::move(test); }
+    // Told of every node freed, so a renderer can let go of what it kept for
+    // it (a released list row's texts). Null: nobody is told.
+    void setNodeGoneHandler(std::function<void(const Node*)> handler) { nodeGone_ = std::move(handler); }
     uint64_t revision() const { return Node::revision(); }
 
     // --- bookkeeping used by nodes ---
@@ -151,6 +154,7 @@ private:
     bool counts(const Transition& t) const;
     std::vector<Transition*> playing_;
     std::function<bool(const Node&)> hiddenTest_;
+    std::function<void(const Node*)> nodeGone_;
     uint64_t playStamps_ = 0;
     std::set<MovieClip*> clips_;
     std::string defaultFont_;

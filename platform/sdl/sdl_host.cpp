@@ -234,7 +234,10 @@ void SdlHost::createRenderer(RendererPath path) {
 SdlHost::~SdlHost() {
     loop_.setWakeHandler({});
     windowState_.reset();
-    if (gui::Root::exists()) gui::Root::inst().setHiddenTest({});
+    if (gui::Root::exists()) {
+        gui::Root::inst().setHiddenTest({});
+        gui::Root::inst().setNodeGoneHandler({});
+    }
     gui_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -390,6 +393,7 @@ bool SdlHost::needsDraw() const {
 bool SdlHost::draw(bool partial) {
     auto& root = gui::Root::inst();
     root.setHiddenTest([gui = gui_.get()](const gui::Node& node) { return gui->hidden(node); });
+    root.setNodeGoneHandler([cache = textures_.get()](const gui::Node* node) { cache->forgetOwner(node); });
     // After an exposure, a reset device or a resize the pixels are not ours.
     partial = partial && keepsPixels_ && !dirty_ && !loop_.errorScreen();
     bool drawn = engine::guardEvent("drawing", [&] {

@@ -244,6 +244,13 @@ const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const Text
     return store(key, rasteriseText(runs, style, fonts_));
 }
 
+void TextureCache::forgetOwner(const void* owner) {
+    auto it = lastTextOf_.find(owner);
+    if (it == lastTextOf_.end()) return;
+    replaced_.push_back(it->second);
+    lastTextOf_.erase(it);
+}
+
 std::optional<SDL_Color> TextureCache::flatColour(const std::filesystem::path& file) {
     auto it = flat_.find(file.native());
     if (it != flat_.end()) return it->second;

@@ -74,6 +74,10 @@ public:
     // replaced go at the end of the frame unless something else drew it in
     // that frame: a typewriter's or a countdown's earlier texts do not pile up.
     const Texture& text(const std::vector<ColourRun>& runs, const TextStyle& style, const void* owner = nullptr);
+    // The owner is gone (a released row's field): its last text goes at the
+    // end of the frame unless something else drew it, as a replaced one does.
+    // Rows rebuilt with new figures (the hotpot's held counts) then do not pile up.
+    void forgetOwner(const void* owner);
     // An image at its drawn physical size. An image that cannot be read is
     // logged once and then drawn as nothing.
     const Texture& image(const std::filesystem::path& file, int width, int height);

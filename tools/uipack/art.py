@@ -238,10 +238,15 @@ def cards():
     d = lin("s", [(0, "#3e2c1e"), (1, "#1f150e")], 0, 0, 1, 0)
     write("card_day", svg(540, 104, '<rect x="2" y="2" width="536" height="100" rx="16" fill="url(#s)" stroke="#c58a3e" stroke-width="2"/>'
                                     '<rect x="10" y="10" width="200" height="84" rx="12" fill="#7a2e12" opacity=".75"/>', d))
-    # the "signed" stamp: a red seal with a tick
-    write("stamp_signed", svg(96, 96, '<circle cx="48" cy="48" r="40" fill="none" stroke="#e0362a" stroke-width="7" opacity=".9"/>'
-                                     '<circle cx="48" cy="48" r="30" fill="#e0362a" opacity=".25"/>'
-                                     '<path d="M28,50 L42,64 L70,32" fill="none" stroke="#e0362a" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>'))
+    # the "signed" stamp: a green seal with a tick, read as "done" (red read as
+    # a refusal next to the gold figures)
+    d = rad("g", [(0, "#4fae5a"), (1, "#2a6e36")])
+    write("stamp_signed", svg(96, 96, '<circle cx="48" cy="48" r="40" fill="url(#g)" stroke="#cdf2c0" stroke-width="5" opacity=".95"/>'
+                                     '<path d="M28,50 L42,64 L70,32" fill="none" stroke="#f4ffe8" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>', d))
+    # today's day card: a warm glowing outline laid over the card
+    write("card_day_today", svg(540, 104, '<rect x="3" y="3" width="534" height="98" rx="16" fill="#ffb347" opacity=".10" stroke="#ffd45c" stroke-width="5"/>'))
+    # a signed day's card is dimmed: the eye goes to what is still to sign
+    write("card_day_done", svg(540, 104, '<rect x="2" y="2" width="536" height="100" rx="16" fill="#000" opacity=".35"/>'))
     # lock and open markers of the city list
     write("mark_locked", svg(64, 64, '<rect x="12" y="28" width="40" height="30" rx="6" fill="#6a6a72" stroke="#c8c8d0" stroke-width="2"/>'
                                     '<path d="M20,28 L20,20 C20,8 44,8 44,20 L44,28" fill="none" stroke="#c8c8d0" stroke-width="6"/>'
@@ -286,7 +291,7 @@ def extras():
                                            '<path d="M24,52 L556,52 M290,12 L290,92" stroke="#6b4526" stroke-width="1.5"/>'))
     button("btn_option", 500, 96, "#5a3c26", "#3e2a1c", "#24170f", "#ffb34a")
     write("icon_frame", svg(106, 106, '<rect x="2" y="2" width="102" height="102" rx="16" fill="#0c0806" stroke="#c58a3e" stroke-width="3"/>'))
-    write("ingredient_bg", svg(124, 60, '<rect x="1" y="1" width="122" height="58" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))
+    write("ingredient_bg", svg(124, 88, '<rect x="1" y="1" width="122" height="86" rx="10" fill="#0c0806" opacity=".8" stroke="#8a5a34" stroke-width="2"/>'))
     # icon cards: the colour says what kind of thing the picture on it is
     for name, (c0, c1, edge) in {
             "event": ("#e8b44a", "#7a4a12", "#fff0c0"), "monster": ("#a8322a", "#3a0c0a", "#ffb0a0"),

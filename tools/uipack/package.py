@@ -188,6 +188,11 @@ def home_components():
         text("n82", 166, 158, 170, 44, "防御:0", size=28, color="#9ac8ff", bold=True),
         text("gametitle", 350, 52, 270, 64, "篝火生存", size=50, color=GOLD, align="center", bold=True),
         text("subtitle", 350, 124, 270, 36, "夜色里，火是唯一的家", size=22, color=MUTED, align="center"),
+        # the player's firewood, always in sight: what a fight, a sign-in or a video paid rises beside it
+        comp("firewood", 370, 176, 230, 56, [
+            image("icon", "ico_gold", 14, 10, 36, 36),
+            text("n1", 56, 0, 166, 56, "柴火 0", size=28, color=GOLD, valign="middle", bold=True)],
+            fill="#1a0c06", border="#c58a3e", borderWidth=2, radius=28, touchable=False),
         image("tipbg", "tip_bar", 20, 250, 600, 88),
         text("n71", 32, 258, 576, 72, "欢迎回到营地，篝火还在燃烧。", size=22, align="center", valign="middle", wrap=True),
         inst("n63", "btn_home_rukou", 476, 548),
@@ -249,7 +254,13 @@ def board_components():
 def event_components():
     comps = [dict(name="item_event_option", id="ecsd74f", kind="button", width=500, height=96, children=[
         image("bg", "btn_option", 0, 0, 500, 96),
-        text("n4", 20, 0, 460, 96, "选项", size=28, color=CREAM, align="center", valign="middle", bold=True)])]
+        text("n4", 20, 0, 460, 96, "选项", size=28, color=CREAM, align="center", valign="middle", bold=True),
+        # shown on an option that starts a fight, so a choice is never blind;
+        # the option's text then keeps to the left of it (fighttext is where)
+        comp("fight", 398, 32, 90, 32, [
+            text("t", 0, 0, 90, 32, "⚔ 战斗", size=20, color="#ffe0d0", align="center", valign="middle", bold=True)],
+            fill="#a8281ce6", radius=16, visible=False, touchable=False),
+        comp("fighttext", 12, 0, 380, 96, [], visible=False, touchable=False)])]
     fkids = [
         text("n3", 110, 22, 360, 52, "事件", size=30, color=DARK, align="center", valign="middle", bold=True),
         text("n4", 40, 100, 500, 170, "事件的描述", size=24, color=CREAM, wrap=True),
@@ -366,12 +377,18 @@ def pack_components(icon_names):
         # must not run under the wear button
         text("n23", 136, 10, 392, 40, "道具【数量:0】", size=24, color=GOLD, bold=True, valign="middle"),
         text("n13", 136, 56, 250, 84, "效果", size=20, color=MUTED, wrap=True),
+        # on the materials tab the row opens where the material comes from
+        text("srchint", 396, 96, 128, 40, "点击查看来源", size=18, color="#9ad0ff", align="right", valign="middle",
+             visible=False),
         button("n33", 396, 56, 128, 88, [
             image("bg", "btn_small", 0, 0, 128, 88),
             text("title", 0, 0, 128, 88, "穿戴", size=30, color=DARK, align="center", valign="middle", bold=True),
             image("n8", "mark_worn", 92, -8, 40, 40, visible=False)])]))
     fkids = [close_button("n46", 506, 2),
-             text("n54", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True)]
+             # the popup's own name, with the open tab's title beside it
+             text("popname", 100, 22, 190, 52, "储物背包", size=30, color=DARK, align="right", valign="middle", bold=True),
+             text("popdot", 290, 22, 20, 52, "·", size=30, color=DARK, align="center", valign="middle", bold=True),
+             text("n54", 310, 22, 180, 52, "战斗道具", size=26, color="#6a2c0c", valign="middle", bold=True)]
     for k, (name, cap) in enumerate(zip(("n48", "n49", "n50", "n51"), TABS)):
         fkids.append(tab_button(name, 30 + k * 136, 96, cap))
     fkids.append(list_node("n55", 30, 196, 540, 740, url("tali7xa"), gap=10))
@@ -392,24 +409,33 @@ def huoguo_components(slots):
             image("gold", "ico_gold", 10, 30, 32, 32),
             text("n13", 42, 0, 90, 58, "0", size=26, color=DARK, align="center", valign="middle", bold=True),
             text("title", 42, 50, 90, 34, "熔炼", size=25, color=DARK, align="center", valign="middle")]),
+        # beside the smelt button when something is short; the button still takes the tap
+        text("short", 392, 120, 136, 30, "材料不足", size=20, color="#ff8a7a", align="center", valign="middle",
+             bold=True, visible=False),
         text("needs", 16, 134, 80, 26, "需要:", size=20, color=MUTED)]
-    # three chips a row, wide enough for "铁矿石+4" on one line at 25 px
+    # three chips a row, wide enough for "铁矿石+4" on one line at 25 px; a chip
+    # is tapped (where its material comes from), so it is a finger tall
     per_row = 3
+    chip_h = 88
     for k in range(1, slots + 1):
         x = 16 + ((k - 1) % per_row) * (ing_w + 8)
-        y = 160 + ((k - 1) // per_row) * 66
-        kids.append(button(f"he{k}", x, y, ing_w, 60, [
-            image("bg", "ingredient_bg", 0, 0, ing_w, 60),
-            inst("n23", "icons_item_small", 6, 10),
-            text("n22", 52, 4, ing_w - 58, 52, "材料+1", size=25, color=CREAM, valign="middle", wrap=True, lineSpacing=2)],
-            visible=False, touchable=False))  # shows an ingredient; a tap goes to the row
+        y = 160 + ((k - 1) // per_row) * (chip_h + 6)
+        kids.append(button(f"he{k}", x, y, ing_w, chip_h, [
+            image("bg", "ingredient_bg", 0, 0, ing_w, chip_h),
+            inst("n23", "icons_item_small", 6, 24),
+            text("n22", 52, 4, ing_w - 58, 42, "材料+1", size=25, color=CREAM, valign="middle"),
+            # what the player owns of it over what one smelt needs, green or red
+            text("have", 52, 46, ing_w - 58, 38, "0/1", size=25, color="#8ee08e", valign="middle", bold=True)],
+            visible=False))  # a tap shows where the material comes from
     rows = (slots + per_row - 1) // per_row
     # the row's separator is drawn 10 px above its bottom: the chips end clear of it
-    height = 160 + rows * 66 - 6 + 20
+    height = 160 + rows * (chip_h + 6) - 6 + 20
     kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
     comps = [dict(name="item_huoguo", id="gp6l7gi", width=540, height=height, children=kids)]
     fkids = [close_button("n46", 506, 2),
-             text("n56", 120, 22, 360, 52, "战斗道具", size=30, color=DARK, align="center", valign="middle", bold=True),
+             text("popname", 100, 22, 190, 52, "熔炼火锅", size=30, color=DARK, align="right", valign="middle", bold=True),
+             text("popdot", 290, 22, 20, 52, "·", size=30, color=DARK, align="center", valign="middle", bold=True),
+             text("n56", 310, 22, 180, 52, "战斗道具", size=26, color="#6a2c0c", valign="middle", bold=True),
              image("goldic", "ico_gold", 36, 104, 36, 36),
              text("n53", 80, 98, 212, 48, "柴火:0", size=28, color=GOLD, bold=True, valign="middle"),
              caption_button("n48", 296, 92, 276, 88, "btn_small", "看广告得柴火", size=26, icon="📺")]
@@ -423,11 +449,17 @@ def huoguo_components(slots):
 def sign_components():
     comps = [dict(name="item_sign_day", id="9al9781", kind="button", width=540, height=104, children=[
         image("bg", "card_day", 0, 0, 540, 104),
+        image("done", "card_day_done", 0, 0, 540, 104, visible=False),
+        image("today", "card_day_today", 0, 0, 540, 104, visible=False),
         text("n1", 10, 10, 200, 84, "签到第一天", size=28, color=CREAM, align="center", valign="middle", bold=True),
         image("gold", "ico_gold", 236, 32, 40, 40),
         text("n2", 284, 0, 70, 104, "柴火", size=25, color=MUTED, valign="middle"),
         text("n3", 354, 0, 120, 104, "0", size=32, color=GOLD, valign="middle", bold=True),
-        image("n15", "stamp_signed", 436, 4, 96, 96, visible=False)])]
+        image("n15", "stamp_signed", 444, 12, 80, 80, visible=False),
+        # today's day: the one to sign now, or the one signed today
+        comp("todaytag", 280, 6, 72, 32, [
+            text("t", 0, 0, 72, 32, "今天", size=22, color=DARK, align="center", valign="middle", bold=True)],
+            fill="#ffd45c", radius=10, visible=False, touchable=False)])]
     fkids = [close_button("n8", 506, 2),
              text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=24, color=MUTED, align="center", valign="middle"),
              list_node("n6", 30, 140, 540, 730, url("9al9781"), gap=10)]
@@ -481,6 +513,14 @@ def rukou_components():
                  image("bg", "btn_primary", 0, 0, 300, 100),
                  text("n4", 0, 0, 300, 100, "前往侧边栏", size=32, color=DARK, align="center", valign="middle", bold=True)])]
     return [popup("panel_rukou_1", "pr0001", "frame", 520, 440, fkids, frame_src="frame_small", title="侧边栏奖励")]
+
+
+def source_components():
+    # where a material comes from: opened from a hotpot chip or a material row
+    fkids = [close_button("n8", 466, 2),
+             text("n2", 40, 132, 480, 44, "材料", size=30, color=GOLD, align="center", valign="middle", bold=True),
+             text("n3", 48, 188, 464, 380, "", size=24, color=CREAM, wrap=True, lineSpacing=8)]
+    return [popup("panel_source_1", "ms0001", "frame", 560, 600, fkids, frame_src="frame_small", title="材料来源")]
 
 
 # ---------------------------------------------------------------- the way in: login, story, guide, notices, waiting
@@ -565,6 +605,7 @@ def build():
     comps += huoguo_components(max_ingredients(recipes))
     comps += sign_components()
     comps += rukou_components()
+    comps += source_components()
     comps += setting_components()
     comps += shell_components()
     return dict(id=PACKAGE_ID, name="Main", components=comps)

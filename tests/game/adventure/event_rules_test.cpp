@@ -82,6 +82,17 @@ TEST_F(Events, AnOptionsKindDecidesWhatItDoes) {
     EXPECT_EQ(EventRules::OnOptClick(1, 9, option("2|7,1")).kind, EventOptionKind::Nothing);
 }
 
+// The kind the event list marks an option with, read from its row alone, is
+// the kind choosing it gives on a level that has a row: a fight mark never
+// sits on an option that does something else, nor misses one that fights.
+TEST_F(Events, AnOptionsKindIsKnownBeforeItIsChosen) {
+    for (const char* eventOpt : {"2|7,1|8,2", "3", "3|7,1", "4|7,1", "", "1|4", "1", "1|1", "1|2", "1|3"}) {
+        SCOPED_TRACE(eventOpt);
+        const EventOptionKind before = EventRules::KindOf(option(eventOpt));
+        EXPECT_EQ(before, EventRules::OnOptClick(1, 1, option(eventOpt)).kind);
+    }
+}
+
 TEST_F(Events, AFightOptionCallsUpAMonsterOfItsRankAndALostFightStillCounts) {
     std::map<int32_t, int> bosses;
     for (int i = 0; i < 200; ++i) {

@@ -128,3 +128,29 @@ TEST_F(SignIn, TheWrapperSignsTheCurrentPlayerOnTheEngineDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Today's day follows the sign-ins over days: the next day before it is
+// signed, the same day after (until the date changes), none after day 15.
+TEST_F(SignIn, TodaysDayIsTheNextDayUntilSignedThenTheDaySignedToday) {
+    struct Step {
+        const char* today;
+        int32_t signDay;  // 0: only look
+        int32_t marked;
+    };
+    const Step steps[] = {
+        {"2026/12/23", 0, 1}, {"2026/12/23", 1, 1}, {"2026/12/23", 2, 1},  // refused: still day 1
+        {"2026/12/24", 0, 2}, {"2026/12/24", 2, 2}, {"2026/12/25", 0, 3},
+    };
+    for (const Step& s : steps) {
+        if (s.signDay) SignRules::SignIn(player, s.signDay, s.today);
+        EXPECT_EQ(SignRules::TodaysDay(player, s.today), s.marked) << s.today << " day " << s.signDay;
+    }
+    player.baseInfo.signId = 16;
+    player.baseInfo.signTime = "2026/12/30";
+    EXPECT_EQ(SignRules::TodaysDay(player, "2026/12/30"), 15);
+    EXPECT_EQ(SignRules::TodaysDay(player, "2026/12/31"), 0);
+}
+
+}  // namespace

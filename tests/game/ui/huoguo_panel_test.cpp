@@ -140,6 +140,58 @@ TEST_F(HuoGuoTest, PressingARowSmeltsOneUnitAndUpdatesOnlyTheFirewood) {
     EXPECT_EQ(notice(), "燧石数量不够 松脂数量不够 柴火数量不够 ");
 }
 
+// Beside each ingredient's name and count: what the player holds over what
+// one smelt takes of that item in all (recipe 5 names 燧石 twice, so each of
+// its chips reads x/2), green or red; an unaffordable recipe is marked with
+// why, still takes the tap and answers with the rule's refusal; after a smelt
+// the marks move without the list being made again.
+TEST_F(HuoGuoTest, ChipsShowHeldOverNeededAndTheMarksFollowEverySmelt) {
+    PlayerBuilder(GameNetwork::Player).item(4001, 3).item(4003, 1);
+    player->baseInfo.Gold = 100;
+    openPot();
+    auto chip = [&](int r, int k) { return row(r)->require<tv::gui::Component>("he" + std::to_string(k)); };
+    auto have = [&](int r, int k) { return chip(r, k)->require<tv::gui::TextField>("have"); };
+    const tv::gui::Color green{142, 224, 142, 255}, red{255, 122, 106, 255};
+    struct Chip {
+        int row, k;
+        const char* named;
+        const char* held;
+        bool enough;
+    };
+    const Chip before[] = {
+        {0, 1, "燧石+2", "3/2", true}, {0, 2, "松脂+1", "1/1", true},
+        {1, 1, "燧石+1", "3/2", true}, {1, 2, "松脂+1", "1/2", false},
+        {1, 3, "燧石+1", "3/2", true}, {1, 4, "松脂+1", "1/2", false},
+    };
+    for (const Chip& c : before) {
+        SCOPED_TRACE(std::to_string(c.row) + "/he" + std::to_string(c.k));
+        EXPECT_EQ(chip(c.row, c.k)->require<tv::gui::TextField>("n22")->text(), c.named);
+        EXPECT_EQ(have(c.row, c.k)->text(), c.held);
+        EXPECT_EQ(have(c.row, c.k)->style().color, c.enough ? green : red);
+    }
+    EXPECT_FALSE(shown(row(0), "short"));
+    EXPECT_TRUE(shown(row(1), "short"));
+    EXPECT_EQ(rowText(1, "short"), "材料不足");
+
+    tv::gui::Component* first = row(0);
+    ASSERT_TRUE(tap(first->require<tv::gui::Button>("n30")));
+    EXPECT_EQ(notice(), "配方1熔炼成功");
+    EXPECT_EQ(row(0), first);
+    EXPECT_EQ(have(0, 1)->text(), "1/2");
+    EXPECT_EQ(have(0, 1)->style().color, red);
+    EXPECT_EQ(have(0, 2)->text(), "0/1");
+    // short of everything now, firewood too: marked, and a tap is still refused by the rule
+    EXPECT_TRUE(shown(row(0), "short"));
+    ASSERT_TRUE(tap(first->require<tv::gui::Button>("n30")));
+    EXPECT_EQ(notice(), "燧石数量不够 松脂数量不够 柴火数量不够 ");
+
+    // only the firewood short: the mark says so
+    PlayerBuilder(GameNetwork::Player).item(4001, 9).item(4003, 9);
+    ASSERT_TRUE(tap(pot()->shieldCom));
+    ASSERT_TRUE(tap(pot()->weaponCom));
+    EXPECT_EQ(rowText(0, "short"), "柴火不足");
+}
+
 TEST_F(HuoGuoTest, HearsTheAdRewardWhileShownAndTellsTheScreensOnlyOnTheCloseButton) {
     openPot();
     ASSERT_TRUE(tap(pot()->ggBtn));
