@@ -257,10 +257,10 @@ def event_components():
         text("n4", 20, 0, 460, 96, "选项", size=28, color=CREAM, align="center", valign="middle", bold=True),
         # shown on an option that starts a fight, so a choice is never blind;
         # the option's text then keeps to the left of it (fighttext is where)
-        comp("fight", 398, 32, 90, 32, [
-            text("t", 0, 0, 90, 32, "⚔ 战斗", size=20, color="#ffe0d0", align="center", valign="middle", bold=True)],
-            fill="#a8281ce6", radius=16, visible=False, touchable=False),
-        comp("fighttext", 12, 0, 380, 96, [], visible=False, touchable=False)])]
+        comp("fight", 380, 29, 110, 38, [
+            text("t", 0, 0, 110, 38, "⚔ 战斗", size=25, color="#ffe0d0", align="center", valign="middle", bold=True)],
+            fill="#a8281ce6", radius=19, visible=False, touchable=False),
+        comp("fighttext", 12, 0, 362, 96, [], visible=False, touchable=False)])]
     fkids = [
         text("n3", 110, 22, 360, 52, "事件", size=30, color=DARK, align="center", valign="middle", bold=True),
         text("n4", 40, 100, 500, 170, "事件的描述", size=24, color=CREAM, wrap=True),
@@ -457,8 +457,8 @@ def sign_components():
         text("n3", 354, 0, 120, 104, "0", size=32, color=GOLD, valign="middle", bold=True),
         image("n15", "stamp_signed", 444, 12, 80, 80, visible=False),
         # today's day: the one to sign now, or the one signed today
-        comp("todaytag", 280, 6, 72, 32, [
-            text("t", 0, 0, 72, 32, "今天", size=22, color=DARK, align="center", valign="middle", bold=True)],
+        comp("todaytag", 276, 4, 80, 36, [
+            text("t", 0, 0, 80, 36, "今天", size=25, color=DARK, align="center", valign="middle", bold=True)],
             fill="#ffd45c", radius=10, visible=False, touchable=False)])]
     fkids = [close_button("n8", 506, 2),
              text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=24, color=MUTED, align="center", valign="middle"),
