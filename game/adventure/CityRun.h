@@ -2,10 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/adventure/LastFight.h"
 #include "game/data/TolvaneRecords.h"
 
 class Hero;
@@ -42,6 +44,9 @@ struct CityRun {
     int32_t currCount = 0;  // cells of the current level
     int32_t mapNum = 0;     // the current level's map picture, 0 to 9
     std::shared_ptr<::Hero> hero;  // the player's hero in play; null when the player has none
+    // The visit's newest fight, set by whoever fights on this run (the board),
+    // none until the first fight of the visit. Enter clears it.
+    std::optional<LastFight> lastFight;
 
     // Starts a visit: the city and its number of levels, level 1 (whatever levels
     // are already open) and the counter at 0. The hero is the player's hero whose
@@ -72,6 +77,10 @@ struct CityRun {
 
     // "<city name>(<map name of mapNum>)": the board's title.
     std::string Title() const;
+    // Where the hero stands, for a label beside the title: the level row's own
+    // name and "第<currNum>/<cityNum>层" ("营地外围·第1层　第1/71层"); the counter
+    // alone when the level has no row or no name.
+    std::string PlaceText() const;
     // "欢迎来到<city name>!!!": the message line when the board opens.
     std::string WelcomeText() const;
     // "<city name>(<map name of mapNum>)您还没有挑战通过！！".
