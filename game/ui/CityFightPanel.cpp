@@ -494,14 +494,13 @@ void CityFightPanel::playBack(tv::gui::Node* cell) {
                    [this, cell, texts] { riseFrom(cell, texts, 0); });
 }
 
-// Staggered, so several drops of one cell read one after the other.
+// Several drops of one cell rise together, one under the other.
 void CityFightPanel::riseFrom(tv::gui::Node* cell, const std::vector<std::string>& texts, double delaySeconds) {
     if (!cell || texts.empty()) return;
     const tv::gui::Point middle =
         frame->rootToLocal(cell->localToRoot({cell->width() / 2, cell->height() / 2}));
     for (size_t k = 0; k < texts.size(); ++k)
-        risers.Rise(texts[k], {middle.x, middle.y - 36.0f * static_cast<float>(k)},
-                    delaySeconds + 0.25 * static_cast<double>(k));
+        risers.Rise(texts[k], {middle.x, middle.y + 36.0f * static_cast<float>(k)}, delaySeconds);
 }
 
 void CityFightPanel::OnMessageShow(const std::vector<std::any>&) {

@@ -173,7 +173,7 @@ void FightPlayback::OnFrame(const std::any&) {
     const bool heroStruck = steps_[static_cast<size_t>(step_)].striker == FightSide::Monster;
     tv::gui::TextField* hit = heroStruck ? heroHit_ : monsterHit_;
     hit->setY((heroStruck ? heroHitY_ : monsterHitY_) - kHitRise * frac);
-    hit->setAlpha(1.0f - 0.6f * frac);
+    hit->setAlpha(1.0f - 0.4f * frac);
     flash_->setAlpha(kFlashAlpha * static_cast<float>(std::max(0.0, 1.0 - since / kFlashSeconds)));
 }
 

@@ -216,7 +216,7 @@ def board_components():
         comp("mark", 84, 2, 30, 30, [
             comp("win", 0, 0, 30, 30, [text("t", 0, 0, 30, 30, "✓", size=22, align="center", valign="middle",
                                           bold=True)], fill="#2f8f3a", border="#f7e6c4", radius=15, visible=False),
-            comp("lose", 0, 0, 30, 30, [text("t", 0, 0, 30, 30, "✗", size=22, align="center", valign="middle",
+            comp("lose", 0, 0, 30, 30, [text("t", 0, 0, 30, 30, "!", size=24, align="center", valign="middle",
                                            bold=True)], fill="#b8402a", border="#f7e6c4", radius=15, visible=False)],
              touchable=False)]))
     for n, slots in BOARD_LAYOUTS.items():
@@ -274,13 +274,14 @@ def fight_playback(mx, my):
             text(prefix + "hit", 380, y, 180, 40, "", size=30, color="#ffe08a", align="right", valign="middle",
                  bold=True, visible=False),
         ]
-    kids = [comp("dim", 0, 0, BOARD_W, BOARD_H, [], fill="#0c0806e0", radius=16)]
-    kids += pool("h", 120, "#5fb04a", "守火人")
-    kids += pool("m", 260, "#d8553a", "饿狼")
+    # the pools stand above the middle, where a lost fight's notice floats
+    kids = [comp("dim", 0, 0, BOARD_W, BOARD_H, [], fill="#0c0806f4", radius=16)]
+    kids += pool("h", 40, "#5fb04a", "守火人")
+    kids += pool("m", 160, "#d8553a", "饿狼")
     kids += [comp("flash", 0, 0, BOARD_W, BOARD_H, [], fill="#fff4d8", radius=16, alpha=0),
-             text("result", 0, 400, BOARD_W, 64, "胜利！", size=44, color=GOLD, align="center", valign="middle",
+             text("result", 0, 410, BOARD_W, 64, "胜利！", size=44, color=GOLD, align="center", valign="middle",
                   bold=True, visible=False),
-             text("detail", 0, 468, BOARD_W, 40, "", size=26, color=CREAM, align="center", valign="middle",
+             text("detail", 0, 478, BOARD_W, 40, "", size=26, color=CREAM, align="center", valign="middle",
                   visible=False),
              text("skip", 0, 560, BOARD_W, 36, "点击任意处跳过", size=24, color=MUTED, align="center",
                   valign="middle")]
