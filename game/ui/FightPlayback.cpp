@@ -69,7 +69,7 @@ void FightPlayback::Bind(tv::gui::Component* overlay) {
 
 double FightPlayback::stepSeconds() const {
     if (steps_.empty()) return 0;
-    return std::clamp(2.0 / static_cast<double>(steps_.size()), 0.15, 0.45);
+    return std::clamp(1.8 / static_cast<double>(steps_.size()), 0.12, 0.45);
 }
 
 double FightPlayback::StrikesSeconds() const {

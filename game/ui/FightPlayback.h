@@ -35,7 +35,7 @@ class FightPlayback {
 public:
     static constexpr double FrameSeconds = 1.0 / 30;
     static constexpr double LeadSeconds = 0.25;  // the pools before the first strike
-    static constexpr double HoldSeconds = 0.8;   // the winner, before the overlay goes
+    static constexpr double HoldSeconds = 0.7;   // the winner, before the overlay goes
 
     // Binds the overlay's children (a LookupError names a missing one).
     void Bind(tv::gui::Component* overlay);
