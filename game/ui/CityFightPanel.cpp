@@ -189,6 +189,7 @@ void CityFightPanel::SetInfo() {
     playback.Finish();
     risers.Clear();
     marginT->setText("");
+    eventCell_ = nullptr;
     CreatedMap();
     placeT->setText(PlaceText());
     writeStatus(false);

@@ -262,8 +262,9 @@ RISERS = 4
 
 def fight_playback(mx, my):
     """The fight's playback over the map picture: both pools as bars, a number
-    rising from the bar each strike hits, a flash, the winner. A tap anywhere on
-    it skips to the end; the board shows it only while a playback runs."""
+    rising from the bar each strike hits, a flash, the winner. It covers the
+    whole map, so a tap there skips to the end rather than fighting a cell; the
+    board shows it only while a playback runs."""
     def pool(prefix, y, colour, caption):
         return [
             text(prefix + "name", 40, y, 520, 40, caption, size=28, color=CREAM, valign="middle", bold=True),
@@ -283,7 +284,7 @@ def fight_playback(mx, my):
                   bold=True, visible=False),
              text("detail", 0, 478, BOARD_W, 40, "", size=26, color=CREAM, align="center", valign="middle",
                   visible=False),
-             text("skip", 0, 560, BOARD_W, 36, "点击任意处跳过", size=24, color=MUTED, align="center",
+             text("skip", 0, 560, BOARD_W, 36, "点击跳过", size=24, color=MUTED, align="center",
                   valign="middle")]
     return button("fight", mx, my, BOARD_W, BOARD_H, kids, visible=False)
 
