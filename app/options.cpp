@@ -56,6 +56,7 @@ std::string usageText() {
            "  --ad-video-seconds N  length of the advertisement video (default 15)\n"
            "  --ad-skip-seconds N   when the video's skip button appears (default 5)\n"
            "  --ad-init-fail        the advertising initialisation reports failure\n"
+           "  --instant-fights      turn the board's fight playback off (stored as the setting)\n"
            "  --channel ID          the channel identifier (default 2; 1 and 4 show the side-bar entrance)\n"
            "  --window WxH          window size (headless: the screenshot size)\n"
            "  --ad-test-canvas      open the ad test canvas over the game (every ad format's load and show)\n"
@@ -131,6 +132,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             (flag == "--ad-video-seconds" ? o.adVideoSeconds : o.adSkipSeconds) = n;
         } else if (flag == "--ad-init-fail") {
             o.adInitFail = true;
+        } else if (flag == "--instant-fights") {
+            o.instantFights = true;
         } else if (flag == "--bench-frame-fd") {
             o.benchFrameFd = wholeNumber(flag, value(), engine::tryParseInt32);
             if (*o.benchFrameFd < 0) throw UsageError("--bench-frame-fd needs a descriptor (0 or more)");

@@ -25,6 +25,9 @@ struct Options {
     std::optional<int> adVideoSeconds;
     std::optional<int> adSkipSeconds;
     bool adInitFail = false;
+    // Turns the fight_playback setting off before the start: fights on the
+    // board show their end at once.
+    bool instantFights = false;
     std::optional<std::string> gallery;
     // Opens the ad test canvas over the game scene.
     bool adTestCanvas = false;

@@ -26,6 +26,7 @@
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/settings.h"
 #include "platform/engine/store_lock.h"
 #include "platform/engine/user_dirs.h"
 #include "platform/sdk/ads.h"
@@ -130,6 +131,9 @@ void applySettings(const Options& o) {
         }
         engine::setPrefs(openSaveStore(folder / "save.sqlite"));
     }
+    // Written to the store in use like the settings popup would, so the board
+    // reads it as the player's own choice.
+    if (o.instantFights) engine::settings::setFlag(engine::settings::kFightPlayback, false);
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
     // For the same reason a headless export goes beside the named store, or
     // to a temporary folder, never into the player's data folder.

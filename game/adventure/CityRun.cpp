@@ -28,6 +28,7 @@ void CityRun::Enter(Player& player, const TolvaneCity* city, int32_t levels) {
     cityNum = levels;
     currNum = 1;
     currNumOK = 0;
+    lastFight.reset();
     hero.reset();
     if (player.fightHeroMemory.Get(player.baseInfo.heroId, hero) && hero) hero->AttributeUpdate(player);
     lastClear.reset();
@@ -139,4 +140,11 @@ bool CityRun::CountResolvedCell(::Player& player) {
     lastClear = CityClear{tolvaneCity, player.stats.CountClear(cityId),
                           !all.empty() && tolvaneCity != nullptr && all.back()->id == cityId};
     return true;
+}
+
+std::string CityRun::PlaceText() const {
+    const TolvaneCityLv* level = CurrentLevel();
+    const std::string counter = "第" + std::to_string(currNum) + "/" + std::to_string(cityNum) + "层";
+    if (!level || level->name.empty()) return counter;
+    return level->name + "　" + counter;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/adventure/LastFight.h"
 #include "game/data/TolvaneRecords.h"
 #include "game/player/PlayStats.h"
 
@@ -56,6 +57,9 @@ struct CityRun {
     std::shared_ptr<::Hero> hero;  // the player's hero in play; null when the player has none
     std::optional<CityClear> lastClear;  // set by the counted cell that cleared the city
     int64_t markMicros = 0;              // the engine clock when the visit's time was last counted
+    // The visit's newest fight, set by whoever fights on this run (the board),
+    // none until the first fight of the visit. Enter clears it.
+    std::optional<LastFight> lastFight;
 
     // Starts a visit: the city and its number of levels, level 1 (whatever levels
     // are already open) and the counter at 0. The hero is the player's hero whose
@@ -88,6 +92,10 @@ struct CityRun {
 
     // "<city name>(<map name of mapNum>)": the board's title.
     std::string Title() const;
+    // Where the hero stands, for a label beside the title: the level row's own
+    // name and "第<currNum>/<cityNum>层" ("营地外围·第1层　第1/71层"); the counter
+    // alone when the level has no row or no name.
+    std::string PlaceText() const;
     // "欢迎来到<city name>!!!": the message line when the board opens.
     std::string WelcomeText() const;
     // "<city name>(<map name of mapNum>)您还没有挑战通过！！".

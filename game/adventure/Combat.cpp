@@ -1,6 +1,7 @@
 #include "game/adventure/Combat.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -88,6 +89,10 @@ struct Fight {
     bool writeLog;
     FightReport report;
 
+    // The newest exchange past the recorded ones: the record ends with it.
+    std::array<FightStrike, 2> lastPair{};
+    bool pastRecord = false;
+
     void exchange() {
         if (writeLog && report.exchanges < Combat::LoggedExchanges) {
             tv::engine::logf("怪物最初伤害:{},英雄的攻击:{}", num(monsterPool), num(hA));
@@ -95,9 +100,28 @@ struct Fight {
         }
         report.damageToMonster += std::min(hA, monsterPool);
         monsterPool -= hA;
+        const FightStrike heroStrike{FightSide::Hero, hA, heroPool, monsterPool};
         report.damageToHero += std::min(mA, heroPool);
         heroPool -= mA;
+        const FightStrike monsterStrike{FightSide::Monster, mA, heroPool, monsterPool};
+        if (report.exchanges < Combat::RecordedExchanges) {
+            report.record.strikes.push_back(heroStrike);
+            report.record.strikes.push_back(monsterStrike);
+        } else {
+            lastPair = {heroStrike, monsterStrike};
+            pastRecord = true;
+        }
         ++report.exchanges;
+    }
+
+    // The last exchange of a fight the closed form settled. The hero's strike
+    // leaves the hero's pool as n - 1 of the monster's strikes left it (the
+    // run's pool before its emptying strike when that was the n-th).
+    void recordClosedFormEnd(double heroStart, const Run& h, int64_t n) {
+        const double heroBefore = h.emptied && h.steps == n ? h.before : after(heroStart, mA, n - 1);
+        lastPair = {FightStrike{FightSide::Hero, hA, heroBefore, monsterPool},
+                    FightStrike{FightSide::Monster, mA, heroPool, monsterPool}};
+        pastRecord = true;
     }
 
     bool ended() const { return monsterPool <= 0 || heroPool <= 0; }
@@ -125,9 +149,11 @@ struct Fight {
                 pool = after(pool, attack, n);
             }
         };
+        const double heroStart = heroPool;
         settleSide(m, monsterPool, hA, report.damageToMonster);
         settleSide(h, heroPool, mA, report.damageToHero);
         report.exchanges += n;
+        recordClosedFormEnd(heroStart, h, n);
         return true;
     }
 
@@ -173,6 +199,12 @@ struct Fight {
         report.outcome = outcome;
         report.heroPool = heroPool;
         report.monsterPool = monsterPool;
+        if (pastRecord) {
+            report.record.strikes.push_back(lastPair[0]);
+            report.record.strikes.push_back(lastPair[1]);
+            const auto kept = static_cast<int64_t>(report.record.strikes.size() / 2);
+            report.record.omittedExchanges = report.exchanges - kept;
+        }
         if (!writeLog) return;
         if (report.closedForm) {
             tv::engine::logf("回合数过多，按公式结算：共{}回合，怪物剩余:{}，英雄剩余:{}", report.exchanges,
@@ -193,24 +225,29 @@ struct Fight {
 FightReport Combat::Settle(double heroAtk, double heroPool, double monsterAtk, double monsterPool,
                            Method method, bool writeLog) {
     Fight fight{heroAtk, monsterAtk, heroPool, monsterPool, writeLog, {}};
+    fight.report.record = FightRecord{heroAtk, monsterAtk, heroPool, monsterPool, {}, 0};
     fight.run(method);
     return fight.report;
 }
 
-FightReport Combat::ShangHai(Hero& hero, Monster& monster) {
-    ::Attribute& h = hero.Attribute;
-    ::Attribute& m = monster.Attribute;
+namespace {
+
+// The fight between two sets of values, with the loser's HP_add set as the rule
+// says; the board's fight and the foresight both go through here.
+FightReport fightOn(::Attribute& h, ::Attribute& m, bool writeLog) {
     double hA = h.Get(AttributeType::ATK_add), hD = h.Get(AttributeType::DEF_add),
            hH = h.Get(AttributeType::HP_add);
     double mA = m.Get(AttributeType::ATK_add), mD = m.Get(AttributeType::DEF_add),
            mH = m.Get(AttributeType::HP_add);
-    tv::engine::logf("战斗前英雄atk:{},def:{},HP:{}==怪物atk:{},def:{},HP:{}", num(hA), num(hD), num(hH),
-                     num(mA), num(mD), num(mH));
+    if (writeLog)
+        tv::engine::logf("战斗前英雄atk:{},def:{},HP:{}==怪物atk:{},def:{},HP:{}", num(hA), num(hD), num(hH),
+                         num(mA), num(mD), num(mH));
 
-    FightReport report = Settle(hA, hD + hH, mA, mD + mH, Method::Auto, true);
+    FightReport report = Combat::Settle(hA, hD + hH, mA, mD + mH, Combat::Method::Auto, writeLog);
     switch (report.outcome) {
         case FightOutcome::HeroWon:
             m.Update(AttributeType::HP_add, 0);
+            if (!writeLog) break;
             tv::engine::logf("英雄调节前伤害:{}", num(report.damageToHero));
             tv::engine::logf("怪物调节前伤害:{}", num(report.damageToMonster));
             tv::engine::logf("英雄调节后伤害:{}", num(report.damageToHero));
@@ -219,15 +256,41 @@ FightReport Combat::ShangHai(Hero& hero, Monster& monster) {
         case FightOutcome::MonsterWon:
         case FightOutcome::Stalemate:
             h.Update(AttributeType::HP_add, 0);
-            tv::engine::logLine("怪物获胜");
+            if (writeLog) tv::engine::logLine("怪物获胜");
             break;
         case FightOutcome::Undecided:
             break;
     }
+    return report;
+}
+
+}  // namespace
+
+FightReport Combat::ShangHai(Hero& hero, Monster& monster) {
+    ::Attribute& h = hero.Attribute;
+    ::Attribute& m = monster.Attribute;
+    FightReport report = fightOn(h, m, true);
     tv::engine::logf("战斗后英雄atk:{},def:{},HPMAX:{},HP:{}==怪物atk:{},def{},HPMAX{},HP{}",
                      num(h.Get(AttributeType::ATK_add)), num(h.Get(AttributeType::DEF_add)),
                      num(h.Get(AttributeType::HP_add)), num(h.Get(AttributeType::HP_add)),
                      num(m.Get(AttributeType::ATK_add)), num(m.Get(AttributeType::DEF_add)),
                      num(m.Get(AttributeType::HP_add)), num(m.Get(AttributeType::HP_add)));
     return report;
+}
+
+bool Combat::Foresee(const Hero& hero, const Monster& monster) {
+    ::Attribute h = hero.Attribute;
+    ::Attribute m = monster.Attribute;
+    fightOn(h, m, false);
+    return h.Get(AttributeType::HP_add) > 0;
+}
+
+std::optional<int64_t> Combat::StrikesShort(const FightReport& report) {
+    const double attack = report.record.heroAtk;
+    if (report.monsterPool < 0 || !(attack > 0)) return std::nullopt;
+    Run run = strike(report.monsterPool, attack, kNever);
+    if (!run.emptied) return std::nullopt;
+    // A pool of exactly 0 is not beaten: one more strike is still needed.
+    if (run.value == 0) return run.steps + 1;
+    return run.steps;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class Hero;
 class Monster;
@@ -10,6 +12,31 @@ class Monster;
 // side could ever end; it counts as lost.
 enum class FightOutcome { HeroWon, MonsterWon, Undecided, Stalemate };
 
+enum class FightSide { Hero, Monster };
+
+// One strike of a fight as the rule made it: who struck, the attack taken off
+// the other side's pool (the full attack, even past 0), and both pools after it.
+struct FightStrike {
+    FightSide striker = FightSide::Hero;
+    double damage = 0;
+    double heroPool = 0;
+    double monsterPool = 0;
+};
+
+// The fight's own account of its exchanges, so a screen can play it back
+// without deciding anything. The first RecordedExchanges exchanges are kept
+// strike by strike (hero first, then the monster); a longer fight leaves out
+// `omittedExchanges` after them and keeps its last exchange, so the last
+// strike always holds the pools the fight ended on.
+struct FightRecord {
+    double heroAtk = 0;
+    double monsterAtk = 0;
+    double heroPool = 0;     // before the first exchange
+    double monsterPool = 0;  // before the first exchange
+    std::vector<FightStrike> strikes;
+    int64_t omittedExchanges = 0;
+};
+
 struct FightReport {
     FightOutcome outcome = FightOutcome::Undecided;
     int64_t exchanges = 0;
@@ -19,6 +46,7 @@ struct FightReport {
     double damageToHero = 0;
     double damageToMonster = 0;
     bool closedForm = false;  // settled by ClosedForm rather than blow by blow
+    FightRecord record;
 };
 
 // The fight rule: the hero and the monster exchange blows until one pool
@@ -37,6 +65,7 @@ class Combat {
 public:
     static constexpr int64_t LoopLimit = 10'000;
     static constexpr int64_t LoggedExchanges = 100;
+    static constexpr int64_t RecordedExchanges = 100;
 
     enum class Method {
         Auto,        // the loop up to LoopLimit exchanges, the closed form beyond
@@ -53,4 +82,16 @@ public:
     // diagnostic lines and sets the loser's HP_add to 0: the monster's when the
     // hero won, the hero's when the monster won or the fight was a stalemate.
     static FightReport ShangHai(Hero& hero, Monster& monster);
+
+    // Whether the hero would win this fight, read as the board reads a fight
+    // (the hero's HP_add above 0 afterwards): the same rule run on copies of
+    // both sides' values, quietly. The fight has no chance in it, so the
+    // answer is the fight's result. Nothing of either side changes.
+    static bool Foresee(const Hero& hero, const Monster& monster);
+
+    // After a lost fight: how many more of the hero's strikes the monster's
+    // pool would have taken before it emptied, counted by the same repeated
+    // subtraction. None when the hero's strikes cannot lower it, or when the
+    // monster's pool was emptied after all.
+    static std::optional<int64_t> StrikesShort(const FightReport& report);
 };

@@ -36,12 +36,14 @@ const TolvaneItem* describeEntry(const std::string& entry, const std::vector<std
 
 // Draws one entry of a reward list, pays it and appends its description.
 void payOne(Player& player, const std::string& list, const TolvaneCityLv& level, const char* field,
-            std::string& text) {
+            FightPay& pay) {
     auto entries = CommonUtil::Split1(list);
     const std::string& drawn = entries[CommonUtil::random(0, static_cast<int32_t>(entries.size()))];
     auto parts = CommonUtil::Split2(drawn);
-    if (const TolvaneItem* item = describeEntry(drawn, parts, level, field, text)) {
-        GrantItem(player, *item, tv::engine::parseInt32(parts[1], entryWhat(level, field, drawn)));
+    if (const TolvaneItem* item = describeEntry(drawn, parts, level, field, pay.text)) {
+        const int32_t count = tv::engine::parseInt32(parts[1], entryWhat(level, field, drawn));
+        GrantItem(player, *item, count);
+        pay.drops.push_back({item, count});
     }
 }
 
@@ -59,24 +61,29 @@ std::string FightRewards::FightResult(const Monster& monster) {
 }
 
 std::string FightRewards::FightResult(Player& player, const Monster& monster) {
+    return Pay(player, monster).text;
+}
+
+FightPay FightRewards::Pay(Player& player, const Monster& monster) {
     const TolvaneCityLv& level = *monster.tolvaneCityLv;
-    std::string text;
+    FightPay pay;
     if (level.output_gold != "0") {
-        const int32_t firewood = tv::engine::parseInt32(
+        const int32_t gold = tv::engine::parseInt32(
             level.output_gold, fmt::format("tolvane_city_lv {}-{} output_gold", level.cityId, level.num));
-        player.baseInfo.Gold += firewood;
-        player.stats.CountEarned(firewood);
-        text = "柴火:【" + level.output_gold + "】";
+        player.baseInfo.Gold += gold;
+        player.stats.CountEarned(gold);
+        pay.text = "柴火:【" + level.output_gold + "】";
+        pay.drops.push_back({nullptr, gold});
     }
     if (level.output_item != "0") {
-        text += "道具:";
-        payOne(player, level.output_item, level, "output_item", text);
+        pay.text += "道具:";
+        payOne(player, level.output_item, level, "output_item", pay);
     }
     if (level.output_item_tt != "0") {
-        text += "特殊道具:";
-        payOne(player, level.output_item_tt, level, "output_item_tt", text);
+        pay.text += "特殊道具:";
+        payOne(player, level.output_item_tt, level, "output_item_tt", pay);
     }
-    return text;
+    return pay;
 }
 
 std::string FightRewards::TeShuResult(const Monster& monster) {

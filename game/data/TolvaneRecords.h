@@ -17,7 +17,7 @@ struct TolvaneCity {
 struct TolvaneCityLv {
     int32_t id = 0;  // not read
     int32_t cityId = 0;
-    std::string name;  // not read
+    std::string name;  // shown beside the board's title
     int32_t num = 0;
     std::string mapBtn;  // dir,num|dir,num
     std::string monster_group;

@@ -26,6 +26,7 @@
 #include "game/ui/TextPanelMgr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/settings.h"
 #include "platform/engine/sound.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -108,12 +109,22 @@ void CityFightPanel::Init() {
     btnDown = frame->require<tv::gui::Button>("mdown");
     btnLeft = frame->require<tv::gui::Button>("mleft");
     btnRight = frame->require<tv::gui::Button>("mright");
+    placeT = frame->require<tv::gui::TextField>("place");
+    marginT = frame->require<tv::gui::TextField>("margin");
+    playback.Bind(frame->require<tv::gui::Component>("fight"));
+    std::vector<tv::gui::TextField*> labels;
+    for (int k = 0; frame->getChild("rise" + std::to_string(k)); ++k)
+        labels.push_back(frame->require<tv::gui::TextField>("rise" + std::to_string(k)));
+    risers.Bind(std::move(labels));
     // Every map picture and its eight slots must be there before the first
     // level is built; a package without them is reported now, by name.
     for (int map = 0; map <= 9; ++map) {
         auto* picture = frame->require<tv::gui::Component>(std::to_string(map));
-        for (int k = 1; k <= SlotCount; ++k)
-            picture->require<tv::gui::Button>("g" + std::to_string(k + 1));
+        for (int k = 1; k <= SlotCount; ++k) {
+            auto* slot = picture->require<tv::gui::Button>("g" + std::to_string(k + 1));
+            slot->require<tv::gui::Node>("mark/win");
+            slot->require<tv::gui::Node>("mark/lose");
+        }
     }
 
     btnClose->onClick({this, &CityFightPanel::OnCloseClick});
@@ -149,6 +160,9 @@ void CityFightPanel::Show(const std::vector<std::any>& para) {
 }
 
 void CityFightPanel::Close() {
+    // A closing board leaves nothing running behind it.
+    playback.Finish();
+    risers.Clear();
     for (const BusHandler& h : kBusHandlers)
         MsgListenerMgr::RemoveMsgListener(h.type, h.make(this));
     BasePopupPanel::Close();
@@ -166,8 +180,18 @@ const std::string& CityFightPanel::Message() const {
     return messageT->text();
 }
 
+bool CityFightPanel::PlaybackWanted() {
+    return tv::engine::settings::flag(tv::engine::settings::kFightPlayback, true);
+}
+
 void CityFightPanel::SetInfo() {
+    // What is being shown belongs to the level being left.
+    playback.Finish();
+    risers.Clear();
+    marginT->setText("");
+    eventCell_ = nullptr;
     CreatedMap();
+    placeT->setText(PlaceText());
     writeStatus(false);
     if (hero) {
         const ::Attribute& a = hero->Attribute;
@@ -255,6 +279,7 @@ void CityFightPanel::ShowMonster(tv::gui::Button* slot, const std::shared_ptr<::
     slot->require<tv::gui::TextField>("n18")->setText(std::to_string(CommonUtil::GetLong(a.Get(AttributeType::HP_add))));
     for (const char* child : kMonsterValues)
         slot->require<tv::gui::Node>(child)->setVisible(true);
+    markCard(slot, monster.get());
     slot->setUserData(std::vector<std::any>{monster, slot->name()});
     slot->onClick({this, &CityFightPanel::OnMonsterClick});
 }
@@ -264,20 +289,45 @@ void CityFightPanel::ShowEvent(tv::gui::Button* slot, const TolvaneEventlist* ev
     showIcon(slot, eventData->id);
     for (const char* child : kMonsterValues)
         slot->require<tv::gui::Node>(child)->setVisible(false);
+    markCard(slot, nullptr);
     slot->require<tv::gui::TextField>("n14")->setText(eventData->eventName);
     slot->setUserData(std::vector<std::any>{eventData, slot->name()});
     slot->onClick({this, &CityFightPanel::OnEventClick});
 }
 
+void CityFightPanel::markCard(tv::gui::Button* slot, const ::Monster* monster) {
+    const bool known = monster && hero;
+    const bool wins = known && Combat::Foresee(*hero, *monster);
+    slot->require<tv::gui::Node>("mark/win")->setVisible(known && wins);
+    slot->require<tv::gui::Node>("mark/lose")->setVisible(known && !wins);
+}
+
+// New gear changes who would win; the cards say so at once.
+void CityFightPanel::refreshMarks() {
+    for (tv::gui::Button* slot : mCom) {
+        if (!slot) continue;
+        const auto* data = std::any_cast<std::vector<std::any>>(&slot->userData());
+        const auto* monster = data && !data->empty() ? std::any_cast<std::shared_ptr<::Monster>>(&data->at(0)) : nullptr;
+        if (monster && *monster) markCard(slot, monster->get());
+    }
+}
+
 void CityFightPanel::ShangHai(::Monster& monster) {
     if (!hero) return;
-    const FightReport report = Combat::ShangHai(*hero, monster);
-    if (::Player* p = player()) CountFight(*p, report);
+    LastFight fight;
+    fight.monsterName = monster.tolvaneMonster ? monster.tolvaneMonster->name : std::string();
+    fight.monsterType = monster.type;
+    fight.report = Combat::ShangHai(*hero, monster);
+    if (::Player* p = player()) CountFight(*p, fight.report);
+    lastFight = std::move(fight);
 }
 
 std::string CityFightPanel::FightResult(const ::Monster& monster) {
     ::Player* p = player();
-    return p ? FightRewards::FightResult(*p, monster) : std::string();
+    if (!p) return std::string();
+    FightPay pay = FightRewards::Pay(*p, monster);
+    if (lastFight) lastFight->pay = pay;
+    return pay.text;
 }
 
 std::string CityFightPanel::TeShuResult(const ::Monster& monster) {
@@ -292,7 +342,10 @@ std::string CityFightPanel::TeShuResult(const ::Monster& monster) {
 void CityFightPanel::settleFight(::Monster& monster, tv::gui::Button* cell) {
     ShangHai(monster);
     const std::string name = monster.tolvaneMonster ? monster.tolvaneMonster->name : std::string();
-    if (hero->Attribute.Get(AttributeType::HP_add) > 0) {
+    const bool won = hero->Attribute.Get(AttributeType::HP_add) > 0;
+    if (lastFight) lastFight->won = won;
+    marginT->setText(won || !lastFight ? std::string() : PlaybackVerdict(lastFight->report, false));
+    if (won) {
         if (cell) cell->setVisible(false);
         tv::engine::sound::play(tv::engine::sound::Effect::FightWon);
         SetMessage(fmt::format("战胜了【{0}】掉落:{1}", name, FightResult(monster)));
@@ -310,7 +363,8 @@ void CityFightPanel::OnMonsterClick(tv::gui::EventContext& context) {
     if (!p || !hero) return;
     auto data = std::any_cast<std::vector<std::any>>(context.sender->userData());
     std::shared_ptr<::Monster> monster = std::any_cast<std::shared_ptr<::Monster>>(data.at(0));
-    settleFight(*monster, context.sender->asButton());
+    tv::gui::Button* cell = context.sender->asButton();
+    settleFight(*monster, cell);
     const bool won = hero->Attribute.Get(AttributeType::HP_add) > 0;
     if (won) {
         OnMonsterShowResult(monster.get());
@@ -323,6 +377,7 @@ void CityFightPanel::OnMonsterClick(tv::gui::EventContext& context) {
                          figure(m.Get(AttributeType::HP_add)), figure(m.Get(AttributeType::HP_add)));
     }
     hero->AttributeUpdate(*p);
+    playBack(cell);
 }
 
 void CityFightPanel::OnMonsterShow(const std::vector<std::any>& para) {
@@ -334,6 +389,7 @@ void CityFightPanel::OnMonsterShow(const std::vector<std::any>& para) {
     // the fight's result.
     OnMonsterShowResult(monster.get());
     hero->AttributeUpdate(*p);
+    playBack(eventCell_);
 }
 
 void CityFightPanel::OnMonsterShowResult(const ::Monster* /*monster*/) {
@@ -343,6 +399,7 @@ void CityFightPanel::OnMonsterShowResult(const ::Monster* /*monster*/) {
 bool CityFightPanel::countCell() {
     ::Player* p = player();
     if (!p || !CountResolvedCell(*p)) return false;
+    if (lastFight) lastFight->cityCleared = true;
     OpenCityList();
     Close();
     return true;
@@ -352,6 +409,7 @@ void CityFightPanel::OnEventClick(tv::gui::EventContext& context) {
     auto data = std::any_cast<std::vector<std::any>>(context.sender->userData());
     const TolvaneEventlist* eventData = std::any_cast<const TolvaneEventlist*>(data.at(0));
     context.sender->setVisible(false);
+    eventCell_ = context.sender->asButton();
     PopupPanelManager::Open<EventListPanel>({tolvaneCity, currNum, eventData, hero});
 }
 
@@ -362,6 +420,8 @@ void CityFightPanel::OnEventShow(const std::vector<std::any>& para) {
     if (!outcome) throw std::invalid_argument("CityFightPanel: EVENT_SHOW carries its outcome as a text at position 1");
     EventOutcome result = EventRules::OnEventShow(*p, *this, *outcome);
     SetMessage(result.message);
+    if (result.item && !result.cityCleared)
+        riseFrom(eventCell_, {fmt::format("+{} {}", result.count, result.item->name)}, 0);
     if (result.cityCleared) {
         OpenCityList();
         Close();
@@ -417,6 +477,32 @@ void CityFightPanel::OnCloseClick(tv::gui::EventContext&) {
 
 void CityFightPanel::OnGoldZuanShiClick(const std::vector<std::any>&) {
     writeStatus(true);
+    refreshMarks();
+}
+
+// The fight is settled, paid and counted by now; this only shows it. A fight
+// that cleared the city closed the board, and its summary shows it instead.
+void CityFightPanel::playBack(tv::gui::Node* cell) {
+    if (!lastFight || lastFight->cityCleared || !hero) return;
+    std::vector<std::string> texts;
+    for (const FightDrop& drop : lastFight->pay.drops)
+        texts.push_back(drop.item ? fmt::format("+{} {}", drop.count, drop.item->name)
+                                  : fmt::format("+{} 柴火", drop.count));
+    const std::string heroName = hero->harnelHero ? hero->harnelHero->name : std::string("英雄");
+    std::string monsterName = lastFight->monsterName;
+    if (lastFight->monsterType == ::Monster::Elite) monsterName += "-精英";
+    if (lastFight->monsterType == ::Monster::Boss) monsterName += "-毁灭";
+    playback.Start(lastFight->report, lastFight->won, heroName, monsterName, !PlaybackWanted(),
+                   [this, cell, texts] { riseFrom(cell, texts, 0); });
+}
+
+// Several drops of one cell rise together, one under the other.
+void CityFightPanel::riseFrom(tv::gui::Node* cell, const std::vector<std::string>& texts, double delaySeconds) {
+    if (!cell || texts.empty()) return;
+    const tv::gui::Point middle =
+        frame->rootToLocal(cell->localToRoot({cell->width() / 2, cell->height() / 2}));
+    for (size_t k = 0; k < texts.size(); ++k)
+        risers.Rise(texts[k], {middle.x, middle.y + 36.0f * static_cast<float>(k)}, delaySeconds);
 }
 
 void CityFightPanel::OnMessageShow(const std::vector<std::any>&) {

@@ -8,6 +8,8 @@
 #include "game/adventure/CityRun.h"
 #include "game/data/TolvaneRecords.h"
 #include "game/ui/BasePopupPanel.h"
+#include "game/ui/FightPlayback.h"
+#include "game/ui/RisingLabels.h"
 
 class CityFight;
 class Hero;
@@ -31,6 +33,14 @@ class TextField;
 // built and on FIGHT_GOLD_ZUANSHI, so firewood won in a fight shows after the
 // next of these. A cell hidden by a won fight or an opened event stays hidden
 // only until its level is built again.
+//
+// Beside those, and deciding nothing: a settled fight is played back over the
+// map (FightPlayback, from the rule's record, after the reward is paid and the
+// cell counted), what it paid rises from its cell (RisingLabels), a loss says
+// how far it fell short under the buttons, each monster card marks whether the
+// hero would win (Combat::Foresee), and a label there names the level and its
+// place in the city. The visit's newest fight stays in lastFight for the city
+// list's summary when it cleared the city.
 class CityFightPanel : public BasePopupPanel, public CityRun {
 public:
     static constexpr const char* ClassName = "CityFightPanel";
@@ -92,6 +102,13 @@ public:
     tv::gui::Button* btnRight = nullptr;
     tv::gui::Component* mapCom = nullptr;  // the map picture shown, none before the first level
     std::array<tv::gui::Button*, SlotCount> mCom{};  // its slots g2..g9
+    tv::gui::TextField* placeT = nullptr;   // "place": the level's name and 第N/总层
+    tv::gui::TextField* marginT = nullptr;  // "margin": how far the last lost fight fell short
+    FightPlayback playback;                 // over the "fight" overlay
+    RisingLabels risers;                    // "rise0".. : what a cell paid
+
+    // Whether fights are played back (the fight_playback setting, on unless off).
+    static bool PlaybackWanted();
 
 private:
     // The player who plays the visit; a board without one does nothing.
@@ -100,6 +117,14 @@ private:
     void OpenCityList();
     void OpenLevelMap();
     void settleFight(::Monster& monster, tv::gui::Button* cell);
+    // Plays the newest fight back and then lets its drops rise from `cell`.
+    void playBack(tv::gui::Node* cell);
+    void riseFrom(tv::gui::Node* cell, const std::vector<std::string>& texts, double delaySeconds);
+    // Shows on a monster's card whether the hero in play would win.
+    void markCard(tv::gui::Button* slot, const ::Monster* monster);
+    void refreshMarks();
+    // The event cell last opened: an event's fight or find rises from there.
+    tv::gui::Button* eventCell_ = nullptr;
     // Counts one resolved cell; on the city's last level opens the city list
     // and closes the board. True when the board closed.
     bool countCell();

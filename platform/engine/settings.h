@@ -17,6 +17,8 @@ inline constexpr std::string_view kMusic = "music";                 // flag
 inline constexpr std::string_view kFullscreen = "fullscreen";       // flag
 inline constexpr std::string_view kWindowSize = "window_size";      // "WIDTHxHEIGHT"
 inline constexpr std::string_view kWindowPosition = "window_position";  // "X,Y"
+// Fights played back on the board (on by default); off shows each fight's end at once.
+inline constexpr std::string_view kFightPlayback = "fight_playback";  // flag
 
 // A flag is stored as "1" or "0"; anything else reads as the fallback.
 bool flag(std::string_view name, bool fallback);

@@ -220,7 +220,14 @@ def board_components():
         text("n14", 2, 62, SLOT_W - 4, 24, "名称", size=16, align="center", valign="middle", bold=True),
         image("n19", "ico_atk", 10, 91, 20, 20), text("n16", 34, 88, 76, 26, "0", size=25, color=GOLD, valign="middle"),
         image("n20", "ico_def", 10, 117, 20, 20), text("n17", 34, 114, 76, 26, "0", size=25, color="#9ac8ff", valign="middle"),
-        image("n21", "ico_hp", 10, 143, 20, 20), text("n18", 34, 140, 76, 26, "0", size=25, color="#ff9a8a", valign="middle")]))
+        image("n21", "ico_hp", 10, 143, 20, 20), text("n18", 34, 140, 76, 26, "0", size=25, color="#ff9a8a", valign="middle"),
+        # whether the hero in play would win this fight: one of the two shows on a monster
+        comp("mark", 82, 2, 32, 32, [
+            comp("win", 0, 0, 32, 32, [text("t", 0, 0, 32, 32, "✓", size=25, align="center", valign="middle",
+                                          bold=True)], fill="#2f8f3a", border="#f7e6c4", radius=16, visible=False),
+            comp("lose", 0, 0, 32, 32, [text("t", 0, 0, 32, 32, "!", size=25, align="center", valign="middle",
+                                           bold=True)], fill="#b8402a", border="#f7e6c4", radius=16, visible=False)],
+             touchable=False)]))
     for n, slots in BOARD_LAYOUTS.items():
         kids = [image("bg", f"map_{n}", 0, 0, BOARD_W, BOARD_H)]
         kids += [inst(f"g{k + 2}", "cell_slot", x, y) for k, (x, y) in enumerate(slots)]
@@ -239,14 +246,56 @@ def board_components():
         fkids.append(inst(str(n), f"board_map_{n}", mx, my, visible=(n == 0)))
     for name, (ax, ay, src) in ARROWS.items():
         fkids.append(button(name, mx + ax, my + ay, 88, 88, [image("bg", src, 0, 0, 88, 88)]))
+    fkids.append(fight_playback(mx, my))
     # the message line: a lost fight lists every drop of the level, three lines at most
     fkids.append(comp("n88", 20, 846, 580, 112, [
         image("bg", "message_bar", 0, 0, 580, 112),
         comp("n4", 12, 6, 556, 100, [text("n1", 0, 0, 556, 100, "欢迎来到篝火营地!!!", size=20, valign="middle", wrap=True)])]))
     for name, x, caption, icon in (("n57", 20, "背包", "🎒"), ("n56", 220, "火锅", "🍲"), ("n90", 420, "地图", "🗺️")):
         fkids.append(caption_button(name, x, 968, 180, 88, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
+    # where the hero stands, and how far the last lost fight fell short: one line under the buttons
+    fkids.append(text("place", 30, 1058, 400, 32, "营地外围·第1层　第1/71层", size=24, color=MUTED, valign="middle",
+                      touchable=False))
+    fkids.append(text("margin", 430, 1058, 160, 32, "", size=24, color="#ff9a8a", align="right", valign="middle",
+                      bold=True, touchable=False))
+    # the board's own rising rewards ("+12 柴火"), reused in turn
+    for k in range(RISERS):
+        fkids.append(text(f"rise{k}", 0, 0, 240, 34, "", size=26, color=GOLD, align="center", valign="middle",
+                          bold=True, visible=False, touchable=False))
     comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1100, fkids, frame_src="frame_board"))
     return comps
+
+
+RISERS = 4
+
+
+def fight_playback(mx, my):
+    """The fight's playback over the map picture: both pools as bars, a number
+    rising from the bar each strike hits, a flash, the winner. It covers the
+    whole map, so a tap there skips to the end rather than fighting a cell; the
+    board shows it only while a playback runs."""
+    def pool(prefix, y, colour, caption):
+        return [
+            text(prefix + "name", 40, y, 520, 40, caption, size=28, color=CREAM, valign="middle", bold=True),
+            comp(prefix + "barbg", 40, y + 46, 520, 40, [], fill="#1a0f08", border="#8a5a34", radius=10),
+            comp(prefix + "bar", 42, y + 48, 516, 36, [], fill=colour, radius=9),
+            text(prefix + "pool", 40, y + 46, 520, 40, "0/0", size=24, color=CREAM, align="center",
+                 valign="middle", bold=True),
+            text(prefix + "hit", 380, y, 180, 40, "", size=30, color="#ffe08a", align="right", valign="middle",
+                 bold=True, visible=False),
+        ]
+    # the pools stand above the middle, where a lost fight's notice floats
+    kids = [comp("dim", 0, 0, BOARD_W, BOARD_H, [], fill="#0c0806f4", radius=16)]
+    kids += pool("h", 40, "#5fb04a", "守火人")
+    kids += pool("m", 160, "#d8553a", "饿狼")
+    kids += [comp("flash", 0, 0, BOARD_W, BOARD_H, [], fill="#fff4d8", radius=16, alpha=0),
+             text("result", 0, 410, BOARD_W, 64, "胜利！", size=44, color=GOLD, align="center", valign="middle",
+                  bold=True, visible=False),
+             text("detail", 0, 478, BOARD_W, 40, "", size=26, color=CREAM, align="center", valign="middle",
+                  visible=False),
+             text("skip", 0, 560, BOARD_W, 36, "点击跳过", size=24, color=MUTED, align="center",
+                  valign="middle")]
+    return button("fight", mx, my, BOARD_W, BOARD_H, kids, visible=False)
 
 
 # ---------------------------------------------------------------- events, city list, level maps
