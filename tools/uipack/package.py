@@ -279,7 +279,7 @@ def fight_playback(mx, my):
             text(prefix + "name", 40, y, 520, 40, caption, size=28, color=CREAM, valign="middle", bold=True),
             comp(prefix + "barbg", 40, y + 46, 520, 40, [], fill="#1a0f08", border="#8a5a34", radius=10),
             comp(prefix + "bar", 42, y + 48, 516, 36, [], fill=colour, radius=9),
-            text(prefix + "pool", 40, y + 46, 520, 40, "0/0", size=24, color=CREAM, align="center",
+            text(prefix + "pool", 40, y + 46, 520, 40, "0/0", size=25, color=CREAM, align="center",
                  valign="middle", bold=True),
             text(prefix + "hit", 380, y, 180, 40, "", size=30, color="#ffe08a", align="right", valign="middle",
                  bold=True, visible=False),
@@ -293,7 +293,7 @@ def fight_playback(mx, my):
                   bold=True, visible=False),
              text("detail", 0, 478, BOARD_W, 40, "", size=26, color=CREAM, align="center", valign="middle",
                   visible=False),
-             text("skip", 0, 560, BOARD_W, 36, "点击跳过", size=24, color=MUTED, align="center",
+             text("skip", 0, 560, BOARD_W, 36, "点击跳过", size=25, color=MUTED, align="center",
                   valign="middle")]
     return button("fight", mx, my, BOARD_W, BOARD_H, kids, visible=False)
 
