@@ -1,5 +1,7 @@
 #include "game/ui/CityClearPanel.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "game/camp/PayoffTexts.h"
@@ -7,6 +9,7 @@
 #include "game/state/GameNetwork.h"
 #include "game/ui/CityFightPanel.h"
 #include "game/ui/EndingPanel.h"
+#include "game/ui/FightPlayback.h"
 #include "game/ui/PopupPanelManager.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
@@ -59,5 +62,14 @@ void CityClearPanel::OnFrameClick(tv::gui::EventContext&) {
 
 std::string CityClearPanel::LastFightText() {
     auto* board = dynamic_cast<CityFightPanel*>(PopupPanelManager::Find(CityFightPanel::ClassName));
-    return board ? board->Message() : std::string();
+    if (!board) return std::string();
+    // The fight that cleared the city, from the visit's own record of it: the
+    // board closed at once, so its playback's end is told here. A clear made
+    // by an event has no such fight, and the board's message line says what
+    // happened instead.
+    if (const auto& fight = board->lastFight; fight && fight->cityCleared && fight->won) {
+        return fmt::format("战胜了【{}】，{}\n掉落:{}", fight->monsterName,
+                           PlaybackVerdict(fight->report, true), fight->pay.text);
+    }
+    return board->Message();
 }

@@ -28,9 +28,9 @@ public:
 
     void OnFrameClick(tv::gui::EventContext& context);
 
-    // The last fight of the visit, as the board last wrote it in its message
-    // line ("战胜了【...】掉落:..."). FIXME: read the board's LastFight record
-    // once the board keeps one; this is the one place that knows where it is.
+    // The fight that cleared the city, from the visit's LastFight (its
+    // monster, how many exchanges, what it paid); for a clear an event made,
+    // what the board's message line last said.
     static std::string LastFightText();
 
     tv::gui::TextField* cityT = nullptr;

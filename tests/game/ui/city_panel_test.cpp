@@ -186,7 +186,9 @@ TEST_F(CityScreens, AClearShowsItsSummaryOverTheListAndTheLastCitysEndingOnce) {
     ASSERT_TRUE(summary->IsVisible);
     EXPECT_EQ(summary->cityT->text(), "篝火荒原");
     EXPECT_EQ(summary->lastLabelT->text(), "最后一战");
-    EXPECT_EQ(summary->lastT->text(), "战胜了【怪物201】掉落:");
+    // From the visit's record of the fight that cleared it (the fixture's
+    // level pays nothing).
+    EXPECT_EQ(summary->lastT->text(), "战胜了【怪物201】，共1回合\n掉落:");
     EXPECT_EQ(summary->tookT->text(), "用时0秒 · 战斗1场");
     EXPECT_EQ(summary->nextT->text(), "【雾锁古镇】已解锁");
     ASSERT_TRUE(tap(summary->frame));  // a tap on the window closes it too
