@@ -42,6 +42,9 @@ void GameNetwork::SaveNow() {
         SaveBackups::SaveWithDaily(*Player);
         if (Player->statsRead) PlayStats::Store(Player->stats);
     });
+    // The writers' own flushes wait for the outer transaction; the log is
+    // checkpointed once it has committed, as a save on its own would be.
+    tv::engine::prefs().flush();
     if (!DBUtils::WritesHeld()) SaveHealth::PlayerSaved();
 }
 

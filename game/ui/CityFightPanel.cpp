@@ -499,6 +499,7 @@ void CityFightPanel::playBack(tv::gui::Node* cell) {
 // Several drops of one cell rise together, one under the other.
 void CityFightPanel::riseFrom(tv::gui::Node* cell, const std::vector<std::string>& texts, double delaySeconds) {
     if (!cell || texts.empty()) return;
+    tv::engine::sound::play(tv::engine::sound::Effect::RewardRise);
     const tv::gui::Point middle =
         frame->rootToLocal(cell->localToRoot({cell->width() / 2, cell->height() / 2}));
     for (size_t k = 0; k < texts.size(); ++k)

@@ -8,6 +8,7 @@
 
 #include "game/data/CommonUtil.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/sound.h"
 #include "platform/gui/component.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/timers.h"
@@ -133,6 +134,7 @@ void FightPlayback::show(int step) {
     showHit(hit, s.damage);
     other->setVisible(false);
     flash_->setAlpha(kFlashAlpha);
+    tv::engine::sound::play(tv::engine::sound::Effect::Strike);
 }
 
 void FightPlayback::showEnd() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/sound.h"
 #include "platform/engine/utf8.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/transition.h"
@@ -56,6 +57,7 @@ RisingText* RisingText::rise(tv::gui::Component* parent, const std::string& text
     parent->addChild(node);
     node->setAlpha(0);
     t.play({node, &RisingText::OnRiseDone});
+    tv::engine::sound::play(tv::engine::sound::Effect::RewardRise);
     return node;
 }
 

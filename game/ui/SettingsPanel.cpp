@@ -25,6 +25,7 @@ namespace {
 constexpr bool kSoundDefault = true;
 constexpr bool kMusicDefault = true;
 constexpr bool kFullscreenDefault = false;
+constexpr bool kFightPlaybackDefault = true;
 
 void showToggle(tv::gui::Button* button, std::string_view what, bool on) {
     button->require<tv::gui::Node>("on")->setVisible(on);
@@ -53,6 +54,8 @@ void SettingsPanel::Init() {
     btnMusic->onClick({this, &SettingsPanel::OnMusic});
     btnFullscreen = frame->require<tv::gui::Button>("fullscreen");
     btnFullscreen->onClick({this, &SettingsPanel::OnFullscreen});
+    btnPlayback = frame->require<tv::gui::Button>("playback");
+    btnPlayback->onClick({this, &SettingsPanel::OnPlayback});
     for (size_t i = 0; i < std::size(WindowSizes); ++i) {
         auto* button = frame->require<tv::gui::Button>(fmt::format("size{}", i));
         button->setUserData(std::string(WindowSizes[i]));
@@ -88,6 +91,7 @@ void SettingsPanel::SetInfo() {
     showToggle(btnSound, "音效", settings::flag(settings::kSoundEffects, kSoundDefault));
     showToggle(btnMusic, "音乐", settings::flag(settings::kMusic, kMusicDefault));
     showToggle(btnFullscreen, "全屏", settings::flag(settings::kFullscreen, kFullscreenDefault));
+    showToggle(btnPlayback, "战斗回放", settings::flag(settings::kFightPlayback, kFightPlaybackDefault));
     const std::string size = settings::text(settings::kWindowSize).value_or("");
     for (tv::gui::Button* button : btnSizes)
         button->require<tv::gui::Node>("on")->setVisible(std::any_cast<std::string>(button->userData()) ==
@@ -120,6 +124,10 @@ void SettingsPanel::OnMusic(tv::gui::EventContext&) {
 
 void SettingsPanel::OnFullscreen(tv::gui::EventContext&) {
     toggle(settings::kFullscreen, kFullscreenDefault);
+}
+
+void SettingsPanel::OnPlayback(tv::gui::EventContext&) {
+    toggle(settings::kFightPlayback, kFightPlaybackDefault);
 }
 
 void SettingsPanel::OnSize(tv::gui::EventContext& context) {

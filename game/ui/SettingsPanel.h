@@ -42,6 +42,7 @@ public:
     void OnSound(tv::gui::EventContext& context);
     void OnMusic(tv::gui::EventContext& context);
     void OnFullscreen(tv::gui::EventContext& context);
+    void OnPlayback(tv::gui::EventContext& context);
     void OnSize(tv::gui::EventContext& context);
     void OnBackup(tv::gui::EventContext& context);
     void OnExport(tv::gui::EventContext& context);
@@ -53,6 +54,7 @@ public:
     tv::gui::Button* btnSound = nullptr;       // "sound"
     tv::gui::Button* btnMusic = nullptr;       // "music"
     tv::gui::Button* btnFullscreen = nullptr;  // "fullscreen"
+    tv::gui::Button* btnPlayback = nullptr;    // "playback": the board's fight playback
     std::vector<tv::gui::Button*> btnSizes;    // "size0".."size2"
     tv::gui::List* lsBackups = nullptr;        // "backups"
     tv::gui::Node* noBackup = nullptr;         // "nobackup"

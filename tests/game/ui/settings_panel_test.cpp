@@ -112,6 +112,11 @@ TEST_F(SettingsPanelTest, TogglesAndSizesWriteTheSettingsAndShowThem) {
     EXPECT_FALSE(lit(p->btnSizes[0]));
     EXPECT_EQ(heard,
               (std::vector<std::string>{"sound_effects", "fullscreen", "music", "music", "window_size"}));
+    // The board's playback is on until the player turns it off.
+    EXPECT_EQ(title(p->btnPlayback), "战斗回放：开");
+    ASSERT_TRUE(tap(p->btnPlayback));
+    EXPECT_EQ(title(p->btnPlayback), "战斗回放：关");
+    EXPECT_FALSE(settings::flag(settings::kFightPlayback, true));
     // The player's save holds none of it.
     for (std::string_view key : DBUtils::PlayerKeys)
         EXPECT_FALSE(DBUtils::HasKey(key));
