@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,10 @@ using namespace tv::gui;
 
 namespace {
 
-constexpr float kSmallestDesignSize = 11;
-// The smallest window, 360x640, draws the design at 360/640: a text a player
-// must read has to reach 14 physical pixels there (25 design pixels).
+// The smallest window, 360x640, draws the design at 360/640: every text has
+// to reach 14 physical pixels there (25 design pixels) to be read.
 constexpr float kSmallWindowScale = 360.0f / 640.0f;
 constexpr float kReadablePhysical = 14;
-
-// Texts inside buttons that stay smaller, each for its reason.
-const std::set<std::string> kSmallOnPurpose = {
-    // a boss's name with its suffix is seven characters: 16 px is what the
-    // board's card holds; the icon above it says what the cell is
-    "cell_slot/n14",
-    // a level's number, three digits inside its 48 px marker; the markers
-    // take no taps and the map's legend says what they mean
-    "level_marker/num",
-};
-
-// Must-read texts outside buttons: the board's own figures.
-const std::set<std::string> kMustReadOutsideButtons = {
-    "panel_main_1/frame/n63", "panel_main_1/frame/n65", "panel_main_1/frame/n67", "panel_main_1/frame/n59"};
 
 struct Text {
     std::string path;  // component/child/…
@@ -105,25 +89,46 @@ protected:
     std::vector<Text> texts_;
 };
 
-TEST_F(ShippedPackageText, EveryTextIsAtLeastElevenDesignPixelsAndWhatAPlayerMustReadReads14PxAt360) {
-    std::set<std::string> mustReadSeen;
+TEST_F(ShippedPackageText, EveryTextReads14PxAt360) {
     for (const Text& t : texts_) {
         const float size = t.field->style().fontSize;
-        EXPECT_GE(size, kSmallestDesignSize) << t.path;
-        const bool mustRead = (t.inButton && !kSmallOnPurpose.contains(t.path)) ||
-                              kMustReadOutsideButtons.contains(t.path);
-        if (!mustRead) continue;
-        mustReadSeen.insert(t.path);
         EXPECT_GE(size * kSmallWindowScale, kReadablePhysical) << t.path << " is " << size << " design px";
     }
-    // The texts the small window made hard to read are among those checked:
-    // the board's cell figures and the hotpot's recipe chips.
-    for (const char* path : {"cell_slot/n16", "cell_slot/n17", "cell_slot/n18", "item_huoguo/he1/n22",
-                             "item_huoguo/n30/title", "panel_huoguo1/frame/n48/title", "panel_main_1/frame/n59"})
-        EXPECT_TRUE(mustReadSeen.contains(path)) << path;
-    for (const std::string& path : kSmallOnPurpose)
-        EXPECT_TRUE(std::any_of(texts_.begin(), texts_.end(), [&](const Text& t) { return t.path == path; }))
-            << path << " is named as an exception but is not in the package";
+    // The walk reaches the texts that were the last to stay small: inside
+    // instances, buttons and nested boxes.
+    for (const char* path : {"cell_slot/n14", "level_marker/num", "panel_main_1/frame/n88/n4/n1", "panel_flytext/n1",
+                             "panel_savewarn/n1", "item_huoguo/he1/n22", "panel_setting_1/frame/filelabel"})
+        EXPECT_TRUE(std::any_of(texts_.begin(), texts_.end(), [&](const Text& t) { return t.path == path; })) << path;
+}
+
+// The longest value a one-line field shows, at its size, within its width.
+TEST_F(ShippedPackageText, TheLongestOneLineTextsFitTheirBoxes) {
+    struct Longest {
+        const char* component;
+        const char* field;
+        const char* text;
+    };
+    for (const Longest& l : {
+             Longest{"panel_main_1", "frame/place", "魔尊王座·第126层　第126/126层"},
+             Longest{"panel_main_1", "frame/margin", "攻击伤不到它"},
+             Longest{"item_city", "n5", "解锁条件:通关【篝火荒原】"},
+             Longest{"item_pack", "srchint", "点击查看来源"},
+             Longest{"item_huoguo", "short", "材料不足"},
+             Longest{"level_marker", "num", "126"},
+             Longest{"panel_setting_1", "frame/filelabel", nullptr},
+             Longest{"panel_home", "subtitle", nullptr},
+         }) {
+        Component* c = made(l.component);
+        ASSERT_NE(c, nullptr) << l.component;
+        const TextField* t = c->require<TextField>(l.field);
+        const std::string value = l.text ? l.text : t->text();
+        EXPECT_LE(estimatedWidth(value, t->style().fontSize), t->width()) << l.component << "/" << l.field << ": " << value;
+    }
+    // place and margin share the line under the board's buttons
+    Component* board = made("panel_main_1");
+    ASSERT_NE(board, nullptr);
+    const Node* place = board->require<Node>("frame/place");
+    EXPECT_LE(place->x() + place->width(), board->require<Node>("frame/margin")->x());
 }
 
 TEST_F(ShippedPackageText, TheLabelsThatTouchedARimOrASeparatorStayClearOfIt) {
@@ -139,8 +144,13 @@ TEST_F(ShippedPackageText, TheLabelsThatTouchedARimOrASeparatorStayClearOfIt) {
     Component* cell = made("cell_slot");
     ASSERT_NE(cell, nullptr);
     const Node* card = cell->require<Node>("bg");
-    for (const char* figure : {"n16", "n17", "n18"})
+    for (const char* figure : {"n14", "n16", "n17", "n18"})
         inside(*cell->require<Node>(figure), *card, std::string("cell_slot/") + figure);
+    // the two-line name sits under the half-size icon and over the figures
+    const Node* name = cell->require<Node>("n14");
+    const Node* cellIcon = cell->require<Node>("n15");
+    EXPECT_LE(cellIcon->y() + cellIcon->height() * cellIcon->scaleY(), name->y());
+    EXPECT_LE(name->y() + name->height(), cell->require<Node>("n16")->y());
 
     // The hotpot's row: its separator is drawn 10 of the art's 230 px above
     // the bottom, stretched with the row; every chip ends above it.

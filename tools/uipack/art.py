@@ -229,9 +229,9 @@ def cards():
     # board cell: a dark card lit from below by the fire
     d = lin("c", [(0, "#2e2118"), (1, "#17100c")])
     write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
-                                     '<rect x="6" y="86" width="104" height="80" rx="8" fill="#000" opacity=".3"/>', d))
+                                     '<rect x="6" y="88" width="104" height="78" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
-    for name, w, h in (("card_row", 540, 150), ("card_row_tall", 540, 230), ("card_city", 540, 176)):
+    for name, w, h in (("card_row", 540, 180), ("card_row_tall", 540, 230), ("card_city", 540, 200)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
         write(name, svg(w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>'
                               f'<rect x="14" y="{h - 10}" width="{w - 28}" height="3" rx="1.5" fill="{EMBER}" opacity=".35"/>', d))
@@ -259,17 +259,18 @@ def cards():
                                   '<path d="M11,21 L18,28 L30,13" fill="none" stroke="#fff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>'))
     # level-map markers: n2 the hero stands here, n3 an open level
     d = rad("h", [(0, "#fff6c0"), (.5, FLAME), (1, BLOOD)])
-    write("marker_hero", svg(48, 48, '<circle cx="24" cy="24" r="22" fill="url(#h)" stroke="#fff" stroke-width="3"/>'
-                                    '<path d="M24,8 C29,15 32,19 30,27 C29,31 27,33 24,33 C21,33 18,31 18,27 C18,22 21,20 22,15 C23,18 24,19 25,19 C26,16 25,12 24,8 Z" fill="#7a1e0a"/>', d))
-    write("marker_open", svg(48, 48, '<circle cx="24" cy="24" r="20" fill="#6a4024" stroke="#ffc45a" stroke-width="4"/>'))
+    # 56 px: a three-digit number at the readable size sits inside the ring
+    write("marker_hero", svg(56, 56, '<circle cx="28" cy="28" r="26" fill="url(#h)" stroke="#fff" stroke-width="3"/>'
+                                    '<path d="M28,9 C34,17 37,22 35,31 C34,36 31,38 28,38 C25,38 21,36 21,31 C21,26 24,23 26,17 C27,21 28,22 29,22 C30,19 29,14 28,9 Z" fill="#7a1e0a"/>', d))
+    write("marker_open", svg(56, 56, '<circle cx="28" cy="28" r="25" fill="#6a4024" stroke="#ffc45a" stroke-width="4"/>'))
     # notice pill, text input box, progress bar
     d = lin("n", [(0, "#2a1c12", .95), (1, "#120c08", .95)])
-    write("notice_bg", svg(560, 84, '<rect x="2" y="2" width="556" height="80" rx="40" fill="url(#n)" stroke="#ffb34a" stroke-width="3"/>', d))
+    write("notice_bg", svg(560, 104, '<rect x="2" y="2" width="556" height="100" rx="40" fill="url(#n)" stroke="#ffb34a" stroke-width="3"/>', d))
     # the warning that stays up while saves fail: the notice's pill in an alarm's red
     d = lin("w", [(0, "#5a1410", .96), (1, "#2a0806", .96)])
-    write("savewarn_bg", svg(440, 80, '<rect x="2" y="2" width="436" height="76" rx="22" fill="url(#w)" stroke="#ff6a4a" stroke-width="3"/>'
-                                      '<circle cx="38" cy="40" r="18" fill="#ffcf5a"/>'
-                                      '<path d="M35,28 L41,28 L40,44 L36,44 Z M35,48 L41,48 L41,53 L35,53 Z" fill="#5a1410"/>', d))
+    write("savewarn_bg", svg(440, 100, '<rect x="2" y="2" width="436" height="96" rx="22" fill="url(#w)" stroke="#ff6a4a" stroke-width="3"/>'
+                                      '<circle cx="38" cy="50" r="18" fill="#ffcf5a"/>'
+                                      '<path d="M35,38 L41,38 L40,54 L36,54 Z M35,58 L41,58 L41,63 L35,63 Z" fill="#5a1410"/>', d))
     write("input_box", svg(440, 88, '<rect x="2" y="2" width="436" height="84" rx="18" fill="#0e0a08" stroke="#c58a3e" stroke-width="3"/>'))
     d = lin("p", [(0, "#ffc45a"), (1, "#e0602a")], 0, 0, 1, 0)
     write("progress_fill", svg(400, 28, '<rect width="400" height="28" rx="14" fill="url(#p)"/>', d))
@@ -469,9 +470,9 @@ def main():
     bg_home()
     bg_login()
     bg_dim()
-    for name, w, h in (("frame_board", 620, 1100), ("frame_list", 600, 960), ("frame_map", 620, 1060),
+    for name, w, h in (("frame_board", 620, 1124), ("frame_list", 600, 960), ("frame_map", 620, 1060),
                        ("frame_event", 580, 820), ("frame_sign", 600, 900), ("frame_small", 520, 440),
-                       ("frame_progress", 520, 300), ("frame_guide", 580, 360),
+                       ("frame_progress", 520, 300), ("frame_guide", 580, 380),
                        ("frame_settings", 600, 1080)):
         frame(name, w, h)
     primary("btn_primary", 300, 100)

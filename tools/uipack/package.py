@@ -187,14 +187,16 @@ def home_components():
         text("n80", 166, 112, 170, 44, "攻击:0", size=28, color=GOLD, bold=True),
         text("n82", 166, 158, 170, 44, "防御:0", size=28, color="#9ac8ff", bold=True),
         text("gametitle", 350, 52, 270, 64, "篝火生存", size=50, color=GOLD, align="center", bold=True),
-        text("subtitle", 350, 124, 270, 36, "夜色里，火是唯一的家", size=22, color=MUTED, align="center"),
+        text("subtitle", 350, 124, 270, 36, "夜色里，火是唯一的家", size=25, color=MUTED, align="center"),
         # the player's firewood, always in sight: what a fight, a sign-in or a video paid rises beside it
         comp("firewood", 370, 176, 230, 56, [
             image("icon", "ico_gold", 14, 10, 36, 36),
             text("n1", 56, 0, 166, 56, "柴火 0", size=28, color=GOLD, valign="middle", bold=True)],
             fill="#1a0c06", border="#c58a3e", borderWidth=2, radius=28, touchable=False),
         image("tipbg", "tip_bar", 20, 250, 600, 88),
-        text("n71", 32, 258, 576, 72, "欢迎回到营地，篝火还在燃烧。", size=22, align="center", valign="middle", wrap=True),
+        # the longest tip takes two lines at 25 px
+        text("n71", 32, 258, 576, 72, "欢迎回到营地，篝火还在燃烧。", size=25, align="center", valign="middle", wrap=True,
+             lineSpacing=2),
         inst("n63", "btn_home_rukou", 476, 548),
         inst("n90", "btn_home_setting", 24, 370),
         inst("n25", "btn_home_sign", 476, 370),
@@ -212,15 +214,18 @@ def board_components():
     comps = [icon_set("icons_board", "ib0001", [str(i) for i in EVENT_IDS + MONSTER_IDS], 56, "icon_")]
     comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
         image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
-        # the figures are what a player weighs a fight by: 25 px reads at 14 px
-        # in a 360-wide window; the icon gives up the room, and the last row
-        # stays clear of the card's rim. The name keeps 16 px: a boss's seven
-        # characters must fit the card's width.
-        inst("n15", "icons_board", 30, 6),
-        text("n14", 2, 62, SLOT_W - 4, 24, "名称", size=16, align="center", valign="middle", bold=True),
-        image("n19", "ico_atk", 10, 91, 20, 20), text("n16", 34, 88, 76, 26, "0", size=25, color=GOLD, valign="middle"),
-        image("n20", "ico_def", 10, 117, 20, 20), text("n17", 34, 114, 76, 26, "0", size=25, color="#9ac8ff", valign="middle"),
-        image("n21", "ico_hp", 10, 143, 20, 20), text("n18", 34, 140, 76, 26, "0", size=25, color="#ff9a8a", valign="middle"),
+        # Everything on the card reads at 25 px, 14 px in a 360-wide window. The
+        # board has no room for a wider or taller card (the layouts pack 116 x 172
+        # cards on the 600 x 630 picture), so the icon shrinks to half size at the
+        # top and the name gets two lines of four characters: a boss's seven
+        # (焚天魔尊-毁灭) break after the name. The figures' last row stays clear
+        # of the card's rim.
+        inst("n15", "icons_board", 44, 4, scale=[0.5, 0.5]),
+        text("n14", 4, 32, SLOT_W - 8, 56, "名称", size=25, align="center", valign="middle", bold=True, wrap=True,
+             lineSpacing=0),
+        image("n19", "ico_atk", 10, 93, 20, 20), text("n16", 34, 90, 76, 26, "0", size=25, color=GOLD, valign="middle"),
+        image("n20", "ico_def", 10, 119, 20, 20), text("n17", 34, 116, 76, 26, "0", size=25, color="#9ac8ff", valign="middle"),
+        image("n21", "ico_hp", 10, 145, 20, 20), text("n18", 34, 142, 76, 26, "0", size=25, color="#ff9a8a", valign="middle"),
         # whether the hero in play would win this fight: one of the two shows on a monster
         comp("mark", 82, 2, 32, 32, [
             comp("win", 0, 0, 32, 32, [text("t", 0, 0, 32, 32, "✓", size=25, align="center", valign="middle",
@@ -247,22 +252,26 @@ def board_components():
     for name, (ax, ay, src) in ARROWS.items():
         fkids.append(button(name, mx + ax, my + ay, 88, 88, [image("bg", src, 0, 0, 88, 88)]))
     fkids.append(fight_playback(mx, my))
-    # the message line: a lost fight lists every drop of the level, three lines at most
-    fkids.append(comp("n88", 20, 846, 580, 112, [
-        image("bg", "message_bar", 0, 0, 580, 112),
-        comp("n4", 12, 6, 556, 100, [text("n1", 0, 0, 556, 100, "欢迎来到篝火营地!!!", size=20, valign="middle", wrap=True)])]))
+    # the message line: a lost fight names the monster twice and lists every
+    # drop of the level, four lines at 25 px (22 characters a line)
+    fkids.append(comp("n88", 20, 842, 580, 128, [
+        image("bg", "message_bar", 0, 0, 580, 128),
+        comp("n4", 12, 6, 556, 116, [text("n1", 0, 0, 556, 116, "欢迎来到篝火营地!!!", size=25, valign="middle", wrap=True,
+                                          lineSpacing=2)])]))
     for name, x, caption, icon in (("n57", 20, "背包", "🎒"), ("n56", 220, "火锅", "🍲"), ("n90", 420, "地图", "🗺️")):
-        fkids.append(caption_button(name, x, 968, 180, 88, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
-    # where the hero stands, and how far the last lost fight fell short: one line under the buttons
-    fkids.append(text("place", 30, 1058, 400, 32, "营地外围·第1层　第1/71层", size=24, color=MUTED, valign="middle",
+        fkids.append(caption_button(name, x, 978, 180, 88, "btn_small_dark", caption, size=28, color=CREAM, icon=icon))
+    # where the hero stands, and how far the last lost fight fell short: one line under the buttons.
+    # The longest place (魔尊王座·第126层　第126/126层) and the longest verdict
+    # (攻击伤不到它) both fit at 25 px.
+    fkids.append(text("place", 24, 1070, 410, 34, "营地外围·第1层　第1/71层", size=25, color=MUTED, valign="middle",
                       touchable=False))
-    fkids.append(text("margin", 430, 1058, 160, 32, "", size=24, color="#ff9a8a", align="right", valign="middle",
+    fkids.append(text("margin", 440, 1070, 156, 34, "", size=25, color="#ff9a8a", align="right", valign="middle",
                       bold=True, touchable=False))
     # the board's own rising rewards ("+12 柴火"), reused in turn
     for k in range(RISERS):
         fkids.append(text(f"rise{k}", 0, 0, 240, 34, "", size=26, color=GOLD, align="center", valign="middle",
                           bold=True, visible=False, touchable=False))
-    comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1100, fkids, frame_src="frame_board"))
+    comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1124, fkids, frame_src="frame_board"))
     return comps
 
 
@@ -312,7 +321,7 @@ def event_components():
         comp("fighttext", 12, 0, 362, 96, [], visible=False, touchable=False)])]
     fkids = [
         text("n3", 110, 22, 360, 52, "事件", size=30, color=DARK, align="center", valign="middle", bold=True),
-        text("n4", 40, 100, 500, 170, "事件的描述", size=24, color=CREAM, wrap=True),
+        text("n4", 40, 100, 500, 170, "事件的描述", size=25, color=CREAM, wrap=True),
         list_node("n5", 40, 290, 500, 500, url("ecsd74f"), gap=14),
     ]
     comps.append(popup("panel_event_1", "pe0001", "frame", 580, 820, fkids, frame_src="frame_event"))
@@ -320,8 +329,8 @@ def event_components():
 
 
 def city_components():
-    comps = [dict(name="item_city", id="hide771", width=540, height=176, children=[
-        image("bg", "card_city", 0, 0, 540, 176),
+    comps = [dict(name="item_city", id="hide771", width=540, height=200, children=[
+        image("bg", "card_city", 0, 0, 540, 200),
         image("n8", "mark_locked", 18, 38, 64, 64),
         image("n9", "mark_open", 18, 38, 64, 64),
         # a cleared city: the medal over the open mark and its pill beneath
@@ -331,10 +340,12 @@ def city_components():
             text("title", 0, 76, 100, 44, "已通关", size=26, color=DARK, align="center", valign="middle", bold=True)],
             visible=False, touchable=False),
         text("n4", 96, 18, 290, 44, "城市(共1层)", size=28, color=GOLD, bold=True, valign="middle"),
-        text("n5", 96, 74, 290, 44, "解锁条件:无", size=22, color=MUTED, valign="middle"),
-        caption_button("n7", 396, 26, 128, 88, "btn_small", "进入", size=30),
+        # under the enter button, the row's width: 解锁条件:通关【篝火荒原】 is
+        # wider than the room beside the button at 25 px
+        text("n5", 104, 110, 420, 36, "解锁条件:无", size=25, color=MUTED, valign="middle"),
+        caption_button("n7", 396, 18, 128, 88, "btn_small", "进入", size=30),
         # where the player last stood, on that city's row only
-        comp("last", 108, 122, 420, 44, [
+        comp("last", 108, 150, 420, 44, [
             image("marker", "marker_hero", 0, 4, 36, 36),
             text("title", 44, 0, 376, 44, "上次:", size=26, color=CREAM, valign="middle")],
             visible=False, touchable=False)])]
@@ -351,7 +362,7 @@ def payoff_components():
              text("last", 40, 218, 480, 150, "", size=26, color=CREAM, wrap=True, lineSpacing=6),
              text("took", 40, 384, 480, 44, "用时0秒 · 战斗0场", size=28, color=CREAM, valign="middle", bold=True),
              text("next", 40, 440, 480, 44, "", size=26, color=GOLD, valign="middle"),
-             text("hint", 40, 560, 480, 40, "点击任意处继续", size=24, color=MUTED, align="center", valign="middle")]
+             text("hint", 40, 560, 480, 40, "点击任意处继续", size=25, color=MUTED, align="center", valign="middle")]
     comps = [popup("panel_city_clear", "cc0001", "frame", 560, 640, fkids, frame_src="frame_clear", title="通关")]
     fkids = [image("fire", "ending_fire", 150, 96, 300, 200),
              text("story", 40, 300, 520, 340, "", size=28, color=CREAM, wrap=True, lineSpacing=12),
@@ -376,10 +387,12 @@ def payoff_components():
 
 def level_map_components(markers, city_names):
     # a marker only shows where a level is; it takes no touches
-    comps = [dict(name="level_marker", id="lm0001", kind="button", width=48, height=48, touchable=False, children=[
-        image("n3", "marker_open", 0, 0, 48, 48),
-        image("n2", "marker_hero", 0, 0, 48, 48, visible=False),
-        text("num", 0, 0, 48, 48, "", size=18, color=CREAM, align="center", valign="middle", bold=True)])]
+    # 56 px: "126" at 25 px sits inside the ring; the closest two levels of a
+    # map are 60 px apart, so the markers still never touch
+    comps = [dict(name="level_marker", id="lm0001", kind="button", width=56, height=56, touchable=False, children=[
+        image("n3", "marker_open", 0, 0, 56, 56),
+        image("n2", "marker_hero", 0, 0, 56, 56, visible=False),
+        text("num", 0, 0, 56, 56, "", size=25, color=CREAM, align="center", valign="middle", bold=True)])]
     by_city = {c["cityId"]: c for c in markers["cities"]}
     for city, count in ((1, 71), (2, 92), (3, 126)):
         c = by_city.get(city)
@@ -392,11 +405,11 @@ def level_map_components(markers, city_names):
         fkids = [image("map", f"citymap_{city}", mx, my, 580, 900), close_button("n7", 526, 2),
                  # the legend: what the two marker pictures mean
                  image("legend_hero", "marker_hero", 60, 1004, 32, 32),
-                 text("legend_hero_t", 100, 1002, 160, 36, "你在这里", size=22, color=CREAM, valign="middle"),
+                 text("legend_hero_t", 100, 1002, 160, 36, "你在这里", size=25, color=CREAM, valign="middle"),
                  image("legend_open", "marker_open", 300, 1004, 32, 32),
-                 text("legend_open_t", 340, 1002, 200, 36, "已开放的关卡", size=22, color=CREAM, valign="middle")]
+                 text("legend_open_t", 340, 1002, 200, 36, "已开放的关卡", size=25, color=CREAM, valign="middle")]
         for m in pts:
-            fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 24, my + m["y"] - 24, visible=False,
+            fkids.append(inst(str(m["num"]), "level_marker", mx + m["x"] - 28, my + m["y"] - 28, visible=False,
                               overrides={"num": {"text": str(m["num"])}}))
         comps.append(popup(f"panel_main_map{city}_1", f"pmm00{city}", "frame", 620, 1060, fkids,
                            frame_src="frame_map", title=city_names.get(city, f"城市{city}") + "·关卡地图"))
@@ -418,16 +431,18 @@ def tab_button(name, x, y, caption):
 
 def pack_components(icon_names):
     comps = [icon_set("icons_item", "ii0001", icon_names, 96, "item_")]
-    comps.append(dict(name="item_pack", id="tali7xa", width=540, height=150, children=[
-        image("bg", "card_row", 0, 0, 540, 150),
-        image("iconbg", "icon_frame", 16, 22, 106, 106),
-        inst("n32", "icons_item", 21, 27),
+    comps.append(dict(name="item_pack", id="tali7xa", width=540, height=180, children=[
+        image("bg", "card_row", 0, 0, 540, 180),
+        image("iconbg", "icon_frame", 16, 37, 106, 106),
+        inst("n32", "icons_item", 21, 42),
         # the name line runs the row's width: a long name with a ten-digit count
         # must not run under the wear button
-        text("n23", 136, 10, 392, 40, "道具【数量:0】", size=24, color=GOLD, bold=True, valign="middle"),
-        text("n13", 136, 56, 250, 84, "效果", size=20, color=MUTED, wrap=True),
+        text("n23", 136, 10, 392, 40, "道具【数量:0】", size=25, color=GOLD, bold=True, valign="middle"),
+        # a material's story runs to 28 characters: four lines of nine at 25 px
+        text("n13", 136, 54, 236, 118, "效果", size=25, color=MUTED, wrap=True, lineSpacing=2),
         # on the materials tab the row opens where the material comes from
-        text("srchint", 396, 96, 128, 40, "点击查看来源", size=18, color="#9ad0ff", align="right", valign="middle",
+        # (the wear button is hidden there, the hint takes the corner)
+        text("srchint", 374, 134, 152, 40, "点击查看来源", size=25, color="#9ad0ff", align="right", valign="middle",
              visible=False),
         button("n33", 396, 56, 128, 88, [
             image("bg", "btn_small", 0, 0, 128, 88),
@@ -445,6 +460,10 @@ def pack_components(icon_names):
     return comps
 
 
+# the hotpot row's chips start under the recipe's four-line story and "需要:"
+CHIPS_TOP = 178
+
+
 def huoguo_components(slots):
     ing_w = 164
     kids = [
@@ -452,23 +471,24 @@ def huoguo_components(slots):
         image("iconbg", "icon_frame", 16, 16, 106, 106),
         inst("n32", "icons_item", 21, 21),
         text("n23", 136, 12, 240, 40, "道具", size=26, color=GOLD, bold=True, valign="middle"),
-        text("n13", 136, 54, 240, 72, "效果", size=20, color=MUTED, wrap=True),
+        # a material's story at 25 px: four lines of nine characters
+        text("n13", 136, 54, 246, 116, "效果", size=25, color=MUTED, wrap=True, lineSpacing=2),
         button("n30", 392, 24, 136, 92, [
             image("bg", "btn_small", 0, 0, 136, 92),
             image("gold", "ico_gold", 10, 30, 32, 32),
             text("n13", 42, 0, 90, 58, "0", size=26, color=DARK, align="center", valign="middle", bold=True),
             text("title", 42, 50, 90, 34, "熔炼", size=25, color=DARK, align="center", valign="middle")]),
         # beside the smelt button when something is short; the button still takes the tap
-        text("short", 392, 120, 136, 30, "材料不足", size=20, color="#ff8a7a", align="center", valign="middle",
+        text("short", 392, 122, 136, 34, "材料不足", size=25, color="#ff8a7a", align="center", valign="middle",
              bold=True, visible=False),
-        text("needs", 16, 134, 80, 26, "需要:", size=20, color=MUTED)]
+        text("needs", 16, 138, 110, 32, "需要:", size=25, color=MUTED)]
     # three chips a row, wide enough for "铁矿石+4" on one line at 25 px; a chip
     # is tapped (where its material comes from), so it is a finger tall
     per_row = 3
     chip_h = 88
     for k in range(1, slots + 1):
         x = 16 + ((k - 1) % per_row) * (ing_w + 8)
-        y = 160 + ((k - 1) // per_row) * (chip_h + 6)
+        y = CHIPS_TOP + ((k - 1) // per_row) * (chip_h + 6)
         kids.append(button(f"he{k}", x, y, ing_w, chip_h, [
             image("bg", "ingredient_bg", 0, 0, ing_w, chip_h),
             inst("n23", "icons_item_small", 6, 24),
@@ -477,8 +497,9 @@ def huoguo_components(slots):
             text("have", 52, 46, ing_w - 58, 38, "0/1", size=25, color="#8ee08e", valign="middle", bold=True)],
             visible=False))  # a tap shows where the material comes from
     rows = (slots + per_row - 1) // per_row
-    # the row's separator is drawn 10 px above its bottom: the chips end clear of it
-    height = 160 + rows * (chip_h + 6) - 6 + 20
+    # the row's separator is drawn 10 of the art's 230 px above its bottom, so
+    # it moves down as the row stretches: the chips end clear of it
+    height = CHIPS_TOP + rows * (chip_h + 6) - 6 + 24
     kids[0] = image("bg", "card_row_tall", 0, 0, 540, height)
     comps = [dict(name="item_huoguo", id="gp6l7gi", width=540, height=height, children=kids)]
     fkids = [close_button("n46", 506, 2),
@@ -510,7 +531,7 @@ def sign_components():
             text("t", 0, 0, 80, 36, "今天", size=25, color=DARK, align="center", valign="middle", bold=True)],
             fill="#ffd45c", radius=10, visible=False, touchable=False)])]
     fkids = [close_button("n8", 506, 2),
-             text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=24, color=MUTED, align="center", valign="middle"),
+             text("hint", 30, 94, 540, 40, "每天签到一次，领取柴火", size=25, color=MUTED, align="center", valign="middle"),
              list_node("n6", 30, 140, 540, 730, url("9al9781"), gap=10)]
     comps.append(popup("panel_sign_1", "ps0001", "frame", 600, 900, fkids, frame_src="frame_sign", title="每日签到"))
     return comps
@@ -530,7 +551,7 @@ def setting_components():
             text("title", 0, 0, 170, 88, caption, size=size, color=CREAM, align="center", valign="middle", bold=True)])
 
     def label(name, y, value):
-        return text(name, 30, y, 540, 36, value, size=24, color=MUTED, valign="middle")
+        return text(name, 30, y, 540, 36, value, size=25, color=MUTED, valign="middle")
 
     fkids = [close_button("n8", 506, 2),
              label("soundlabel", 96, "声音与画面"),
@@ -544,11 +565,11 @@ def setting_components():
              toggle("playback", 30, 416, "战斗回放：开", 25),
              label("backuplabel", 516, "存档备份（点一条恢复）"),
              list_node("backups", 30, 556, 540, 280, url("sb0001"), gap=10),
-             text("nobackup", 30, 556, 540, 88, "还没有备份：每天第一次存档时会自动备份", size=24, color=MUTED,
+             text("nobackup", 30, 556, 540, 88, "还没有备份：每天第一次存档时会自动备份", size=25, color=MUTED,
                   align="center", valign="middle", visible=False),
              label("filelabel", 846, "导入的文件（留空即数据文件夹中导出的文件）"),
              image("inputbg", "input_box", 30, 884, 540, 72),
-             dict(name="path", kind="input", x=46, y=890, width=508, height=60, text="", fontSize=20, color=CREAM,
+             dict(name="path", kind="input", x=46, y=890, width=508, height=60, text="", fontSize=25, color=CREAM,
                   valign="middle", prompt="tolvane-save.json", maxLength=400),
              caption_button("export", 30, 968, 170, 88, "btn_primary", "导出存档", size=30),
              caption_button("import", 215, 968, 170, 88, "btn_primary", "导入存档", size=30),
@@ -571,7 +592,7 @@ def source_components():
     # where a material comes from: opened from a hotpot chip or a material row
     fkids = [close_button("n8", 466, 2),
              text("n2", 40, 132, 480, 44, "材料", size=30, color=GOLD, align="center", valign="middle", bold=True),
-             text("n3", 48, 188, 464, 380, "", size=24, color=CREAM, wrap=True, lineSpacing=8)]
+             text("n3", 48, 188, 464, 380, "", size=25, color=CREAM, wrap=True, lineSpacing=8)]
     return [popup("panel_source_1", "ms0001", "frame", 560, 600, fkids, frame_src="frame_small", title="材料来源")]
 
 
@@ -582,7 +603,7 @@ def shell_components():
     comps.append(dict(name="login_main", id="lg0001", width=W, height=H, children=[
         image("bg", "bg_login", 0, 0, W, H),
         text("gametitle", 0, 200, W, 100, "篝火生存", size=72, color=GOLD, align="center", valign="middle", bold=True),
-        text("label", 100, 470, 440, 40, "输入账号（字母或数字）", size=24, color=MUTED, align="center"),
+        text("label", 100, 470, 440, 40, "输入账号（字母或数字）", size=25, color=MUTED, align="center"),
         image("inputbg", "input_box", 100, 520, 440, 88),
         dict(name="n3", kind="input", x=120, y=530, width=400, height=68, text="", fontSize=32, color=CREAM,
              valign="middle", prompt="账号", maxLength=32),
@@ -595,28 +616,32 @@ def shell_components():
         caption_button("n9", 170, 900, 300, 100, "btn_primary", "跳过", size=36)]))
     comps.append(dict(name="guide_panel_1", id="gd0001", width=W, height=H, children=[
         image("backdrop", "bg_dim", 0, 0, W, H, touchable=True),
-        comp("n8", 30, 740, 580, 360, [
-            image("window", "frame_guide", 0, 0, 580, 360, touchable=True),
+        # 380 tall: the hint under the words reads at 25 px clear of the rim
+        comp("n8", 30, 730, 580, 380, [
+            image("window", "frame_guide", 0, 0, 580, 380, touchable=True),
             image("portrait", "hero_portrait", 30, 120, 120, 120),
             text("title", 110, 22, 360, 52, "向导", size=30, color=DARK, align="center", valign="middle", bold=True),
-            text("n4", 170, 100, 380, 220, "", size=26, color=CREAM, wrap=True),
-            text("hint", 170, 318, 380, 28, "点击空白处继续", size=18, color=MUTED, align="right")])]))
-    comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=84, children=[
-        image("bg", "notice_bg", 0, 0, 560, 84),
-        # two lines fit: a refusal that names several missing ingredients still reads whole
-        text("n1", 20, 4, 520, 76, "提示信息", size=24, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)],
+            text("n4", 170, 100, 380, 216, "", size=26, color=CREAM, wrap=True),
+            text("hint", 170, 322, 380, 34, "点击空白处继续", size=25, color=MUTED, align="right", valign="middle")])]))
+    comps.append(dict(name="panel_flytext", id="ft0001", width=560, height=104, children=[
+        image("bg", "notice_bg", 0, 0, 560, 104),
+        # 21 characters a line at 25 px and room for three lines: a refusal
+        # that names several missing ingredients (40-odd characters) still reads whole
+        text("n1", 16, 6, 528, 92, "提示信息", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)],
         # the notice rises out of the middle of the screen, stays to be read, and fades as it drifts up
         transitions=[dict(name="t0", tracks=[
             dict(target="", property="alpha", keys=[[0, 0], [0.2, 1, "quadOut"], [1.3, 1], [1.7, 0, "quadIn"]]),
             dict(target="", property="y", relative=True, keys=[[0, 30], [0.2, 0, "quadOut"], [1.3, -40], [1.7, -110, "quadIn"]])])]))
     # stays at the top of every screen while saves fail; drawn over the screens'
     # titles, clear of the board's close button, and never takes a tap
-    comps.append(dict(name="panel_savewarn", id="sw0001", width=440, height=80, children=[
-        image("bg", "savewarn_bg", 0, 0, 440, 80),
-        text("n1", 64, 4, 364, 72, "存档失败", size=21, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)]))
+    # 14 characters a line at 25 px: the longest warning (存档失败：存档正被其他程序占用)
+    # takes two lines
+    comps.append(dict(name="panel_savewarn", id="sw0001", width=440, height=100, children=[
+        image("bg", "savewarn_bg", 0, 0, 440, 100),
+        text("n1", 64, 6, 364, 88, "存档失败", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)]))
     # the label must be child 0: the drag agent writes the dragged text there
     comps.append(dict(name="text_drag", id="td0001", width=100, height=100, image="drag_bg", children=[
-        text("label", 4, 0, 92, 100, "", size=22, color=CREAM, align="center", valign="middle", wrap=True)]))
+        text("label", 4, 0, 92, 100, "", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=0)]))
     fkids = [text("title", 80, 22, 360, 52, "加载中", size=30, color=DARK, align="center", valign="middle", bold=True),
              text("n20", 40, 110, 440, 60, "正在读取营地的数据……已等待{time=1}秒", size=26, color=CREAM, align="center", valign="middle"),
              image("track", "progress_track", 50, 190, 420, 40),
