@@ -231,7 +231,7 @@ def cards():
     write("card_cell", svg(116, 172, '<rect x="2" y="2" width="112" height="168" rx="14" fill="url(#c)" stroke="#c07a34" stroke-width="3" opacity=".95"/>'
                                      '<rect x="6" y="88" width="104" height="78" rx="8" fill="#000" opacity=".3"/>', d))
     # list rows
-    for name, w, h in (("card_row", 540, 180), ("card_row_tall", 540, 230), ("card_city", 540, 200)):
+    for name, w, h in (("card_row", 540, 192), ("card_row_tall", 540, 230), ("card_city", 540, 200)):
         d = lin("r", [(0, "#3a291c"), (1, "#20160f")])
         write(name, svg(w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="16" fill="url(#r)" stroke="#a8682e" stroke-width="2"/>'
                               f'<rect x="14" y="{h - 10}" width="{w - 28}" height="3" rx="1.5" fill="{EMBER}" opacity=".35"/>', d))

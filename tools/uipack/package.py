@@ -431,10 +431,11 @@ def tab_button(name, x, y, caption):
 
 def pack_components(icon_names):
     comps = [icon_set("icons_item", "ii0001", icon_names, 96, "item_")]
-    comps.append(dict(name="item_pack", id="tali7xa", width=540, height=180, children=[
-        image("bg", "card_row", 0, 0, 540, 180),
-        image("iconbg", "icon_frame", 16, 37, 106, 106),
-        inst("n32", "icons_item", 21, 42),
+    # 192 tall: a four-line story ends clear of the separator drawn 10 px above the bottom
+    comps.append(dict(name="item_pack", id="tali7xa", width=540, height=192, children=[
+        image("bg", "card_row", 0, 0, 540, 192),
+        image("iconbg", "icon_frame", 16, 43, 106, 106),
+        inst("n32", "icons_item", 21, 48),
         # the name line runs the row's width: a long name with a ten-digit count
         # must not run under the wear button
         text("n23", 136, 10, 392, 40, "道具【数量:0】", size=25, color=GOLD, bold=True, valign="middle"),
@@ -442,9 +443,9 @@ def pack_components(icon_names):
         text("n13", 136, 54, 236, 118, "效果", size=25, color=MUTED, wrap=True, lineSpacing=2),
         # on the materials tab the row opens where the material comes from
         # (the wear button is hidden there, the hint takes the corner)
-        text("srchint", 374, 134, 152, 40, "点击查看来源", size=25, color="#9ad0ff", align="right", valign="middle",
+        text("srchint", 374, 138, 152, 40, "点击查看来源", size=25, color="#9ad0ff", align="right", valign="middle",
              visible=False),
-        button("n33", 396, 56, 128, 88, [
+        button("n33", 396, 52, 128, 88, [
             image("bg", "btn_small", 0, 0, 128, 88),
             text("title", 0, 0, 128, 88, "穿戴", size=30, color=DARK, align="center", valign="middle", bold=True),
             image("n8", "mark_worn", 92, -8, 40, 40, visible=False)])]))
