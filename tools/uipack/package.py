@@ -221,7 +221,9 @@ def board_components():
         # (焚天魔尊-毁灭) break after the name. The figures' last row stays clear
         # of the card's rim.
         inst("n15", "icons_board", 44, 4, scale=[0.5, 0.5]),
-        text("n14", 4, 32, SLOT_W - 8, 56, "名称", size=25, align="center", valign="middle", bold=True, wrap=True,
+        # 104 wide: the dash that may not start a line never hangs past the rim;
+        # 焚天魔尊-毁灭 breaks as 焚天魔 / 尊-毁灭
+        text("n14", 6, 32, SLOT_W - 12, 56, "名称", size=25, align="center", valign="middle", bold=True, wrap=True,
              lineSpacing=0),
         image("n19", "ico_atk", 10, 93, 20, 20), text("n16", 34, 90, 76, 26, "0", size=25, color=GOLD, valign="middle"),
         image("n20", "ico_def", 10, 119, 20, 20), text("n17", 34, 116, 76, 26, "0", size=25, color="#9ac8ff", valign="middle"),
