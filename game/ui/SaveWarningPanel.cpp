@@ -26,8 +26,7 @@ void SaveWarningPanel::Init() {
     view->setTouchable(false);
     // Above the popups that open after it, below the drag agent.
     view->setSortingOrder(std::numeric_limits<int32_t>::max() - 1);
-    view->center();
-    view->setY(Top);
+    view->setPosition(Left, Top);
 }
 
 void SaveWarningPanel::Set(const std::string& text) {

@@ -14,6 +14,9 @@ class TextField;
 class SaveWarningPanel : public BaseFlyPanel {
 public:
     static constexpr float Top = 8;
+    // Not centred: the 500-px banner ends at 520, clear of the close buttons
+    // at the top right (the board's starts at 536, the list popups' at 526).
+    static constexpr float Left = 20;
 
     tv::gui::TextField* tfText = nullptr;
 

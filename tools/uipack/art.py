@@ -268,9 +268,9 @@ def cards():
     write("notice_bg", svg(560, 104, '<rect x="2" y="2" width="556" height="100" rx="40" fill="url(#n)" stroke="#ffb34a" stroke-width="3"/>', d))
     # the warning that stays up while saves fail: the notice's pill in an alarm's red
     d = lin("w", [(0, "#5a1410", .96), (1, "#2a0806", .96)])
-    write("savewarn_bg", svg(440, 100, '<rect x="2" y="2" width="436" height="96" rx="22" fill="url(#w)" stroke="#ff6a4a" stroke-width="3"/>'
-                                      '<circle cx="38" cy="50" r="18" fill="#ffcf5a"/>'
-                                      '<path d="M35,38 L41,38 L40,54 L36,54 Z M35,58 L41,58 L41,63 L35,63 Z" fill="#5a1410"/>', d))
+    write("savewarn_bg", svg(500, 88, '<rect x="2" y="2" width="496" height="84" rx="22" fill="url(#w)" stroke="#ff6a4a" stroke-width="3"/>'
+                                      '<circle cx="36" cy="44" r="18" fill="#ffcf5a"/>'
+                                      '<path d="M33,32 L39,32 L38,48 L34,48 Z M33,52 L39,52 L39,57 L33,57 Z" fill="#5a1410"/>', d))
     write("input_box", svg(440, 88, '<rect x="2" y="2" width="436" height="84" rx="18" fill="#0e0a08" stroke="#c58a3e" stroke-width="3"/>'))
     d = lin("p", [(0, "#ffc45a"), (1, "#e0602a")], 0, 0, 1, 0)
     write("progress_fill", svg(400, 28, '<rect width="400" height="28" rx="14" fill="url(#p)"/>', d))

@@ -637,11 +637,12 @@ def shell_components():
             dict(target="", property="y", relative=True, keys=[[0, 30], [0.2, 0, "quadOut"], [1.3, -40], [1.7, -110, "quadIn"]])])]))
     # stays at the top of every screen while saves fail; drawn over the screens'
     # titles, clear of the board's close button, and never takes a tap
-    # 14 characters a line at 25 px: the longest warning (存档失败：存档正被其他程序占用)
-    # takes two lines
-    comps.append(dict(name="panel_savewarn", id="sw0001", width=440, height=100, children=[
-        image("bg", "savewarn_bg", 0, 0, 440, 100),
-        text("n1", 64, 6, 364, 88, "存档失败", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)]))
+    # 500 wide: the longest first line (存档失败：存档正被其他程序占用, 15
+    # characters) stays one line at 25 px above 进度暂未保存，正在重试; the panel
+    # stands left of the close buttons at the top right (SaveWarningPanel::Left)
+    comps.append(dict(name="panel_savewarn", id="sw0001", width=500, height=88, children=[
+        image("bg", "savewarn_bg", 0, 0, 500, 88),
+        text("n1", 62, 6, 426, 76, "存档失败", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=2)]))
     # the label must be child 0: the drag agent writes the dragged text there
     comps.append(dict(name="text_drag", id="td0001", width=100, height=100, image="drag_bg", children=[
         text("label", 4, 0, 92, 100, "", size=25, color=CREAM, align="center", valign="middle", wrap=True, lineSpacing=0)]))
