@@ -50,26 +50,14 @@ constexpr BusHandler kBusHandlers[] = {
     {MsgType::MESSAGE_SYSTEM_FIGHT, [](CityFightPanel* p) { return Listener::Of<&CityFightPanel::OnMessageShow>(p); }},
 };
 
-// The names of the pictures in a slot's icon set: one per event-list id and
-// per monster id the tables use.
-const std::vector<std::string>& iconNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (int id = 1; id <= 12; ++id)
-            out.push_back(std::to_string(id));
-        for (int id = 200; id <= 215; ++id)
-            out.push_back(std::to_string(id));
-        return out;
-    }();
-    return names;
-}
-
-// Shows the icon of row `id` in a slot's icon set, every other one hidden. A
-// package without that icon keeps the slot blank and says which one is missing.
+// Shows the icon of row `id` in a slot's icon set, every other one hidden. The
+// set is walked as it stands rather than by a list of the ids the tables use
+// today: a picture added for a new event or monster would otherwise stay shown
+// over the next level's picture. A package without that icon keeps the slot
+// blank and says which one is missing.
 void showIcon(tv::gui::Button* slot, int32_t id) {
     auto* icons = slot->require<tv::gui::Component>("n15");
-    for (const std::string& name : iconNames())
-        if (tv::gui::Node* icon = icons->getChild(name)) icon->setVisible(false);
+    for (tv::gui::Node* icon : icons->children()) icon->setVisible(false);
     if (tv::gui::Node* icon = icons->getChild(std::to_string(id))) {
         icon->setVisible(true);
     } else {

@@ -8,6 +8,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/gui/image.h"
 #include "platform/engine/sound.h"
 #include "support/log_capture.h"
 
@@ -142,6 +143,33 @@ TEST_F(BoardTest, SlotThatShowedAnEventShowsTheMonsterOfTheNextLevel) {
     ASSERT_TRUE(tap(slot(1)));
     EXPECT_EQ(PopupPanelManager::Find("EventListPanel"), nullptr);
     EXPECT_EQ(board->Message(), "战胜了【怪物201】掉落:");
+}
+
+// A picture drawn for an id the tables gained later (or any other name in the
+// slot's icon set) is hidden like the rest when the slot shows another level's
+// cell, so no two pictures ever sit on one card.
+TEST_F(BoardTest, SlotHidesEveryPictureItHoldsWhenItShowsAnother) {
+    tables.monster(201, 8, 2, 19);
+    tables.monster(202, 9, 2, 19);
+    TolvaneCityLv& one = level(1, "1,0,0,0", 3, "mright,2");
+    TolvaneCityLv& two = level(2, "1,0,0,0", 3, "mleft,1");
+    cells(1, {monsterCell(201, Monster::Normal, one)});
+    cells(2, {monsterCell(202, Monster::Normal, two)});
+    player->fightMapCityMemory.Add(1, 2);
+    open(1);
+    auto* icons = slot(1)->require<tv::gui::Component>("n15");
+    // just outside each end of the ids the board once knew, and a name that is no id
+    const char* extras[] = {"0", "13", "199", "216", "300", "icon_new"};
+    for (const char* name : extras) {
+        auto* picture = new tv::gui::Image;
+        picture->setName(name);
+        icons->addChild(picture);
+        ASSERT_TRUE(picture->visible()) << name;
+    }
+    ASSERT_TRUE(tap(board->btnRight));
+    ASSERT_EQ(board->currNum, 2);
+    for (tv::gui::Node* icon : icons->children())
+        EXPECT_EQ(icon->visible(), icon->name() == "202") << icon->name();
 }
 
 // The fight is read from the hero's hit points after it. Hero 10/5/20 (pool 25).
