@@ -92,9 +92,9 @@ std::string TimeAway::DurationText(int64_t seconds) {
 std::string TimeAway::SummaryText(const Grant& grant) {
     std::string text = fmt::format("你离开了{}", DurationText(grant.awaySeconds));
     if (grant.capped) text += fmt::format("（最多只算{}）", DurationText(grant.capSeconds));
+    // One item a line: the popup's wrap would otherwise part a count from its ×.
     text += "，篝火旁攒下了：";
-    for (size_t i = 0; i < grant.arrived.size(); ++i)
-        text += fmt::format("{}{}×{}", i ? "、" : "", grant.arrived[i].name, grant.arrived[i].count);
+    for (const Arrival& arrival : grant.arrived) text += fmt::format("\n{}×{}", arrival.name, arrival.count);
     if (grant.arrived.empty()) text += "什么也没有";
     return text;
 }

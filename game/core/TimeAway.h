@@ -53,7 +53,7 @@ public:
     // less than one grant's worth passed (a clock set back included).
     static std::optional<Grant> PayOnStart(Player& player);
 
-    // 你离开了3小时20分，篝火旁攒下了：枯枝×1200、松脂×600
+    // 你离开了3小时20分，篝火旁攒下了：\n枯枝×1200\n松脂×600
     static std::string SummaryText(const Grant& grant);
     // 3小时20分, 5分20秒, 20秒
     static std::string DurationText(int64_t seconds);
