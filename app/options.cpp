@@ -47,6 +47,7 @@ std::string usageText() {
            "  --script FILE|-       run automation commands from FILE or standard input (see README)\n"
            "  --seed N              fix the random generator\n"
            "  --date yyyy/M/d       fix today's date\n"
+           "  --utc-now SECONDS     fix the UTC time (seconds since 1970; what time away counts by)\n"
            "  --store FILE          the preference store (SQLite file) to use\n"
            "  --resources DIR       the folder that holds data/ and ui/\n"
            "  --platform-id ID      the platform id handed to the player verification\n"
@@ -106,6 +107,9 @@ Options parseOptions(const std::vector<std::string>& args) {
             std::string d = value();
             if (std::string fault = dateFault(d); !fault.empty()) throw UsageError(fault);
             o.date = d;
+        } else if (flag == "--utc-now") {
+            o.utcNow = wholeNumber(flag, value(), engine::tryParseInt64);
+            if (*o.utcNow < 0) throw UsageError("--utc-now needs seconds since 1970 (0 or more)");
         } else if (flag == "--store") {
             o.store = value();
         } else if (flag == "--script") {

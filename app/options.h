@@ -13,6 +13,9 @@ struct Options {
     bool headless = false;
     std::optional<uint64_t> seed;
     std::optional<std::string> date;  // yyyy/M/d
+    // Fixes the engine's UTC time (utcNow) at this many seconds since 1970,
+    // so a second run on the same store can be a known time after the first.
+    std::optional<int64_t> utcNow;
     std::optional<std::string> store;
     std::optional<std::string> script;  // a file, or "-" for standard input
     std::optional<std::string> resources;

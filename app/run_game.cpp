@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -107,6 +108,7 @@ std::unique_ptr<engine::PrefsStore> openSaveStore(const std::filesystem::path& f
 void applySettings(const Options& o) {
     if (o.seed) engine::seedRandom(*o.seed);
     if (o.date) engine::fixDate(*o.date);
+    if (o.utcNow) engine::fixUtcNow(std::chrono::system_clock::time_point{std::chrono::seconds(*o.utcNow)});
     if (o.platformId) sdk::verificationSettings().platformId = *o.platformId;
     if (o.verifyFail) sdk::verificationSettings().failCode = *o.verifyFail;
     if (o.adFill) sdk::parseAdFill(*o.adFill, sdk::adSettings());

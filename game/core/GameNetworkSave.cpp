@@ -4,6 +4,7 @@
 
 #include "game/core/OutOptUtils.h"
 #include "game/core/SaveHealth.h"
+#include "game/core/TimeAway.h"
 #include "game/player/DBUtils.h"
 #include "game/player/Player.h"
 #include "game/player/SaveBackups.h"
@@ -36,11 +37,13 @@ void GameNetwork::SaveNow() {
         return;
     }
     // The first save of a date is kept aside as that date's backup too; the
-    // statistics go in the same transaction, apart from the seven keys.
+    // statistics and the save's time (what the next start pays time away
+    // from) go in the same transaction, apart from the seven keys.
     Player->stats.Mark(tv::engine::clock().nowMicros());
     tv::engine::prefs().batch([] {
         SaveBackups::SaveWithDaily(*Player);
         if (Player->statsRead) PlayStats::Store(Player->stats);
+        TimeAway::MarkSaved();
     });
     // The writers' own flushes wait for the outer transaction; the log is
     // checkpointed once it has committed, as a save on its own would be.

@@ -1,10 +1,13 @@
 #include "game/core/OutOptUtils.h"
 
+#include <algorithm>
 #include <any>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 
 #include "game/core/ScreenHooks.h"
+#include "game/core/TimeAway.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/DBUtils.h"
@@ -58,6 +61,12 @@ void OutOptUtils::HandleGameStart() {
         ScreenHooks::Notice(
             std::string(kept ? SaveRecovery::DroppedKeptNotice : SaveRecovery::DroppedNotKeptNotice));
     }
+    // Only a loaded player has been away: a new one (and a damaged save's
+    // fresh start) has no last save to count from. The next tick saves it.
+    if (auto grant = TimeAway::PayOnStart(*GameNetwork::Player)) {
+        MsgListenerMgr::FireMsg(MsgType::PACK_SHOW, {std::any(4)});
+        ScreenHooks::WelcomeBack(TimeAway::SummaryText(*grant));
+    }
 }
 
 void OutOptUtils::HandleCreatePlayer(const std::string& pid, int32_t type, const std::string& name) {
@@ -110,6 +119,14 @@ void OutOptUtils::HandleResoureCreanted() {
 }
 
 void OutOptUtils::HandleResoureCreanted(::Player& player) {
+    GrantIdle(player, 1);
+    MsgListenerMgr::FireMsg(MsgType::PACK_SHOW, {std::any(4)});
+    MsgListenerMgr::FireMsg(MsgType::MESSAGE_SYSTEM_FIGHT, {});
+}
+
+std::vector<std::pair<const TolvaneItem*, int64_t>> OutOptUtils::GrantIdle(::Player& player, int64_t times) {
+    std::vector<std::pair<const TolvaneItem*, int64_t>> paid;
+    if (times <= 0) return paid;
     for (const TolvaneResource* row : TolvaneResourceUtils::getList()) {
         auto parts = CommonUtil::Split2(row->itemId);
         std::string what = "tolvane_resuorce " + std::to_string(row->id) + ": itemId";
@@ -118,8 +135,11 @@ void OutOptUtils::HandleResoureCreanted(::Player& player) {
         int32_t amount = tv::engine::parseInt32(parts[1], what);
         const TolvaneItem* item = nullptr;
         if (!TolvaneItemUtils::getItem(itemId, item)) continue;
-        GrantItem(player, *item, amount);
+        // The count stops at the 32-bit limit, as GrantItem's own sum does.
+        const int64_t total = std::clamp<int64_t>(static_cast<int64_t>(amount) * std::min<int64_t>(times, INT32_MAX),
+                                                  INT32_MIN, INT32_MAX);
+        GrantItem(player, *item, static_cast<int32_t>(total));
+        paid.emplace_back(item, total);
     }
-    MsgListenerMgr::FireMsg(MsgType::PACK_SHOW, {std::any(4)});
-    MsgListenerMgr::FireMsg(MsgType::MESSAGE_SYSTEM_FIGHT, {});
+    return paid;
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Player;
+struct TolvaneItem;
 
 // The local handlers of the requests: where a player comes into being (loaded
 // from the save or new with its starting values and one hero per hero row), and
@@ -22,4 +25,8 @@ public:
     static void HandleResoureCreanted(Player& player);
     // The same for the current player; nothing at all while there is none.
     static void HandleResoureCreanted();
+    // The grant itself, `times` over at once (time away pays many ticks in one
+    // go): every resource row's amount × times, no messages fired. Returns
+    // each item paid with its count, in the table's order.
+    static std::vector<std::pair<const TolvaneItem*, int64_t>> GrantIdle(Player& player, int64_t times);
 };

@@ -34,7 +34,16 @@ void ScreenHooks::SaveWarning(const std::string& text) {
     if (!text.empty()) tv::engine::logf("no screens are registered; save warning: {}", text);
 }
 
+void ScreenHooks::WelcomeBack(const std::string& text) {
+    if (ShowWelcomeBack) {
+        ShowWelcomeBack(text);
+        return;
+    }
+    tv::engine::logf("no screens are registered; welcome back: {}", text);
+}
+
 void ScreenHooks::Reset() {
+    ShowWelcomeBack = nullptr;
     ShowSaveWarning = nullptr;
     OpenMainScreen = nullptr;
     ShowNotice = nullptr;

@@ -20,10 +20,14 @@ public:
     // screen until called again with an empty text.
     static inline std::function<void(const std::string&)> ShowSaveWarning;
 
+    // Shows what arrived while the player was away, over the main screen.
+    static inline std::function<void(const std::string&)> ShowWelcomeBack;
+
     static void MainScreen();
     static void Notice(const std::string& text);
     static void Story();
     static void SaveWarning(const std::string& text);
+    static void WelcomeBack(const std::string& text);
     // Every hook empty again, for tests.
     static void Reset();
 };

@@ -19,6 +19,12 @@ inline constexpr std::string_view kWindowSize = "window_size";      // "WIDTHxHE
 inline constexpr std::string_view kWindowPosition = "window_position";  // "X,Y"
 // Fights played back on the board (on by default); off shows each fight's end at once.
 inline constexpr std::string_view kFightPlayback = "fight_playback";  // flag
+// Time away: whether a start pays the idle grant for the time since the last
+// save (on by default), the most hours it counts, and the seconds of absence
+// each grant takes (the tick's 20 by default).
+inline constexpr std::string_view kAwayGrants = "away_grants";                        // flag
+inline constexpr std::string_view kAwayCapHours = "away_cap_hours";                   // whole number
+inline constexpr std::string_view kAwaySecondsPerGrant = "away_seconds_per_grant";  // whole number
 
 // A flag is stored as "1" or "0"; anything else reads as the fallback.
 bool flag(std::string_view name, bool fallback);

@@ -30,6 +30,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FALSE(o.login) << "the login screen shows only when asked";
     EXPECT_TRUE(parseOptions({"--version"}).version);
     EXPECT_EQ(parseOptions({"--screenshot", "s.png"}).screenshot, "s.png");
+    EXPECT_EQ(parseOptions({"--utc-now", "1800000000"}).utcNow, 1'800'000'000);
     EXPECT_EQ(parseOptions({"--headless", "--bench-frame-fd", "3"}).benchFrameFd, 3);
     EXPECT_EQ(versionText(), "tolvane " TOLVANE_VERSION "\n");
 }
@@ -41,6 +42,8 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--seed", "-1"},
         {"--date", "2026-12-22"},
         {"--date", "2026/01/05"},
+        {"--utc-now", "-5"},
+        {"--utc-now", "soon"},
         {"--window", "540"},
         {"--window", "10x10"},
         {"--verify-fail", "2003x"},

@@ -384,6 +384,11 @@ def payoff_components():
     fkids += [text("lastlabel", 40, 684, 480, 40, "上次停在", size=26, color=MUTED, valign="middle"),
               text("last", 40, 726, 480, 80, "还没有进过城市", size=26, color=CREAM, wrap=True)]
     comps.append(popup("panel_stats", "ss0001", "frame", 560, 860, fkids, frame_src="frame_stats", title="游戏统计"))
+    # what the fire gathered while the player was away, over the camp at start
+    fkids = [image("fire", "ending_fire", 130, 76, 300, 200),
+             text("summary", 40, 286, 480, 220, "", size=28, color=CREAM, wrap=True, lineSpacing=10),
+             caption_button("ok", 130, 522, 300, 88, "btn_primary", "收下", size=30)]
+    comps.append(popup("panel_welcome_back", "wb0001", "frame", 560, 640, fkids, frame_src="frame_clear", title="欢迎回来"))
     return comps
 
 
