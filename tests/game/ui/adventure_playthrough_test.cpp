@@ -31,27 +31,12 @@
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "support/screens_reset.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-class Playthrough : public ::testing::Test {
+class Playthrough : public ShippedGameTest {
 protected:
-    void SetUp() override {
-        GameNetwork::Reset();
-        ResetScreensOverShippedPackage();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-        tv::engine::seedRandom(12);
-        LoadStaticTables();
-        GameNetwork::ClientGuId = "1";
-    }
-    void TearDown() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        GameNetwork::Reset();
-        ClearStaticTables();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-    }
-
     // The game starting as it does on a phone: the start request reads the
     // store and opens the camp; the tick saves every 20 seconds.
     MainPanel* start() {

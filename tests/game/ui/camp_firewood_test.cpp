@@ -34,31 +34,20 @@
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "support/screens_reset.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-class CampFirewood : public ::testing::Test {
+class CampFirewood : public ShippedGameTest {
 protected:
     void SetUp() override {
-        GameNetwork::Reset();
-        ResetScreensOverShippedPackage();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-        tv::engine::seedRandom(12);
-        LoadStaticTables();
-        GameNetwork::ClientGuId = "1";
+        ShippedGameTest::SetUp();
         GameNetwork::RegisterTick();
         InOptUtils::SendStart();
         // a new player starts on the story: skipped, it opens the camp
         tap(PanelManager::Get<CreatePanel>()->view->require<tv::gui::Node>("n9"));
         camp = PanelManager::Get<MainPanel>();
         player = GameNetwork::Player.get();
-    }
-    void TearDown() override {
-        ResetScreens();
-        MsgListenerMgr::Reset();
-        GameNetwork::Reset();
-        ClearStaticTables();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
     }
     void frame() { tv::gui::Root::inst().advance(16667); }
     bool tap(tv::gui::Node* node) { return tv::gui::Root::inst().click(node); }
