@@ -175,7 +175,8 @@ TEST_F(ShippedContent, EveryWearableIsMadeInTheHotpotInTiers) {
         kinds[item->type]++;
         EXPECT_TRUE(made.contains(id)) << item->name << " has no recipe";
     }
-    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 6}, {2, 6}, {3, 6}}));
+    // two lines of six tiers per slot, and the seventh tier made after the end
+    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 13}, {2, 13}, {3, 13}}));
 }
 
 TEST_F(ShippedContent, IdleResourcesAndSignInPayOut) {
