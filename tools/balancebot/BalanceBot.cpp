@@ -357,6 +357,7 @@ private:
     std::map<Build, Score> scores;
     std::tuple<int32_t, int32_t, bool> scoresFor{0, 0, false};
     std::map<int32_t, int> lastLack;  // wearable -> 1 firewood, 2 materials: what it lacked when last looked at
+    bool firewoodShort = false;       // the last look found a wanted piece that lacks firewood alone
 
     Player& P() { return *player; }
 
@@ -514,14 +515,13 @@ private:
     }
 
     // What the target's pieces not yet held still lack, made one after the
-    // other from the stock (of one slot's piece alone with `onlySlot` 1..3).
-    Lack shortfall(int32_t onlySlot = 0) {
+    // other from the stock.
+    Lack shortfall() {
         const Build t = target();
         const Build w = worn();
         Stock s = stock();
         Lack lack;
         for (int32_t slot = 0; slot < 3; ++slot) {
-            if (onlySlot && slot + 1 != onlySlot) continue;
             const int32_t id = t[size_t(slot)];
             if (id == 0 || id == w[size_t(slot)] || s.inv[id] > 0) continue;
             make(s, id, nullptr, &lack, 0);
@@ -558,6 +558,7 @@ private:
         const Score current = score(w);
         const bool stuck = std::get<0>(current) < 1;
         Stock s = stock();
+        firewoodShort = false;
         std::array<std::vector<int32_t>, 3> options;
         for (int32_t slot = 0; slot < 3; ++slot) {
             options[size_t(slot)].push_back(w[size_t(slot)]);
@@ -570,6 +571,7 @@ private:
                     options[size_t(slot)].push_back(id);
                 } else {
                     lastLack[id] = lacksMaterials(lack) ? 2 : 1;
+                    firewoodShort = firewoodShort || lastLack[id] == 1;
                 }
             }
         }
@@ -888,19 +890,16 @@ private:
         return walkTo(back);
     }
 
-    // A video when firewood is all that the target's piece of some slot lacks:
-    // its length and a tap instead of waiting or farming for it.
+    // A video when firewood is all that a piece the hotpot was last asked for
+    // lacks (called right after it): its length and a tap instead of waiting
+    // or farming for it.
     bool watchVideo() {
-        bool firewoodOnly = false;
-        for (int32_t slot = 1; slot <= 3 && set.videos; ++slot) {
-            const Lack lack = shortfall(slot);
-            firewoodOnly = firewoodOnly || (lack.size() == 1 && lack.count(0));
-        }
-        if (!firewoodOnly) return false;
+        if (!set.videos || !firewoodShort) return false;
         tap();
         pass(set.videoSeconds, false);
         AdReward::Receive(P(), "1,ShopGG");
         ++city->videos;
+        firewoodShort = false;
         return true;
     }
 
