@@ -762,8 +762,13 @@ private:
             switch (EventRules::KindOf(*o)) {
             case EventOptionKind::Find: {
                 if (!anyFind) anyFind = o;
-                for (const auto& [item, n] : entries(o->eventOpt.substr(o->eventOpt.find('|') + 1), "balance bot find"))
-                    if (!neededFind && lack.count(item)) neededFind = o;
+                // Needed: what the target lacks, or an intermediate made of it.
+                for (const auto& [item, n] : entries(o->eventOpt.substr(o->eventOpt.find('|') + 1), "balance bot find")) {
+                    std::set<int32_t> leaves;
+                    rawLeaves(item, leaves);
+                    if (!neededFind && std::any_of(leaves.begin(), leaves.end(), [&](int32_t i) { return lack.count(i) > 0; }))
+                        neededFind = o;
+                }
                 break;
             }
             case EventOptionKind::Fight: {
