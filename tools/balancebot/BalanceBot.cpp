@@ -355,7 +355,9 @@ private:
     std::map<Build, Figures> heroes;
     std::map<std::pair<int32_t, int32_t>, std::vector<Figures>> threats;  // (city, level) -> its monsters
     std::map<Build, Score> scores;
+    std::vector<Figures> nearThreats, lordThreats;  // the hardest of the next levels and of the lord's
     std::tuple<int32_t, int32_t, bool> scoresFor{0, 0, false};
+    std::map<std::tuple<int32_t, int32_t, bool, Build>, Build> targets;  // by where it stands and what it wears
     std::map<int32_t, int> lastLack;  // wearable -> 1 firewood, 2 materials: what it lacked when last looked at
     bool firewoodShort = false;       // the last look found a wanted piece that lacks firewood alone
 
@@ -466,20 +468,39 @@ private:
         return list;
     }
 
+    // The monsters that can be the hardest: one with no more attack and no
+    // more pool than another is never harder than it, whatever the hero.
+    static std::vector<Figures> hardest(std::vector<Figures> all) {
+        std::vector<Figures> kept;
+        for (size_t i = 0; i < all.size(); ++i) {
+            bool dominated = false;
+            for (size_t j = 0; j < all.size() && !dominated; ++j)
+                dominated = j != i && all[j].atk >= all[i].atk && all[j].pool >= all[i].pool &&
+                            (all[j].atk > all[i].atk || all[j].pool > all[i].pool || j < i);
+            if (!dominated) kept.push_back(all[i]);
+        }
+        return kept;
+    }
+
     Score score(const Build& b) {
         const int32_t cityId = run.tolvaneCity->id;
         if (scoresFor != std::make_tuple(cityId, aheadNum, chasing)) {
             scores.clear();
             scoresFor = {cityId, aheadNum, chasing};
+            std::vector<Figures> near;
+            for (int32_t num = aheadNum; num <= std::min(aheadNum + kAhead, run.cityNum); ++num)
+                for (const Figures& m : threatsOf(cityId, num))
+                    near.push_back(m);
+            nearThreats = hardest(near);
+            lordThreats = hardest(threatsOf(cityId, run.cityNum));
         }
         auto it = scores.find(b);
         if (it != scores.end()) return it->second;
         const Figures hero = heroWith(b);
         double near = 2, lord = 2;
-        for (int32_t num = aheadNum; num <= std::min(aheadNum + kAhead, run.cityNum); ++num)
-            for (const Figures& m : threatsOf(cityId, num))
-                near = std::min(near, forecast(hero, m).margin);
-        for (const Figures& m : threatsOf(cityId, run.cityNum))
+        for (const Figures& m : nearThreats)
+            near = std::min(near, forecast(hero, m).margin);
+        for (const Figures& m : lordThreats)
             lord = std::min(lord, forecast(hero, m).margin);
         return scores[b] = Score{std::min(near, 1.0), lord, near};
     }
@@ -498,6 +519,8 @@ private:
     // some), whatever it costs.
     Build target() {
         const Build w = worn();
+        const auto key = std::make_tuple(run.tolvaneCity->id, aheadNum, chasing, w);
+        if (const auto it = targets.find(key); it != targets.end()) return it->second;
         std::array<std::vector<int32_t>, 3> options;
         for (int32_t slot = 0; slot < 3; ++slot) {
             options[size_t(slot)] = candidates(slot);
@@ -511,7 +534,7 @@ private:
                     const Score s = score({a, b, c});
                     if (s > bestScore) bestScore = s, best = {a, b, c};
                 }
-        return best;
+        return targets[key] = best;
     }
 
     // What the target's pieces not yet held still lack, made one after the
