@@ -185,6 +185,8 @@ bool isWearable(const TolvaneItem& item) {
 // The gear only a rare drop makes: see ChaseItems.
 std::set<int32_t> chaseItemSet(const std::set<int32_t>& found) {
     std::map<int32_t, double> bestChance;
+    std::set<int32_t> droppedBefore;  // by a city before the last
+    const int32_t lastCity = TolvaneCityUtils::Dict.empty() ? 0 : std::prev(TolvaneCityUtils::Dict.end())->first;
     for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
         for (const TolvaneCityLv* l : levels)
             for (const std::string* list : {&l->output_item, &l->output_item_tt}) {
@@ -192,12 +194,20 @@ std::set<int32_t> chaseItemSet(const std::set<int32_t>& found) {
                 std::map<int32_t, double> share;
                 for (const auto& [item, n] : drop)
                     share[item] += 1.0 / double(drop.size());
-                for (const auto& [item, chance] : share)
+                for (const auto& [item, chance] : share) {
                     bestChance[item] = std::max(bestChance[item], chance);
+                    if (cityId != lastCity) droppedBefore.insert(item);
+                }
             }
+    // The rarest of the last city's own drops, when it is rare: a city's
+    // special that is merely scarce is part of the game, not of the chase.
+    double rarest = kRare;
+    for (const auto& [item, chance] : bestChance)
+        if (!found.count(item) && !recipeOf(item) && !droppedBefore.count(item)) rarest = std::min(rarest, chance);
     std::set<int32_t> rare;
     for (const auto& [item, chance] : bestChance)
-        if (chance < kRare && !found.count(item) && !recipeOf(item)) rare.insert(item);
+        if (chance < kRare && chance <= rarest && !found.count(item) && !recipeOf(item) && !droppedBefore.count(item))
+            rare.insert(item);
     std::set<int32_t> out;
     for (const auto& [id, item] : TolvaneItemUtils::Dict) {
         if (!isWearable(*item) || !recipeOf(id)) continue;

@@ -85,8 +85,9 @@ struct BotRun {
 BotRun PlayBot(const BotSettings& settings);
 
 // The gear only a rare drop makes, by wearable item id: a wearable whose recipe
-// needs, itself or through the intermediates, a material that only level drops
-// give and at less than one draw in ten on every level that drops it.
+// needs, itself or through the intermediates, the rarest material that only
+// the last city's level drops give, when that is less than one draw in ten on
+// every level that drops it (finds, idle and recipes give it never).
 std::vector<int32_t> ChaseItems();
 
 // The run's table: one line per city, then the run's totals.
