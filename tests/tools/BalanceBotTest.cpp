@@ -1,11 +1,19 @@
-// The balance bot on the shipped tables and on a copy with a lord no gear can
-// beat: the same seed plays the same game, the economy's features show in the
-// figures, and a city that cannot be cleared fails the run.
+// The balance bot on the shipped tables and on copies of them: the same seed
+// plays the same game, the economy's features show in the figures, a city that
+// cannot be cleared fails the run, the ways of playing keep their clocks, the
+// gear is chosen rather than all smelted, and the goals report their figures.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "game/core/TimeAway.h"
 #include "game/data/DataChecker.h"
+#include "game/player/Player.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/settings.h"
 #include "tools/FixtureTables.h"
 #include "tools/balancebot/BalanceBot.h"
+#include "tools/balancebot/Goals.h"
 
 namespace {
 
@@ -52,7 +60,10 @@ TEST(BalanceBot, ASeedRepeatsItsGameAndTheShippedCitiesMeetTheirGoals) {
     }
 }
 
-TEST(BalanceBot, WithoutSignInAndIdleIncomeTheRebuildingPlayerIsSlower) {
+// Whether the income shortens the game is a pacing goal (the daily player's
+// sign-in and time away); here, the player without it still clears every city
+// by rebuilding, and the one with it signs in on every day it plays.
+TEST(BalanceBot, WithoutSignInAndIdleIncomeTheRebuildingPlayerStillClearsByRebuilding) {
     FixtureTables tables(kResources);
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
     BotSettings full = careful(2);
@@ -63,14 +74,16 @@ TEST(BalanceBot, WithoutSignInAndIdleIncomeTheRebuildingPlayerIsSlower) {
     const BotRun without = tv::balancebot::PlayBot(bare);
     ASSERT_TRUE(withIncome.ok) << lines(withIncome);
     ASSERT_TRUE(without.ok) << lines(without);
-    EXPECT_LE(withIncome.seconds(), 0.9 * without.seconds()) << lines(withIncome) << lines(without);
-    int32_t rebuilds = 0, signIns = 0;
+    int32_t rebuilds = 0, signIns = 0, signedWith = 0;
     for (const auto& city : without.cities) {
         rebuilds += city.rebuilds;
         signIns += city.signIns;
     }
+    for (const auto& city : withIncome.cities)
+        signedWith += city.signIns;
     EXPECT_GT(rebuilds, 0);
     EXPECT_EQ(signIns, 0);
+    EXPECT_EQ(signedWith, withIncome.days);
 }
 
 TEST(BalanceBot, ALordNoGearCanBeatFailsTheRunAtItsCity) {
@@ -85,4 +98,160 @@ TEST(BalanceBot, ALordNoGearCanBeatFailsTheRunAtItsCity) {
     EXPECT_FALSE(run.cities[0].cleared);
     EXPECT_GE(run.cities[0].seconds, 60 * 60);
     EXPECT_NE(lines(run).find("FAIL"), std::string::npos);
+}
+
+// The new ways of playing count time as they say: the binge player 2 s a tap
+// and 1 s a fight on top, the daily one half an hour a day with the time away
+// paid by the game's own rule (its cap and rate read from the settings).
+TEST(BalanceBot, TheBingePlayersClockIsTwoSecondsATapAndOneAFight) {
+    FixtureTables tables(kResources);
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    BotSettings s = tv::balancebot::SettingsOf(*tv::balancebot::FindProfile("binge"), BotSettings{});
+    s.cities = 1;
+    const BotRun run = tv::balancebot::PlayBot(s);
+    ASSERT_TRUE(run.ok) << lines(run);
+    const auto& c = run.cities.front();
+    EXPECT_DOUBLE_EQ(c.seconds, 2.0 * double(c.taps) + 1.0 * (c.won + c.lost) + c.waitSeconds);
+    EXPECT_EQ(c.signIns, 1);  // a few hours of play are one calendar day
+    EXPECT_EQ(c.clearDay, 1);
+    EXPECT_EQ(run.awayGrants, 0);
+}
+
+TEST(BalanceBot, TheDailyPlayerIsPaidForTheTimeAwayByTheGamesRule) {
+    FixtureTables tables(kResources);
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    BotSettings s = tv::balancebot::SettingsOf(*tv::balancebot::FindProfile("daily"), BotSettings{});
+    s.cities = 2;
+    struct Case {
+        const char* what;
+        const char* capHours;
+        int64_t grantsADay;  // 23.5 h away, at one grant per 20 s
+    };
+    for (const Case& c : {Case{"the default cap of 8 h", nullptr, 8 * 180}, Case{"a cap of 2 h", "2", 2 * 180}}) {
+        SCOPED_TRACE(c.what);
+        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+        if (c.capHours) tv::engine::settings::setText(tv::engine::settings::kAwayCapHours, c.capHours);
+        const BotRun run = tv::balancebot::PlayBot(s);
+        ASSERT_TRUE(run.ok) << lines(run);
+        // Half an hour of play a day: the day of each clear follows from the play time.
+        EXPECT_EQ(run.cities.back().clearDay, int64_t(run.seconds() / 1800) + 1);
+        EXPECT_EQ(run.days, run.cities.back().clearDay);
+        EXPECT_EQ(run.awayGrants, (run.days - 1) * c.grantsADay);
+        int32_t signIns = 0;
+        for (const auto& city : run.cities)
+            signIns += city.signIns;
+        EXPECT_EQ(signIns, run.days);
+        EXPECT_FALSE(tv::engine::prefs().hasKey(TimeAway::StoreKey));  // the bot's marks are gone
+    }
+    tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+}
+
+// Every event fight the bot takes is foreseen won against the worst monster
+// its option can draw, and the shipped tables have no rare-drop gear to chase.
+TEST(BalanceBot, EventFightsAreChosenOnlyWhenWonAndTheShippedTablesHaveNoChase) {
+    FixtureTables tables(kResources);
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    const BotRun run = tv::balancebot::PlayBot(careful(3));
+    ASSERT_TRUE(run.ok) << lines(run);
+    int32_t eventFights = 0, finds = 0, leaves = 0;
+    for (const auto& c : run.cities) {
+        EXPECT_EQ(c.eventLost, 0) << "city " << c.cityId;
+        eventFights += c.eventFights, finds += c.finds, leaves += c.leaves;
+    }
+    EXPECT_GT(eventFights, 0);
+    EXPECT_GT(finds, 0);
+    EXPECT_GT(leaves, 0);
+    EXPECT_TRUE(tv::balancebot::ChaseItems().empty());
+    EXPECT_EQ(run.chaseItems, 0);
+    EXPECT_NE(lines(run).find("chase none"), std::string::npos);
+}
+
+// A weapon line that is the first tier's in all but a weaker edge is never
+// smelted: the bot makes what fares best against what is ahead, not all it can.
+TEST(BalanceBot, AWeakerRecipeLineIsNeverSmelted) {
+    FixtureTables tables(kResources);
+    tables.apply("data/tolvane_effect.json",
+                 {{"append", {{"id", 90}, {"name", "钝口"}, {"atk", "1,2"}, {"def", "0"}, {"hp", "0"}, {"info", "钝。"}}}});
+    tables.apply("data/tolvane_item.json", {{"append", {{"id", 1090}, {"name", "钝石短刀"}, {"type", 1}, {"info", "钝。"},
+                                                          {"icon", "w_flint"}, {"effect_group", "90"}}}});
+    tables.apply("data/tolvane_ronglianhuoguo.json",
+                 {{"append", {{"id", 90}, {"name", "钝石短刀"}, {"type", 1}, {"itemId", 1090}, {"info", "钝。"},
+                              {"inMelt", "4001,2"}, {"outMelt", 1}, {"price", 10}}}});
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    BotSettings s = careful(1);
+    s.cities = 1;
+    const BotRun run = tv::balancebot::PlayBot(s);
+    ASSERT_TRUE(run.ok) << lines(run);
+    EXPECT_GT(run.cities.front().wears, 0);
+    std::shared_ptr<ItemEffect> blunt;
+    EXPECT_FALSE(run.player->cityItemEffectMemory.Get(1090, blunt)) << lines(run);
+}
+
+// A rare city-3 drop (one draw in eleven) and a weapon made from it: after the
+// last city the bot farms it until the weapon is worn, and reports the time.
+TEST(BalanceBot, AfterTheLastCityTheBotChasesTheRareDropGear) {
+    FixtureTables tables(kResources);
+    tables.apply("data/tolvane_item.json", {{"append", {{"id", 4024}, {"name", "薪王余烬"}, {"type", 4}, {"info", "稀有。"},
+                                                          {"icon", "m_ember"}, {"effect_group", "0"}}}});
+    tables.apply("data/tolvane_effect.json", {{"append", {{"id", 91}, {"name", "薪王"}, {"atk", "1,200|3,30"}, {"def", "0"},
+                                                            {"hp", "0"}, {"info", "薪王。"}}}});
+    tables.apply("data/tolvane_item.json", {{"append", {{"id", 1091}, {"name", "薪王剑"}, {"type", 1}, {"info", "薪王。"},
+                                                          {"icon", "w_flint"}, {"effect_group", "91"}}}});
+    tables.apply("data/tolvane_ronglianhuoguo.json",
+                 {{"append", {{"id", 91}, {"name", "薪王剑"}, {"type", 1}, {"itemId", 1091}, {"info", "薪王。"},
+                              {"inMelt", "4024,30|4023,1"}, {"outMelt", 1}, {"price", 2000}}}});
+    std::string tt;
+    for (int k = 0; k < 5; ++k)
+        tt += "4008,2|4007,2|";
+    tables.apply("data/tolvane_city_lv.json",
+                 {{"where", {{"cityId", 3}, {"output_item_tt", "4008,2|4007,2"}}}, {"set", {{"output_item_tt", tt + "4024,1"}}}});
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    EXPECT_EQ(tv::balancebot::ChaseItems(), std::vector<int32_t>{1091});
+    BotSettings s = careful(1);
+    s.rebuild = true;
+    const BotRun run = tv::balancebot::PlayBot(s);
+    ASSERT_TRUE(run.ok) << lines(run);
+    EXPECT_EQ(run.chaseItems, 1);
+    EXPECT_TRUE(run.chaseDone) << lines(run);
+    EXPECT_GT(run.chase.seconds, 0);
+    EXPECT_GT(run.chase.won, 0) << lines(run);
+    EXPECT_EQ(run.chase.cityId, 3);
+    EXPECT_EQ(run.player->zhandou, 1091);
+    // Before the chase the rare-drop gear is no target: the cities' times are the game's.
+    for (const auto& c : run.cities)
+        EXPECT_EQ(c.gear.find("薪王剑"), std::string::npos);
+    EXPECT_NE(lines(run).find("chase"), std::string::npos);
+}
+
+// The goals: a figure outside its range fails and says so with the figure; a
+// goal whose profiles were not run is not applicable, and no chase is no failure.
+TEST(BalanceBot, AGoalOutsideItsRangeFailsWithItsFigure) {
+    using tv::balancebot::Goal;
+    tv::balancebot::Summaries summaries;
+    auto& binge = summaries["binge"];
+    binge.minutes = 100;
+    binge.cityMinutes = {{1, 30}, {2, 30}, {3, 40}};
+    binge.firstWear = 90;
+    binge.stretchWorst = 25 * 60;
+    binge.waits[2] = {3, 1, 0};
+    binge.waits[3] = {2, 1, 0};
+    const std::vector<Goal> goals = tv::balancebot::CheckGoals(summaries);
+    std::map<std::string, Goal> byName;
+    for (const Goal& g : goals)
+        byName[g.name] = g;
+    auto state = [&](const std::string& name) {
+        EXPECT_TRUE(byName.count(name)) << name;
+        return byName[name].state;
+    };
+    EXPECT_EQ(state("binge: total play at least 240 min"), Goal::Fail);
+    EXPECT_EQ(tv::balancebot::GoalLine(byName["binge: total play at least 240 min"]),
+              "  FAIL binge: total play at least 240 min: 100.0 min");
+    EXPECT_EQ(state("binge: city 1 takes 25 to 45 min"), Goal::Pass);
+    EXPECT_EQ(state("binge: first upgrade within 5 min"), Goal::Pass);
+    EXPECT_EQ(state("binge: no stretch over 20 min without progress"), Goal::Fail);
+    EXPECT_EQ(state("binge: in cities 2 and 3 more wears waited on firewood than on materials"), Goal::Pass);
+    EXPECT_EQ(state("daily: the last city cleared on day 10 to 15"), Goal::NotApplicable);
+    EXPECT_EQ(state("binge: the chase for the rare-drop gear takes 60 to 180 min"), Goal::NotApplicable);
+    EXPECT_NE(byName["binge: the chase for the rare-drop gear takes 60 to 180 min"].figure.find("no chase"),
+              std::string::npos);
 }

@@ -1,10 +1,15 @@
 // tolvane-balance-bot: plays new players through the shipped cities for a few
 // seeds and a few ways of playing, prints per city the play time, fights,
-// smelts and the hardest fight, then the averages; exits 1 when a city of a
-// required way of playing is not cleared within the limit.
+// smelts and the hardest fight, then per way of playing the averages; checks
+// the pacing goals (--goals, on when every way of playing is run) and exits 1
+// when a goal fails or a city of a required way of playing is not cleared
+// within the limit.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,32 +18,17 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/DataChecker.h"
 #include "game/player/DBUtils.h"
-#include "platform/engine/prefs_store.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
 #include "tools/balancebot/BalanceBot.h"
+#include "tools/balancebot/Goals.h"
 
 namespace {
 
 using tv::balancebot::BotRun;
 using tv::balancebot::BotSettings;
-
-// The ways of playing. "bare" neither signs in nor leaves the game open for
-// the idle resources; "rebuild" moves away and back to bring a level's cells
-// back when it is stuck; "videos" watches one when firewood is all it lacks.
-// The bare ones are reported, never required to clear.
-struct Profile {
-    const char* name;
-    bool signIn, idle, videos, rebuild;
-    bool required;
-};
-
-constexpr Profile kProfiles[] = {
-    {"careful", true, true, false, false, true},       {"videos", true, true, true, false, true},
-    {"bare", false, false, false, false, false},        {"rebuild", true, true, false, true, true},
-    {"rebuild-bare", false, false, false, true, false}, {"bare-videos", false, false, true, true, false},
-};
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
@@ -48,11 +38,17 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 int usage() {
+    std::string names;
+    for (const tv::balancebot::Profile& p : tv::balancebot::Profiles())
+        names += std::string(" ") + p.name;
     std::fprintf(stderr,
                  "usage: tolvane-balance-bot [--resources DIR] [--seeds 1,2,3] [--profiles careful,...]\n"
                  "       [--cities N] [--limit MINUTES] [--tap-seconds S] [--day-minutes M] [--save STORE]\n"
+                 "       [--goals | --no-goals]\n"
                  "--save writes the player of the first seed's careful run to STORE (for --store)\n"
-                 "profiles: careful videos bare rebuild rebuild-bare bare-videos\n");
+                 "--goals checks the pacing goals (on by default when every profile is run) and exits 1 when one fails\n"
+                 "profiles:%s\n",
+                 names.c_str());
     return 2;
 }
 
@@ -60,12 +56,21 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<uint64_t> seeds = {1, 2, 3};
-    std::vector<std::string> profiles = {"careful", "videos", "bare", "rebuild", "rebuild-bare", "bare-videos"};
+    std::vector<std::string> profiles;
+    for (const tv::balancebot::Profile& p : tv::balancebot::Profiles())
+        profiles.push_back(p.name);
+    std::optional<bool> goals;
+    bool allProfiles = true;
+    std::optional<double> tapSeconds, dayMinutes;
     BotSettings base;
     std::string saveTo;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
+            if (a == "--goals" || a == "--no-goals") {
+                goals = a == "--goals";
+                continue;
+            }
             if (i + 1 >= argc) return usage();
             const std::string v = argv[++i];
             if (a == "--resources") {
@@ -76,12 +81,13 @@ int main(int argc, char** argv) {
                     seeds.push_back(uint64_t(tv::engine::parseInt64(s, "--seeds")));
             } else if (a == "--profiles") {
                 profiles = split(v);
+                allProfiles = false;
             } else if (a == "--cities") {
                 base.cities = tv::engine::parseInt32(v, "--cities");
             } else if (a == "--tap-seconds") {
-                base.secondsPerTap = tv::engine::parseDouble(v, "--tap-seconds");
+                tapSeconds = tv::engine::parseDouble(v, "--tap-seconds");
             } else if (a == "--day-minutes") {
-                base.dayMinutes = tv::engine::parseDouble(v, "--day-minutes");
+                dayMinutes = tv::engine::parseDouble(v, "--day-minutes");
             } else if (a == "--save") {
                 saveTo = v;
             } else if (a == "--limit") {
@@ -99,14 +105,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvane-balance-bot: the tables do not load cleanly (run tolvane-check-data)\n");
         return 1;
     }
-    std::cout << fmt::format(
-        "balance bot: {:.0f} s a tap, idle resources every {:.0f} s, a day every {:.0f} min of play, videos "
-        "{:.0f} s, a city fails after {:.0f} min\n",
-        base.secondsPerTap, base.idleSeconds, base.dayMinutes, base.videoSeconds, base.cityLimitMinutes);
+    auto settingsOf = [&](const tv::balancebot::Profile& p, uint64_t seed) {
+        BotSettings s = tv::balancebot::SettingsOf(p, base);
+        s.seed = seed;
+        if (tapSeconds) s.secondsPerTap = *tapSeconds;
+        if (dayMinutes) s.dayMinutes = *dayMinutes;
+        return s;
+    };
     if (!saveTo.empty()) {
-        BotSettings s = base;
-        s.seed = seeds.empty() ? 1 : seeds.front();
-        const BotRun run = tv::balancebot::PlayBot(s);
+        const BotRun run = tv::balancebot::PlayBot(settingsOf(*tv::balancebot::FindProfile("careful"),
+                                                              seeds.empty() ? 1 : seeds.front()));
         for (const std::string& line : tv::balancebot::RunLines(run, "careful"))
             std::cout << line << "\n";
         tv::engine::setPrefs(tv::engine::PrefsStore::openFile(saveTo));
@@ -115,57 +123,35 @@ int main(int argc, char** argv) {
         std::cout << "saved the player to " << saveTo << "\n";
         return run.ok ? 0 : 1;
     }
+    std::cout << fmt::format(
+        "balance bot: idle resources every {:.0f} s of play, videos {:.0f} s, a city fails after {:.0f} min; "
+        "per profile:\n",
+        base.idleSeconds, base.videoSeconds, base.cityLimitMinutes);
     bool ok = true;
-    // profile -> city -> summed minutes over the seeds (0 = the run's total)
-    std::map<std::string, std::map<int32_t, double>> sums;
-    std::map<std::string, bool> cleared;
+    tv::balancebot::Summaries summaries;
     for (const std::string& name : profiles) {
-        const Profile* profile = nullptr;
-        for (const Profile& p : kProfiles)
-            if (name == p.name) profile = &p;
+        const tv::balancebot::Profile* profile = tv::balancebot::FindProfile(name);
         if (!profile) return usage();
-        cleared[name] = true;
+        const BotSettings shown = settingsOf(*profile, 0);
+        std::cout << fmt::format("  {:<13} {}\n", name, tv::balancebot::Describe(shown));
+        std::vector<BotRun> runs;
         for (uint64_t seed : seeds) {
-            BotSettings s = base;
-            s.seed = seed;
-            s.signIn = profile->signIn;
-            s.idle = profile->idle;
-            s.videos = profile->videos;
-            s.rebuild = profile->rebuild;
-            const BotRun run = tv::balancebot::PlayBot(s);
-            for (const std::string& line : tv::balancebot::RunLines(run, name))
+            runs.push_back(tv::balancebot::PlayBot(settingsOf(*profile, seed)));
+            for (const std::string& line : tv::balancebot::RunLines(runs.back(), name))
                 std::cout << line << "\n";
-            for (const auto& c : run.cities)
-                sums[name][c.cityId] += c.seconds / 60 / double(seeds.size());
-            sums[name][0] += run.seconds() / 60 / double(seeds.size());
-            if (!run.ok) {
-                cleared[name] = false;
-                if (profile->required) ok = false;
-            }
+            if (!runs.back().ok && profile->required) ok = false;
+        }
+        summaries[name] = tv::balancebot::Summarize(runs);
+    }
+    for (const std::string& line : tv::balancebot::SummaryLines(summaries))
+        std::cout << line << "\n";
+    if (goals.value_or(allProfiles)) {
+        const std::vector<tv::balancebot::Goal> results = tv::balancebot::CheckGoals(summaries);
+        std::cout << "goals:\n";
+        for (const tv::balancebot::Goal& g : results) {
+            std::cout << tv::balancebot::GoalLine(g) << "\n";
+            if (g.state == tv::balancebot::Goal::Fail) ok = false;
         }
     }
-    std::cout << "averages over the seeds (minutes):\n";
-    for (const auto& [name, cities] : sums) {
-        std::string line = fmt::format("  {:<12}", name);
-        for (const auto& [id, minutes] : cities)
-            if (id) line += fmt::format(" city {} {:>6.1f}", id, minutes);
-        line += fmt::format("  total {:>6.1f}{}", cities.at(0), cleared[name] ? "" : "  (not every city cleared)");
-        std::cout << line << "\n";
-    }
-    auto compare = [&](const std::string& slow, const std::string& fast, const char* what) {
-        if (!sums.count(slow) || !sums.count(fast) || !cleared[slow] || !cleared[fast]) return;
-        std::string line = fmt::format("  {:<44}", what);
-        for (const auto& [id, minutes] : sums[fast])
-            if (sums[slow].count(id) && sums[slow][id] > 0)
-                line += fmt::format(" {} {:>4.0f}%", id ? fmt::format("city {}", id) : std::string("total"),
-                                    (1 - minutes / sums[slow][id]) * 100);
-        std::cout << line << "\n";
-    };
-    std::cout << "time saved:\n";
-    compare("careful", "rebuild", "by the rebuild (careful -> rebuild)");
-    compare("bare", "careful", "by sign-in and idle (bare -> careful)");
-    compare("rebuild-bare", "rebuild", "by sign-in and idle (rebuild-bare -> rebuild)");
-    compare("careful", "videos", "by videos (careful -> videos)");
-    compare("rebuild-bare", "bare-videos", "by videos (rebuild-bare -> bare-videos)");
     return ok ? 0 : 1;
 }
