@@ -265,10 +265,12 @@ TEST_F(PackageContents, ProgressTextCountsThroughItsTimeVariable) {
 
 TEST_F(PackageContents, BoardPicturesHoldEightCellsLaidOutDifferently) {
     // Every cell slot shows any event and any monster the tables hold.
+    const nlohmann::json events = readJson(kResources + "/data/tolvane_eventlist.json");
+    const nlohmann::json roles = readJson(kResources + "/data/tolvane_role.json");
     std::vector<std::string> cellIcons;
-    for (const auto& e : readJson(kResources + "/data/tolvane_eventlist.json")["RECORDS"])
+    for (const auto& e : events["RECORDS"])
         cellIcons.push_back(std::to_string(e["id"].get<int>()));
-    for (const auto& r : readJson(kResources + "/data/tolvane_role.json")["RECORDS"])
+    for (const auto& r : roles["RECORDS"])
         if (r["roleType"] != 1) cellIcons.push_back(std::to_string(r["id"].get<int>()));
     ASSERT_FALSE(cellIcons.empty());
     Component* board = create("panel_main_1");
