@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "game/camp/Smelting.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/CityUnlock.h"
@@ -87,6 +88,29 @@ const std::vector<std::string>& EndingStory() {
     return story;
 }
 
+// The dearest gear still missing is the one worth chasing after the end (its
+// recipe needs what drops rarely): name it and what it still lacks, so the
+// player knows where to go next.
+namespace {
+
+std::string ChaseLine(const Player& player, const std::set<int32_t>& missing) {
+    const TolvaneRongLianHuoGuo* dearest = nullptr;
+    for (const auto& [id, recipe] : TolvaneRongLianHuoGuoUtils::Dict)
+        if (missing.contains(recipe->itemId) && (!dearest || recipe->price > dearest->price)) dearest = recipe;
+    const TolvaneItem* out = nullptr;
+    if (!dearest || !TolvaneItemUtils::getItem(dearest->itemId, out)) return {};
+    const Smelting::Check check = Smelting::CheckRecipe(player, *dearest);
+    std::string shortOf;
+    for (const Smelting::Need& need : check.needs)
+        if (!need.enough())
+            shortOf += (shortOf.empty() ? "" : "、") + need.item->name + "×" + std::to_string(need.needed - need.held);
+    if (!check.firewoodEnough) shortOf += (shortOf.empty() ? "" : "、") + std::string("柴火");
+    if (shortOf.empty()) return "最强的【" + out->name + "】现在就能炼成";
+    return "最强的【" + out->name + "】还差" + shortOf;
+}
+
+}  // namespace
+
 std::vector<std::string> EndingTodo(const Player& player) {
     std::vector<std::string> todo;
     int32_t signedDays = 0;
@@ -104,6 +128,7 @@ std::vector<std::string> EndingTodo(const Player& player) {
         if (!worn && !player.cityItemEffectMemory.Get(item->id, held)) missing.insert(item->id);
     }
     if (!missing.empty()) todo.push_back("熔炼火锅里还有" + std::to_string(missing.size()) + "件装备没有炼成");
+    if (const auto chase = ChaseLine(player, missing); !chase.empty()) todo.push_back(chase);
     todo.push_back("每一座城市都可以再进，再战那里的怪物");
     return todo;
 }

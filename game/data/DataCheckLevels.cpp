@@ -71,6 +71,23 @@ std::optional<std::array<int32_t, 4>> readCounts(Sink& sink, const TolvaneCityLv
     return counts;
 }
 
+// A boss stands alone on its level: the last level's first resolved cell
+// clears the city, and on any other level a rebuilt board could be counted off
+// by its easier cells without ever beating the boss.
+void checkBossAlone(Sink& sink, const TolvaneCityLv& l, const std::array<int32_t, 4>& counts, bool last) {
+    const int32_t cells = counts[0] + counts[1] + counts[2] + counts[3];
+    if (last && (cells != 1 || counts[2] != 1))
+        sink.error(kLevels, levelRow(l), "eventCount",
+                   fmt::format("\"{}\": the last level holds the city's lord alone (0,0,1,0); the first cell "
+                               "resolved there clears the city",
+                               l.eventCount));
+    else if (!last && counts[2] > 0 && cells > 1)
+        sink.error(kLevels, levelRow(l), "eventCount",
+                   fmt::format("\"{}\" makes {} cells: a boss level holds one boss alone (0,0,1,0), or a "
+                               "rebuilt board is counted off without beating it",
+                               l.eventCount, cells));
+}
+
 void checkGroup(Sink& sink, const TolvaneCityLv& l, const char* field, const std::string& group, bool drawn,
                 const std::string& why) {
     if (group.empty()) {
@@ -167,14 +184,7 @@ void checkCellsAndGroups(Sink& sink, const TolvaneCityLv& l, const CityLevels& c
                          const FightSources& fights) {
     auto counts = readCounts(sink, l);
     const bool hasEvents = counts && (*counts)[3] > 0;
-    if (counts && l.num == city.count) {
-        const int32_t cells = (*counts)[0] + (*counts)[1] + (*counts)[2] + (*counts)[3];
-        if (cells > 1)
-            sink.warn(kLevels, levelRow(l), "eventCount",
-                      fmt::format("the last level has {} cells, but the first one resolved clears the city; "
-                                  "the other {} never need playing",
-                                  cells, cells - 1));
-    }
+    if (counts) checkBossAlone(sink, l, *counts, l.num == city.count);
 
     const char* groupFields[] = {"monster_group", "elite_group", "boss_group"};
     const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};

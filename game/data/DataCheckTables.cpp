@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kHeroInPlay = 101;
 constexpr int32_t kSignDays = 15;
+constexpr size_t kEventOptions = 3;
+// The label word of an option that calls up the hardest fight an option can.
+constexpr const char* kPerilous = "（凶险）";
 
 // An effect text: "0" or entries code,value with code 1 (an integer) or 3 (a
 // percentage). Returns how many entries the hero and the description read.
@@ -156,13 +159,28 @@ void checkEvents(Sink& sink) {
                 sink.error("tolvane_event", row, "eventId",
                            fmt::format("event {} is not in tolvane_eventlist", eventId));
             auto f = CommonUtil::Split1(o->eventOpt);
+            const bool perilous = o->info.find(kPerilous) != std::string::npos;
             if (f[0] == "1") {
                 auto rank = f.size() >= 2 ? tv::engine::tryParseInt32(f[1]) : std::nullopt;
                 if (!rank || *rank < 1 || *rank > 3)
                     sink.error("tolvane_event", row, "eventOpt",
                                fmt::format("\"{}\": a fight is 1|1, 1|2 or 1|3 (ordinary, elite, boss)",
                                            o->eventOpt));
-            } else if (f[0] == "2") {
+                else if (perilous && *rank == 2)
+                    sink.warn("tolvane_event", row, "eventOpt",
+                              fmt::format("\"{}\" is labelled {} but fights an elite; the perilous fight is 1|3",
+                                          o->eventOpt, kPerilous));
+                else if (perilous && *rank != 3)
+                    sink.error("tolvane_event", row, "eventOpt",
+                               fmt::format("\"{}\" is labelled {} but fights an ordinary monster; the perilous "
+                                           "fight is 1|3",
+                                           o->eventOpt, kPerilous));
+            } else if (perilous) {
+                sink.error("tolvane_event", row, "eventOpt",
+                           fmt::format("\"{}\" is labelled {} but is no fight; the perilous option is 1|3",
+                                       o->eventOpt, kPerilous));
+            }
+            if (f[0] == "2") {
                 if (f.size() < 2) {
                     sink.error("tolvane_event", row, "eventOpt",
                                fmt::format("\"{}\": a find needs at least one itemId,count", o->eventOpt));
@@ -170,7 +188,7 @@ void checkEvents(Sink& sink) {
                     std::string entries = o->eventOpt.substr(2);
                     checkItemList(sink, "tolvane_event", row, "eventOpt", entries, false);
                 }
-            } else if (f[0] != "3") {
+            } else if (f[0] != "1" && f[0] != "3") {
                 sink.error("tolvane_event", row, "eventOpt",
                            fmt::format("\"{}\": kind {} does nothing when tapped (1 fight, 2 find, 3 leave)",
                                        o->eventOpt, f[0]));
@@ -182,6 +200,10 @@ void checkEvents(Sink& sink) {
         if (!TolvaneEventUtils::GetEvent(id, options) || options->empty())
             sink.error("tolvane_eventlist", std::to_string(id), "id",
                        "the event has no options in tolvane_event; only a tap outside would leave it");
+        else if (options->size() < kEventOptions)
+            sink.error("tolvane_eventlist", std::to_string(id), "id",
+                       fmt::format("{} has {} options; an event offers at least {} choices", event->eventName,
+                                   options->size(), kEventOptions));
     }
 }
 
@@ -265,8 +287,22 @@ void checkObtainable(Sink& sink) {
             if (all) grew = have.insert(r->itemId).second;
         }
     }
+    // A material a recipe asks for and nothing gives locks that recipe (and
+    // whatever is made from it) for good: an error at each recipe that uses it.
+    std::set<int32_t> lockedMaterials;
+    for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict)
+        for (const std::string& entry : CommonUtil::Split1(r->inMelt)) {
+            auto ing = tv::engine::tryParseInt32(CommonUtil::Split2(entry)[0]);
+            const TolvaneItem* item = nullptr;
+            if (!ing || have.contains(*ing) || !TolvaneItemUtils::getItem(*ing, item) || item->type != 4) continue;
+            lockedMaterials.insert(*ing);
+            sink.error("tolvane_ronglianhuoguo", std::to_string(id), "inMelt",
+                       fmt::format("material {} ({}) can never be obtained: no level drop, event find, idle "
+                                   "grant or makeable recipe gives it",
+                                   *ing, item->name));
+        }
     for (const auto& [id, item] : TolvaneItemUtils::Dict)
-        if (!have.contains(id))
+        if (!have.contains(id) && !lockedMaterials.contains(id))
             sink.warn(
                 "tolvane_item", std::to_string(id), "id",
                 fmt::format(
@@ -276,16 +312,41 @@ void checkObtainable(Sink& sink) {
 
 void checkIcons(Sink& sink, const DataCheckOptions& options) {
     if (options.cellIcons) {
+        // Every monster of the role table, and every id a level's groups draw
+        // (named at the first level that draws it), has its cell picture.
+        std::set<int32_t> reported;
         for (const auto& [id, m] : TolvaneMonsterUtils::Dict)
-            if (!options.cellIcons->contains(std::to_string(id)))
+            if (!options.cellIcons->contains(std::to_string(id)) && reported.insert(id).second)
                 sink.error(
                     "tolvane_role", std::to_string(id), "id",
                     fmt::format("the board's cell icon set has no picture \"{}\" for {}", id, m->name));
+        for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
+            for (const TolvaneCityLv* l : levels)
+                for (const auto& [field, group] : {std::pair<const char*, const std::string*>{"monster_group", &l->monster_group},
+                                                   {"elite_group", &l->elite_group},
+                                                   {"boss_group", &l->boss_group}})
+                    for (const std::string& part : CommonUtil::Split2(*group)) {
+                        auto id = tv::engine::tryParseInt32(part);
+                        if (!id || options.cellIcons->contains(part) || !reported.insert(*id).second) continue;
+                        sink.error("tolvane_city_lv", levelRow(*l), field,
+                                   fmt::format("the board's cell icon set has no picture \"{}\"", part));
+                    }
+        // Every event, listed or named by an option row, has its picture.
+        std::set<int32_t> events;
         for (const auto& [id, e] : TolvaneEventlistUtils::Dict)
-            if (!options.cellIcons->contains(std::to_string(id)))
-                sink.error(
-                    "tolvane_eventlist", std::to_string(id), "id",
-                    fmt::format("the board's cell icon set has no picture \"{}\" for {}", id, e->eventName));
+            events.insert(id);
+        for (const auto& [id, options_] : TolvaneEventUtils::Dict)
+            events.insert(id);
+        for (int32_t id : events) {
+            if (options.cellIcons->contains(std::to_string(id))) continue;
+            const TolvaneEventlist* e = nullptr;
+            if (TolvaneEventlistUtils::Get(id, e))
+                sink.error("tolvane_eventlist", std::to_string(id), "id",
+                           fmt::format("the board's cell icon set has no picture \"{}\" for {}", id, e->eventName));
+            else
+                sink.error("tolvane_event", fmt::format("- (event {})", id), "eventId",
+                           fmt::format("the board's cell icon set has no picture \"{}\"", id));
+        }
     }
     if (options.itemIcons) {
         for (const auto& [id, item] : TolvaneItemUtils::Dict)

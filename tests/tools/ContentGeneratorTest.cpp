@@ -10,6 +10,7 @@
 
 #include "tools/contentgen/CityLayout.h"
 #include "tools/contentgen/ContentWriter.h"
+#include "tools/contentgen/LevelRows.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ tv::contentgen::CityDescription smallCity() {
     c.width = 300, c.height = 300, c.cols = 3, c.rows = 3, c.cellWidth = 100, c.cellHeight = 100;
     c.path = "R2 D1";
     c.branches = {{1, 0, "D1"}};
+    c.boards = {{4, 5, 6}, 4, 6, {5}};
+    c.atk = {0, 8, 1}, c.def = {0, 8, 1}, c.hp = {0, 80, 1}, c.gold = {10, 20, 1};
+    tv::contentgen::Band band;
+    band.to = 5, band.place = "p", band.monsters = "200", band.elites = "203", band.bosses = "204";
+    band.drops = "4001,1", band.special = "0", band.bossSpecial = "4021,1", band.maps = {4, 5};
+    band.sideMonsters = "201", band.sideElites = "217";
+    c.bands = {band};
     return c;
 }
 
@@ -119,4 +127,73 @@ TEST(ContentGenerator, RefusesWalksThatCannotBeLaidOut) {
             EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << c.what << ": " << e.what();
         }
     }
+}
+
+// Level 2 is a boss milestone and level 5 the last: each holds its boss alone.
+// The nook (level 3) is rank-scaled with the band's side groups; the main
+// levels keep the flat curve and the band's own groups.
+TEST(ContentGenerator, BossesStandAloneAndNooksScaleTheirElitesByRank) {
+    auto city = smallCity();
+    city.bossLevels = {2};
+    city.sideElites = true;
+    auto rows = tv::contentgen::makeLevelRows(city, tv::contentgen::layoutCity(city));
+    ASSERT_EQ(rows.size(), 5u);
+    for (int n : {2, 5}) {
+        EXPECT_EQ(rows[n - 1].eventCount, "0,0,1,0") << "level " << n;
+        EXPECT_EQ(rows[n - 1].mapNum, 6) << "level " << n;
+        EXPECT_EQ(rows[n - 1].output_item_tt, "4021,1") << "level " << n;
+    }
+    EXPECT_EQ(rows[0].mapNum, 4) << "the entrance picture";
+    const auto& nook = rows[2];
+    EXPECT_EQ(nook.atk, "2,0");
+    EXPECT_EQ(nook.def, "2,0");
+    EXPECT_EQ(nook.hp, "2,0");
+    EXPECT_EQ(nook.monster_group, "201");
+    EXPECT_EQ(nook.elite_group, "217");
+    EXPECT_EQ(nook.mapNum, 5);
+    EXPECT_EQ(nook.eventCount.substr(0, 6), "0,1,0,") << "a nook holds an elite";
+    EXPECT_EQ(rows[3].atk.substr(0, 2), "1,") << "a main level keeps the curve";
+    EXPECT_EQ(rows[3].elite_group, "203");
+
+    city.sideElites = false;
+    rows = tv::contentgen::makeLevelRows(city, tv::contentgen::layoutCity(city));
+    EXPECT_EQ(rows[2].atk.substr(0, 2), "1,") << "without sideElites a nook follows the curve";
+    EXPECT_EQ(rows[2].elite_group, "203");
+}
+
+TEST(ContentGenerator, WeightedEntriesAreRepeated) {
+    EXPECT_EQ(tv::contentgen::expandWeights("4023,1*3|4024,1"), "4023,1|4023,1|4023,1|4024,1");
+    EXPECT_EQ(tv::contentgen::expandWeights("4001,2|4002,1*1"), "4001,2|4002,1");
+    EXPECT_EQ(tv::contentgen::expandWeights("0"), "0");
+    for (const char* bad : {"4001,1*0", "4001,1*", "4001,1*x", "4001,1*2.5", "4001,1*-2"})
+        EXPECT_THROW(tv::contentgen::expandWeights(bad), std::invalid_argument) << bad;
+}
+
+// Each city shows its own board pictures: a picture claimed twice, or a band
+// cycling a picture the city does not own, is refused with the file named.
+TEST(ContentGenerator, RefusesBoardPicturesSharedOrNotOwned) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-cities-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const auto source = kSource / "tools/contentgen/cities";
+    auto expectRefusal = [&](const char* expect) {
+        try {
+            tv::contentgen::generateContent(dir);
+            ADD_FAILURE() << "generated; expected: " << expect;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(expect), std::string::npos) << e.what();
+        }
+    };
+    for (const char* name : {"city1.json", "city2.json"})
+        std::filesystem::copy_file(source / name, dir / name);
+    auto city2 = nlohmann::json::parse(readAll(source / "city2.json"));
+    city2["boards"]["own"].push_back(0);
+    std::ofstream(dir / "city2.json", std::ios::trunc) << city2.dump();
+    expectRefusal("board picture 0 is city 1's already");
+
+    city2 = nlohmann::json::parse(readAll(source / "city2.json"));
+    city2["bands"][0]["maps"] = {7, 3};
+    std::ofstream(dir / "city2.json", std::ios::trunc) << city2.dump();
+    expectRefusal("bands.maps: 3 is not one of the city's own pictures");
+    std::filesystem::remove_all(dir);
 }

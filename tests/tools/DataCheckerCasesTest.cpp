@@ -1,6 +1,7 @@
 // The data checker against a small sound content set and one broken copy of it
 // per rule (tests/fixtures/tools/broken_cases.json): the sound set passes with
 // nothing to say, each broken copy fails with the row-level line the case names.
+// The lord audit fights builds against the small set's lord.
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "game/data/DataChecker.h"
 #include "tools/FixtureTables.h"
 #include "tools/checkdata/CheckInputs.h"
+#include "tools/checkdata/Progression.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ std::vector<DataProblem> check(const FixtureTables& tables) {
     auto problems = inputs.problems;
     auto found = DataChecker::LoadAndCheck(inputs.options);
     problems.insert(problems.end(), found.begin(), found.end());
+    auto timing = tv::checkdata::CheckRecipeTiming();
+    problems.insert(problems.end(), timing.begin(), timing.end());
     return problems;
 }
 
@@ -79,3 +83,41 @@ TEST_P(BrokenTables, ReportsTheRowAndField) {
 
 INSTANTIATE_TEST_SUITE_P(OnePerRule, BrokenTables, testing::ValuesIn(loadCases()),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.rule; });
+
+namespace {
+
+// The audit over the fixture tables, once they pass the checker.
+std::vector<std::string> auditLines(const FixtureTables& tables) {
+    EXPECT_FALSE(DataChecker::HasErrors(check(tables)));
+    auto audit = tv::checkdata::AuditLords();
+    std::vector<std::string> out = audit.lines;
+    for (const auto& p : audit.problems)
+        out.push_back(p.ToString());
+    return out;
+}
+
+}  // namespace
+
+// The small set's lord (atk 13, pool 80) falls to every one of the eight
+// builds, even the bare hero (attack 10: its eighth strike leaves the lord's
+// pool at exactly 0 while the hero stands).
+TEST(LordAudit, CountsTheBuildsThatBeatTheLord) {
+    FixtureTables tables(kValid);
+    EXPECT_THAT(auditLines(tables),
+                testing::ElementsAre(testing::HasSubstr("city 1 lord 熊罴王 (atk 13 pool 80): 8 of 8 builds win; "
+                                                        "0 of 1 top builds lose")));
+}
+
+// A lord of pool 200 and attack 13: only the sword (16.5, thirteen strikes)
+// with the ring and the shield (pool 160) outlasts twelve of its strikes; with
+// the ring alone (155) the hero falls one exchange short. One answer is an error.
+TEST(LordAudit, ALordWithOneAnswerIsAnError) {
+    FixtureTables tables(kValid);
+    tables.apply("data/tolvane_role.json", {{"where", {{"id", 202}}}, {"set", {{"hp", 180}}}});
+    EXPECT_THAT(auditLines(tables),
+                testing::ElementsAre(
+                    testing::HasSubstr("1 of 8 builds win; 0 of 1 top builds lose; winning: [刀 盾 环]"),
+                    testing::HasSubstr("tolvane_city_lv, row 1004 (city 1, level 4), boss_group: 1 of 8 builds "
+                                       "(one item the hotpot can make by the end of city 1 per slot, or none) "
+                                       "beat 熊罴王 (atk 13 pool 200); a lord needs at least two answers")));
+}

@@ -14,6 +14,7 @@
 #include "game/player/Monster.h"
 #include "platform/engine/resources.h"
 #include "tools/checkdata/CheckInputs.h"
+#include "tools/checkdata/Progression.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ protected:
         tv::engine::setResourceRoot(std::filesystem::path(TV_SOURCE_DIR) / "resources");
         inputs_ = tv::checkdata::readCheckInputs(tv::engine::resourceRoot());
         problems_ = DataChecker::LoadAndCheck(inputs_.options);
+        auto timing = tv::checkdata::CheckRecipeTiming();
+        problems_.insert(problems_.end(), timing.begin(), timing.end());
     }
     void TearDown() override { tv::engine::setResourceRoot(previous_); }
 
@@ -79,6 +82,13 @@ TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
             if (c[2] > 0) bosses.insert(l->id);
         }
     EXPECT_EQ(maps, all10) << "every board picture is used";
+    // Each picture belongs to one city, so a board's name says where the hero is.
+    std::map<int32_t, std::set<int32_t>> citiesOfPicture;
+    for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
+        for (const TolvaneCityLv* l : levels)
+            citiesOfPicture[l->mapNum].insert(cityId);
+    for (const auto& [picture, cities] : citiesOfPicture)
+        EXPECT_EQ(cities.size(), 1u) << "board picture " << picture << " is shown in more than one city";
     EXPECT_GE(bosses.size(), 9u) << "bosses at milestones and on every city's last level";
     EXPECT_GE(elites.size(), 50u);
     for (int32_t city = 1; city <= 3; ++city) {
@@ -91,7 +101,8 @@ TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
 // Monsters grow stronger level by level within each city, and each city starts
 // above where the one before it ended: the same monster is never weaker further on.
 // A city's last level may instead scale its lord by the boss rank; that lord is
-// then the strongest boss of its city.
+// then the strongest boss of its city. Side nooks (dead ends off the main path)
+// may scale their elites by rank too, off the curve.
 TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
     auto total = [](const Monster& m) {
         return m.Attribute.Get(AttributeType::ATK_add) + m.Attribute.Get(AttributeType::DEF_add) +
@@ -112,8 +123,17 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
         int lastAtk = -1, lastDef = -1, lastHp = -1;
         double strongestBoss = 0;
         for (const auto& [num, l] : byNum) {
+            if (l->atk.rfind("1,", 0) != 0 && num != byNum.rbegin()->first) {
+                // A nook's cells: an elite and events, no ordinary monster and no boss.
+                const auto c = counts(*l);
+                EXPECT_TRUE(c[0] == 0 && c[1] >= 1 && c[2] == 0)
+                    << "city " << city << " level " << num << " (" << l->eventCount
+                    << "): only the lord and the side nooks are rank-scaled";
+                EXPECT_EQ(l->def, l->atk);
+                EXPECT_EQ(l->hp, l->atk);
+                continue;
+            }
             if (l->atk.rfind("1,", 0) != 0) {
-                EXPECT_EQ(num, byNum.rbegin()->first) << "city " << city << ": only the lord is rank-scaled";
                 EXPECT_EQ(l->def, l->atk);
                 EXPECT_EQ(l->hp, l->atk);
                 for (const std::string& id : CommonUtil::Split2(l->boss_group))
@@ -181,7 +201,8 @@ TEST_F(ShippedContent, EveryWearableIsMadeInTheHotpotInTiers) {
         kinds[item->type]++;
         EXPECT_TRUE(made.contains(id)) << item->name << " has no recipe";
     }
-    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 6}, {2, 6}, {3, 6}}));
+    // two lines of six tiers per slot, and the seventh tier made after the end
+    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 13}, {2, 13}, {3, 13}}));
 }
 
 TEST_F(ShippedContent, IdleResourcesAndSignInPayOut) {
@@ -192,4 +213,15 @@ TEST_F(ShippedContent, IdleResourcesAndSignInPayOut) {
     EXPECT_EQ(TolvaneSignUtils::Dict.size(), 15u);
     EXPECT_GT(signTotal, 0);
     EXPECT_GE(TolvanePlayernameUtils::Dict.size(), 20u);
+}
+
+// Every city's lord can be beaten in at least two ways with what the hotpot can
+// make by the end of that city.
+TEST_F(ShippedContent, EveryLordHasTwoAnswers) {
+    auto audit = tv::checkdata::AuditLords();
+    std::vector<std::string> lines;
+    for (const auto& p : audit.problems)
+        lines.push_back(p.ToString());
+    EXPECT_THAT(lines, testing::IsEmpty()) << testing::PrintToString(audit.lines);
+    EXPECT_EQ(audit.lines.size(), 3u);
 }

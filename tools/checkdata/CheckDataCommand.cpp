@@ -5,10 +5,11 @@
 #include "platform/gui/package.h"
 #include "tools/checkdata/Balance.h"
 #include "tools/checkdata/CheckInputs.h"
+#include "tools/checkdata/Progression.h"
 
 namespace tv::checkdata {
 
-int RunCheckData(std::ostream& out, bool balance) {
+int RunCheckData(std::ostream& out, bool balance, bool audit) {
     auto inputs = readCheckInputs(tv::engine::resourceRoot());
     for (const std::string& note : inputs.notes)
         out << "note: " << note << "\n";
@@ -22,6 +23,15 @@ int RunCheckData(std::ostream& out, bool balance) {
     }
     auto found = DataChecker::LoadAndCheck(inputs.options);
     problems.insert(problems.end(), found.begin(), found.end());
+    auto timing = CheckRecipeTiming();
+    problems.insert(problems.end(), timing.begin(), timing.end());
+    LordAudit lords;
+    if (audit) {
+        lords = AuditLords();
+        problems.insert(problems.end(), lords.problems.begin(), lords.problems.end());
+    }
+    for (const std::string& line : lords.lines)
+        out << line << "\n";
     size_t errors = 0;
     for (const DataProblem& p : problems) {
         out << p.ToString() << "\n";

@@ -1,5 +1,6 @@
 #include "tools/contentgen/CityDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -66,6 +67,36 @@ Curve readCurve(const std::filesystem::path& file, const json& curves, const cha
 
 }  // namespace
 
+std::string expandWeights(const std::string& list) {
+    std::string out;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = list.substr(start, end - start);
+        int64_t times = 1;
+        if (size_t star = entry.find('*'); star != std::string::npos) {
+            const std::string weight = entry.substr(star + 1);
+            entry.resize(star);
+            times = 0;
+            for (char c : weight) {
+                if (c < '0' || c > '9' || times > 1000) {
+                    times = 0;
+                    break;
+                }
+                times = times * 10 + (c - '0');
+            }
+            if (weight.empty() || times < 1 || times > 1000)
+                throw std::invalid_argument(
+                    fmt::format("entry \"{}*{}\": a weight is a whole number from 1 to 1000", entry, weight));
+        }
+        for (int64_t k = 0; k < times; ++k)
+            out += (out.empty() ? "" : "|") + entry;
+        start = end + 1;
+    }
+    return out;
+}
+
 int64_t Curve::at(int32_t num, int32_t count) const {
     double t = count > 1 ? double(num - 1) / double(count - 1) : 0.0;
     return std::llround(start + (end - start) * std::pow(t, shape));
@@ -120,9 +151,39 @@ void readCells(const std::filesystem::path& file, const json& cells, CityDescrip
     d.ordinaryMax = readInt(file, cells, "ordinaryMax");
     if (d.ordinaryMin < 1 || d.ordinaryMax < d.ordinaryMin || d.ordinaryMax > 5)
         fail(file, "cells", "ordinary counts must satisfy 1 <= ordinaryMin <= ordinaryMax <= 5");
-    if (cells.contains("lordRanked")) {
-        if (!cells["lordRanked"].is_boolean()) fail(file, "lordRanked", "expected true or false");
-        d.lordRanked = cells["lordRanked"].get<bool>();
+    d.bossPay = readInt(file, cells, "bossPay", 1);
+    if (d.bossPay < 1) fail(file, "bossPay", "must be at least 1");
+    auto flag = [&](const char* name, bool& into) {
+        if (!cells.contains(name)) return;
+        if (!cells[name].is_boolean()) fail(file, name, "expected true or false");
+        into = cells[name].get<bool>();
+    };
+    flag("lordRanked", d.lordRanked);
+    flag("sideElites", d.sideElites);
+}
+
+// The city's own board pictures and their roles; every picture named for a
+// role must be one of the city's own.
+void readBoards(const std::filesystem::path& file, const json& boards, CityDescription& d) {
+    d.boards.own = readInts(file, boards, "own");
+    d.boards.entrance = readInt(file, boards, "entrance");
+    d.boards.boss = readInt(file, boards, "boss");
+    d.boards.nooks = readInts(file, boards, "nooks");
+    if (d.boards.own.empty() || d.boards.nooks.empty()) fail(file, "boards", "own and nooks need a picture each");
+    auto owned = [&](int32_t m) { return std::find(d.boards.own.begin(), d.boards.own.end(), m) != d.boards.own.end(); };
+    for (int32_t m : d.boards.own)
+        if (m < 0 || m > 9) fail(file, "boards.own", fmt::format("{} is not a board picture (0 to 9)", m));
+    if (!owned(d.boards.entrance)) fail(file, "boards.entrance", "is not one of the city's own pictures");
+    if (!owned(d.boards.boss)) fail(file, "boards.boss", "is not one of the city's own pictures");
+    for (int32_t m : d.boards.nooks)
+        if (!owned(m)) fail(file, "boards.nooks", fmt::format("{} is not one of the city's own pictures", m));
+}
+
+std::string readRewards(const std::filesystem::path& file, const json& band, const char* name) {
+    try {
+        return expandWeights(readText(file, band, name));
+    } catch (const std::invalid_argument& e) {
+        fail(file, std::string("bands.") + name, e.what());
     }
 }
 
@@ -136,11 +197,19 @@ void readBands(const std::filesystem::path& file, const json& bands, CityDescrip
         band.monsters = readText(file, b, "monsters");
         band.elites = readText(file, b, "elites");
         band.bosses = readText(file, b, "bosses");
-        band.drops = readText(file, b, "drops");
-        band.special = readText(file, b, "special");
-        band.bossSpecial = readText(file, b, "bossSpecial");
+        band.drops = readRewards(file, b, "drops");
+        band.special = readRewards(file, b, "special");
+        band.bossSpecial = readRewards(file, b, "bossSpecial");
         band.maps = readInts(file, b, "maps");
         if (band.maps.empty()) fail(file, "bands.maps", "at least one board picture per band");
+        for (int32_t m : band.maps)
+            if (std::find(d.boards.own.begin(), d.boards.own.end(), m) == d.boards.own.end())
+                fail(file, "bands.maps", fmt::format("{} is not one of the city's own pictures (boards.own)", m));
+        if (b.contains("side")) {
+            const json& side = b["side"];
+            band.sideMonsters = readText(file, side, "monsters");
+            band.sideElites = readText(file, side, "elites");
+        }
         if (!d.bands.empty() && band.to <= d.bands.back().to)
             fail(file, "bands.to", "bands must be in rising order");
         d.bands.push_back(band);
@@ -163,6 +232,7 @@ CityDescription readCityDescription(const std::filesystem::path& file) {
     d.path = readText(file, doc, "path");
     readBranches(file, doc, d);
     readCells(file, member(file, doc, "cells"), d);
+    readBoards(file, member(file, doc, "boards"), d);
     const json& curve = member(file, doc, "curve");
     d.atk = readCurve(file, curve, "atk");
     d.def = readCurve(file, curve, "def");

@@ -18,6 +18,21 @@ struct Band {
     std::string special;        // output_item_tt on ordinary levels, "0" for none
     std::string bossSpecial;    // output_item_tt on boss levels and nooks
     std::vector<int32_t> maps;  // board pictures cycled through the stretch
+    // The groups of the side nooks in this stretch when the city's nooks are
+    // rank-scaled (cells.sideElites): rows strong enough on their own, since
+    // such a nook adds no flat bonus. Empty: the stretch's own groups.
+    std::string sideMonsters;
+    std::string sideElites;
+};
+
+// The board pictures a city uses: its own set, disjoint from every other
+// city's, and which of them the entrance, the boss levels and the side nooks
+// show. Bands cycle their `maps` within the set.
+struct CityBoards {
+    std::vector<int32_t> own;
+    int32_t entrance = 0;
+    int32_t boss = 3;
+    std::vector<int32_t> nooks;
 };
 
 // A stat that grows along the city: start at level 1, end at the last level,
@@ -72,10 +87,23 @@ struct CityDescription {
     // The last level's lord is its own monster row scaled by the boss rank
     // (x1.3) instead of the row plus the curve's flat bonus.
     bool lordRanked = false;
+    // Side nooks write "2,0" for their three stats: their monsters keep their
+    // own rows, an elite scaled by its rank (x1.1), with the band's side groups.
+    bool sideElites = false;
+    // Firewood of a boss milestone's one victory, in victories of the gold
+    // curve: the boss stands alone, so it can pay for the level.
+    int32_t bossPay = 1;
 
+    CityBoards boards;
     Curve atk, def, hp, gold;
     std::vector<Band> bands;
 };
+
+// "4023,1*9|4024,1" -> "4023,1|...|4023,1|4024,1": an entry with a weight
+// "*n" is written n times, since the game draws a list's entries with equal
+// chance. Throws std::invalid_argument for a weight that is not a whole number
+// of at least 1.
+std::string expandWeights(const std::string& list);
 
 // Reads and validates a description; a missing or ill-formed member throws
 // std::runtime_error naming the file and the member.

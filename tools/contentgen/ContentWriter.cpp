@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -109,6 +110,14 @@ GeneratedContent generateContent(const std::filesystem::path& citiesDir) {
             throw std::runtime_error(fmt::format("{} and {} both describe city {}",
                                                  cities[i - 1].source.string(), cities[i].source.string(),
                                                  cities[i].cityId));
+
+    // Each city shows its own board pictures, so a picture names one place.
+    std::map<int32_t, int32_t> pictureOwner;
+    for (const CityDescription& c : cities)
+        for (int32_t m : c.boards.own)
+            if (auto [it, fresh] = pictureOwner.emplace(m, c.cityId); !fresh)
+                throw std::runtime_error(fmt::format("{}: board picture {} is city {}'s already",
+                                                     c.source.string(), m, it->second));
 
     std::vector<CityLayout> layouts;
     std::vector<ordered> levelRecords;

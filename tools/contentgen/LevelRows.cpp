@@ -73,19 +73,18 @@ LevelCells cellsFor(const CityDescription& city, const LevelNode& node, const Ba
     auto& [a, b, c, d, mapNum, special] = cells;
     switch (levelKind(city, node)) {
         case LevelKind::Entrance:
-            a = 1, d = 1, mapNum = 0;
+            a = 1, d = 1, mapNum = city.boards.entrance;
             break;
         case LevelKind::Final:
-            // The first cell resolved on the last level clears the city, so the
-            // last level holds its boss alone: nothing else can end the visit.
-            c = 1, mapNum = 3, special = band.bossSpecial;
-            break;
         case LevelKind::Boss:
-            a = city.ordinaryMin, c = 1, mapNum = 3, special = band.bossSpecial;
+            // A boss stands alone on its level. On the last level the first cell
+            // resolved clears the city; on a milestone a rebuilt board cannot be
+            // counted off by its easier cells: the boss is the level.
+            c = 1, mapNum = city.boards.boss, special = band.bossSpecial;
             break;
         case LevelKind::Nook:
             b = 1, d = 1 + int32_t(h % 2), special = band.bossSpecial;
-            mapNum = (nookCount++ % 2) ? 9 : 6;
+            mapNum = city.boards.nooks[size_t(nookCount++) % city.boards.nooks.size()];
             break;
         case LevelKind::EliteMilestone:
         case LevelKind::Ordinary:
@@ -111,13 +110,15 @@ LevelRow rowFor(const CityDescription& city, const LevelNode& node, const Band& 
     r.num = node.num;
     for (const Exit& e : node.exits)
         r.mapBtn += fmt::format("{}{},{}", r.mapBtn.empty() ? "" : "|", e.dir, e.to);
-    r.monster_group = band.monsters;
-    r.elite_group = band.elites;
+    const bool sideRanked = city.sideElites && node.nook;
+    r.monster_group = sideRanked && !band.sideMonsters.empty() ? band.sideMonsters : band.monsters;
+    r.elite_group = sideRanked && !band.sideElites.empty() ? band.sideElites : band.elites;
     r.boss_group = band.bosses;
     r.mapNum = cells.mapNum;
     r.eventCount = fmt::format("{},{},{},{}", cells.a, cells.b, cells.c, cells.d);
-    if (city.lordRanked && levelKind(city, node) == LevelKind::Final) {
-        // Any code but the flat one lets the rank multiplier apply to the row.
+    if ((city.lordRanked && levelKind(city, node) == LevelKind::Final) || sideRanked) {
+        // Any code but the flat one lets the rank multiplier apply to the row
+        // (and drops the flat bonus): the nook's elite is its own row x1.1.
         r.atk = r.def = r.hp = "2,0";
     } else {
         r.atk = flat(city.atk.at(figureNum, city.levelCount));
@@ -126,7 +127,8 @@ LevelRow rowFor(const CityDescription& city, const LevelNode& node, const Band& 
     }
     r.output_item = band.drops;
     r.output_item_tt = cells.special;
-    r.output_gold = fmt::format("{}", city.gold.at(figureNum, city.levelCount));
+    const int64_t pay = levelKind(city, node) == LevelKind::Boss ? city.bossPay : 1;
+    r.output_gold = fmt::format("{}", pay * city.gold.at(figureNum, city.levelCount));
     return r;
 }
 

@@ -5,6 +5,7 @@
 // The clock is the engine's own, fixed by a virtual one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -149,3 +150,22 @@ TEST_F(PlayStatsSession, AVisitThatEndsWithoutAClearKeepsItsShareForTheNextVisit
 }
 
 }  // namespace
+
+// After the end the ending points at the dearest gear still missing and what
+// it lacks, counted as the hotpot counts it; a held piece is never named.
+TEST_F(PlayStatsSession, TheEndingNamesTheDearestMissingGearAndWhatItLacks) {
+    tables.item(10, 3);
+    recipes.push_back({2, "圣印", 3, 10, "", "1,5|9,1", 1, 900});
+    TolvaneRongLianHuoGuoUtils::Dict.insert_or_assign(2, &recipes.back());
+    auto lines = PayoffTexts::EndingTodo(player);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "最强的【道具10】还差道具1×3、道具9×1、柴火"), lines.end());
+
+    builder.item(9, 1).item(1, 5);
+    player.baseInfo.Gold = 900;
+    lines = PayoffTexts::EndingTodo(player);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "最强的【道具10】现在就能炼成"), lines.end());
+
+    builder.item(10, 1);  // held now: the chase moves to the short knife, which is held too
+    lines = PayoffTexts::EndingTodo(player);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("最强的"), std::string::npos) << line;
+}
