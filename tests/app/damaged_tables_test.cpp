@@ -98,7 +98,7 @@ std::vector<Damage> damages() {
         {"tolvane_role_hero_id_twice",
          "tolvane_role",
          {{"append", hero}},
-         "data/tolvane_role: RECORDS[17] (id 101): field \"id\": hero id 101 appears twice (first at "
+         "data/tolvane_role: RECORDS[25] (id 101): field \"id\": hero id 101 appears twice (first at "
          "RECORDS[0])",
          "tolvane_role, row 101, id: hero id 101 appears twice"},
         // A level is its row id, and its number within its city.

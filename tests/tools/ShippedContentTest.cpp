@@ -63,15 +63,15 @@ TEST_F(ShippedContent, FitsTheBoardTheMapsAndTheIcons) {
         monsters.insert(id);
     for (const auto& [id, e] : TolvaneEventlistUtils::Dict)
         events.insert(id);
-    std::set<int32_t> all16, all12, all10;
-    for (int i = 200; i <= 215; ++i)
-        all16.insert(i);
-    for (int i = 1; i <= 12; ++i)
-        all12.insert(i);
+    std::set<int32_t> all24, all32, all10;
+    for (int i = 200; i <= 223; ++i)
+        all24.insert(i);
+    for (int i = 1; i <= 32; ++i)
+        all32.insert(i);
     for (int i = 0; i <= 9; ++i)
         all10.insert(i);
-    EXPECT_EQ(monsters, all16) << "the board has cell icons 200 to 215";
-    EXPECT_EQ(events, all12) << "the board has cell icons 1 to 12";
+    EXPECT_EQ(monsters, all24) << "monsters 200 to 223, each with its cell icon";
+    EXPECT_EQ(events, all32) << "events 1 to 32, each with its cell icon";
 
     std::set<int32_t> elites, bosses;
     for (const auto& [cityId, levels] : TolvaneCityLvUtils::Dict)
@@ -173,15 +173,21 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
     EXPECT_GE(rankScaledLords, 1) << "no boss feels its rank";
 }
 
+// A boss called up by an event is never a surprise: the option that fights
+// one says so in its label, and no other option does.
 TEST_F(ShippedContent, EventsMixFightsFindsAndLeaving) {
+    const std::string risky = "（凶险）";
     for (const auto& [id, event] : TolvaneEventlistUtils::Dict) {
         const std::vector<const TolvaneEvent*>* options = nullptr;
         ASSERT_TRUE(TolvaneEventUtils::GetEvent(id, options));
-        EXPECT_GE(options->size(), 2u) << event->eventName;
+        EXPECT_GE(options->size(), 3u) << event->eventName;
         EXPECT_LE(options->size(), 3u) << event->eventName;
         std::set<char> kinds;
-        for (const TolvaneEvent* o : *options)
+        for (const TolvaneEvent* o : *options) {
             kinds.insert(o->eventOpt[0]);
+            const bool boss = o->eventOpt == "1|3";
+            EXPECT_EQ(o->info.find(risky) != std::string::npos, boss) << event->eventName << ": " << o->info;
+        }
         EXPECT_GE(kinds.size(), 2u) << event->eventName << " offers one kind of choice only";
     }
 }

@@ -2,12 +2,14 @@
 """Writes the UI package "Main" (resources/ui/Main/package.json).
 
 The package is data, but much of it repeats: ten board pictures with eight
-cell slots each, 28 board icons per slot, one image per item icon, 71 + 92 +
-126 level markers. Writing that by hand invites slips, so the layout lives
-here and the JSON is generated. Generated inputs:
+cell slots each, an icon per event and monster in every slot, one image per
+item icon, 71 + 92 + 126 level markers. Writing that by hand invites slips,
+so the layout lives here and the JSON is generated. Generated inputs:
 
   resources/ui/Main/generated/level_markers.json  marker positions (content generator)
   resources/data/tolvane_item.json                one item icon per `icon`
+  resources/data/tolvane_eventlist.json, tolvane_role.json
+                                                  one board icon per event and monster id
   resources/data/tolvane_ronglianhuoguo.json      ingredient slots = most `inMelt` pairs
   images/icon_*.png, images/item_*.png            baked from tools/uipack/icons.json
 
@@ -32,9 +34,6 @@ PACKAGE_ID = "f2iijc3n"
 W, H = 640, 1136
 
 CREAM, DARK, GOLD, MUTED = "#f7e6c4", "#3a1606", "#ffd45c", "#c8b090"
-
-EVENT_IDS = list(range(1, 13))
-MONSTER_IDS = list(range(200, 216))
 
 # Cell slot top-left corners on the ten board pictures (600 x 630). Each layout
 # keeps clear of the four exit arrows at the middle of the edges.
@@ -62,6 +61,15 @@ def load_records(name):
         return []
     with open(path, encoding="utf-8") as f:
         return json.load(f)["RECORDS"]
+
+
+def cell_icon_ids():
+    """Every picture a board cell can show: one per event and one per monster
+    row (roles of type 2 and 3), named by the row id. Read from the tables, so a
+    new event or monster gets its image in every slot of every map picture."""
+    events = sorted(r["id"] for r in load_records("tolvane_eventlist"))
+    monsters = sorted(r["id"] for r in load_records("tolvane_role") if r["roleType"] in (2, 3))
+    return [str(i) for i in events + monsters]
 
 
 # ---------------------------------------------------------------- node helpers
@@ -210,8 +218,8 @@ def home_components():
 
 # ---------------------------------------------------------------- the adventure board
 
-def board_components():
-    comps = [icon_set("icons_board", "ib0001", [str(i) for i in EVENT_IDS + MONSTER_IDS], 56, "icon_")]
+def board_components(cell_ids):
+    comps = [icon_set("icons_board", "ib0001", cell_ids, 56, "icon_")]
     comps.append(dict(name="cell_slot", id="cs0001", kind="button", width=SLOT_W, height=SLOT_H, children=[
         image("bg", "card_cell", 0, 0, SLOT_W, SLOT_H),
         # Everything on the card reads at 25 px, 14 px in a 360-wide window. The
@@ -672,15 +680,15 @@ def build():
     items = load_records("tolvane_item")
     icon_names = sorted({r["icon"] for r in items}, key=lambda s: (len(s), s))
     missing = [n for n in icon_names if not os.path.exists(os.path.join(PKG_DIR, "images", f"item_{n}.png"))]
-    missing += [str(i) for i in EVENT_IDS + MONSTER_IDS
-                if not os.path.exists(os.path.join(PKG_DIR, "images", f"icon_{i}.png"))]
+    cell_ids = cell_icon_ids()
+    missing += [i for i in cell_ids if not os.path.exists(os.path.join(PKG_DIR, "images", f"icon_{i}.png"))]
     if missing:
         raise SystemExit("no baked icon for " + ", ".join(missing) +
                          ": add them to tools/uipack/icons.json and run uipack_icons (see resources/ui/Main/NOTES.md)")
     recipes = load_records("tolvane_ronglianhuoguo")
     comps = []
     comps += home_components()
-    comps += board_components()
+    comps += board_components(cell_ids)
     comps += event_components()
     comps += city_components()
     city_names = {r["id"]: r["name"] for r in load_records("tolvane_city")}

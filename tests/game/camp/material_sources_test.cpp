@@ -109,7 +109,7 @@ TEST_F(MaterialSourcesTest, CharcoalDropsFromNoMonsterAndSaysWhereItComesFrom) {
     std::string all;
     for (const auto& line : lines) all += line + "\n";
     // the events that give it, by name, and the hotpot's recipe
-    EXPECT_NE(all.find("「未熄的篝火」选择：翻找余烬"), std::string::npos) << all;
+    EXPECT_NE(all.find("「未熄篝火」选择：翻找余烬"), std::string::npos) << all;
     EXPECT_NE(all.find("【熔炼火锅】熔炼「木炭」"), std::string::npos) << all;
     EXPECT_EQ(all.find("【战斗掉落】"), std::string::npos) << all;
 }

@@ -264,6 +264,15 @@ TEST_F(PackageContents, ProgressTextCountsThroughItsTimeVariable) {
 }
 
 TEST_F(PackageContents, BoardPicturesHoldEightCellsLaidOutDifferently) {
+    // Every cell slot shows any event and any monster the tables hold.
+    const nlohmann::json events = readJson(kResources + "/data/tolvane_eventlist.json");
+    const nlohmann::json roles = readJson(kResources + "/data/tolvane_role.json");
+    std::vector<std::string> cellIcons;
+    for (const auto& e : events["RECORDS"])
+        cellIcons.push_back(std::to_string(e["id"].get<int>()));
+    for (const auto& r : roles["RECORDS"])
+        if (r["roleType"] != 1) cellIcons.push_back(std::to_string(r["id"].get<int>()));
+    ASSERT_FALSE(cellIcons.empty());
     Component* board = create("panel_main_1");
     auto* frame = board->require<Component>("frame");
     std::set<std::vector<std::pair<float, float>>> layouts;
@@ -274,10 +283,8 @@ TEST_F(PackageContents, BoardPicturesHoldEightCellsLaidOutDifferently) {
             std::string g = "g" + std::to_string(k);
             auto* slot = picture->require<tv::gui::Button>(g);
             auto* icons = slot->require<Component>("n15");
-            for (int id = 1; id <= 12; ++id)
-                EXPECT_NE(icons->require<tv::gui::Image>(std::to_string(id)), nullptr);
-            for (int id = 200; id <= 215; ++id)
-                EXPECT_NE(icons->require<tv::gui::Image>(std::to_string(id)), nullptr);
+            for (const std::string& id : cellIcons)
+                EXPECT_NE(icons->require<tv::gui::Image>(id), nullptr);
             for (const char* t : {"n14", "n16", "n17", "n18"})
                 slot->require<tv::gui::TextField>(t);
             for (const char* i : {"n19", "n20", "n21"})
