@@ -614,9 +614,14 @@ private:
                 for (int32_t c : options[2]) {
                     const Build build{a, b, c};
                     const Score sc = score(build);
-                    if (sc > current) builds.emplace_back(sc, build);
+                    // In the chase the rare-drop pieces are the point, even where
+                    // the fights ahead are already won and they score no higher.
+                    if (sc > current || (chasing && build == t)) builds.emplace_back(sc, build);
                 }
-        std::sort(builds.begin(), builds.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::stable_sort(builds.begin(), builds.end(), [&](const auto& x, const auto& y) {
+            if (chasing && (x.second == t) != (y.second == t)) return x.second == t;
+            return x.first > y.first;
+        });
         for (const auto& [sc, build] : builds) {
             const auto steps = stepsFor(build);
             if (!steps) continue;
@@ -875,6 +880,24 @@ private:
     }
 
     // The beaten level whose cells best pay what the target lacks.
+    // What an event's best find gives toward what is short, each short item
+    // counted up to its whole shortfall (the find's entries drawn evenly).
+    double findValue(const TolvaneEventlist& eventRow, const Lack& short_) {
+        const std::vector<const TolvaneEvent*>* options = nullptr;
+        if (!TolvaneEventUtils::GetEvent(eventRow.id, options)) return 0;
+        double best = 0;
+        for (const TolvaneEvent* o : *options) {
+            if (EventRules::KindOf(*o) != EventOptionKind::Find) continue;
+            const auto found = entries(o->eventOpt.substr(o->eventOpt.find('|') + 1), "balance bot find");
+            double value = 0;
+            for (const auto& [item, count] : found)
+                if (short_.count(item) && short_.at(item) > 0)
+                    value += std::min(1.0, double(count) / double(found.size()) / short_.at(item));
+            best = std::max(best, value);
+        }
+        return best;
+    }
+
     int32_t farmLevel(int32_t below) {
         const Lack short_ = shortfall();
         int32_t best = 0;
@@ -884,14 +907,22 @@ private:
             if (!row || !P().fightMapCityMemory.IsMap(run.tolvaneCity->id, num)) continue;
             // Only the cells the hero beats as they stand (the beaten ones at 0
             // hit points) pay a farming round.
-            double fights = 0;
+            double fights = 0, events = 0, finds = 0;
             auto cells = player->cityFightMemory.Get(num);
             if (cells.size() > kShown) cells.resize(kShown);
-            for (const auto& cell : cells)
+            for (const auto& cell : cells) {
                 if (cell->type == CityFight::MonsterCell && cell->monster && forecast(*run.hero, *cell->monster).won)
                     ++fights;
-            if (fights == 0) continue;
-            double score = 0;
+                // An event comes back with the level, so its best find for what
+                // is short pays every round too: the only way to farm what only
+                // finds give.
+                if (cell->type == CityFight::EventCell && cell->eventData) {
+                    ++events;
+                    finds += findValue(*cell->eventData, short_);
+                }
+            }
+            if (fights == 0 && finds == 0) continue;
+            double score = finds;
             auto add = [&](const std::string& list) {
                 const auto drop = entries(list, "balance bot drop");
                 for (const auto& [item, count] : drop)
@@ -903,7 +934,7 @@ private:
             if (short_.count(0))
                 score += std::min(1.0, fights * tv::engine::parseDouble(row->output_gold, "balance bot gold") /
                                            short_.at(0));
-            score /= fights + 2;  // a round: the cells and the two moves
+            score /= fights + events + 2;  // a round: the cells and the two moves
             if (score > 0 && score >= bestScore) bestScore = score, best = num;
         }
         return best;

@@ -45,7 +45,7 @@ int usage() {
                  "usage: tolvane-balance-bot [--resources DIR] [--seeds 1,2,3] [--profiles careful,...]\n"
                  "       [--cities N] [--limit MINUTES] [--tap-seconds S] [--day-minutes M] [--save STORE]\n"
                  "       [--goals | --no-goals]\n"
-                 "--save writes the player of the first seed's careful run to STORE (for --store)\n"
+                 "--save writes the player of the first seed's rebuild run to STORE (for --store)\n"
                  "--goals checks the pacing goals (on by default when every profile is run) and exits 1 when one fails\n"
                  "profiles:%s\n",
                  names.c_str());
@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
         return s;
     };
     if (!saveTo.empty()) {
-        const BotRun run = tv::balancebot::PlayBot(settingsOf(*tv::balancebot::FindProfile("careful"),
+        const BotRun run = tv::balancebot::PlayBot(settingsOf(*tv::balancebot::FindProfile("rebuild"),
                                                               seeds.empty() ? 1 : seeds.front()));
-        for (const std::string& line : tv::balancebot::RunLines(run, "careful"))
+        for (const std::string& line : tv::balancebot::RunLines(run, "rebuild"))
             std::cout << line << "\n";
         tv::engine::setPrefs(tv::engine::PrefsStore::openFile(saveTo));
         DBUtils::cd(*run.player);
