@@ -21,7 +21,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/web/page_services.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ struct WebGame {
     double lastPageMillis = 0;
     std::unique_ptr<engine::AppLoop> loop;
     std::unique_ptr<sdl::SdlHost> host;
+    // The desktop's sounds; the page lets them be heard after the first touch
+    // (web/audio.js).
+    std::unique_ptr<sdl::SdlAudio> audio;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<app::Console> console;
@@ -139,6 +144,9 @@ int main(int argc, char** argv) {
         hostOptions.windowWidth = options.windowWidth;
         hostOptions.windowHeight = options.windowHeight;
         web->host = std::make_unique<sdl::SdlHost>(*web->loop, hostOptions);
+        sdl::web::installPageServices(!options.headless);
+        web->audio = std::make_unique<sdl::SdlAudio>(options.headless ? sdl::SdlAudio::Mode::Silent
+                                                                       : sdl::SdlAudio::Mode::Audible);
         web->console = std::make_unique<app::Console>(*web->host, *web->loop, *web->clock, web->out, web->err);
         web->loop->loadScene(app::kStartScene);
     } catch (const std::exception& e) {

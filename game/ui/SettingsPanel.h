@@ -66,6 +66,7 @@ public:
 
 private:
     void toggle(std::string_view name, bool fallback);
+    void fitHost();
 };
 
 // The question before a backup or a file replaces the save: the side-bar

@@ -370,8 +370,19 @@ void SdlHost::syncTextInput() {
                    static_cast<int>((pb.y - pa.y) / viewport_.pixelRatioY)};
         SDL_SetTextInputRect(&r);
         SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+        // A phone opens its keyboard, and an input method its candidates,
+        // only for an editable element of the page: the page puts one over
+        // the field (web/keyboard.js), in the canvas's own pixels.
+        auto* field = focus->asTextInput();
+        EM_ASM({ if (Module.keyboard) Module.keyboard.show($0, $1, $2, $3, UTF8ToString($4), $5); },
+               pa.x, pa.y, pb.x - pa.x, pb.y - pa.y, field->text().c_str(), field->maxLength());
+#endif
     } else if (!wanted && textInputOn_) {
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ if (Module.keyboard) Module.keyboard.hide(); });
+#endif
     }
     textInputOn_ = wanted;
 }
