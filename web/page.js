@@ -282,7 +282,8 @@
   };
   Module.onGameQuit = function () {
     persist();
-    say("游戏已退出。刷新页面可以继续。");
+    if (Module.quitScreen) Module.quitScreen.show();  // web/quit.js
+    else say("游戏已退出。刷新页面可以继续。");
   };
   Module.onAbort = function (reason) {
     persist();

@@ -29,10 +29,10 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   const at = {
     export: [settingsFrame.x + 30 + 85, settingsFrame.y + 968 + 44],
     import: [settingsFrame.x + 215 + 85, settingsFrame.y + 968 + 44],
-    copy: [40 + 40 + 115, 258 + 488 + 50],        // SaveCodePanel: frame at (40, 258)
-    pick: [40 + 40 + 240, 268 + 184 + 50],        // SaveImportPanel: frame at (40, 268)
-    code: [40 + 58 + 222, 268 + 364 + 36],
-    importCode: [40 + 40 + 240, 268 + 468 + 50],
+    copy: [40 + 40 + 115, 248 + 496 + 50],        // SaveCodePanel: frame at (40, 248)
+    pick: [40 + 40 + 240, 258 + 216 + 50],        // SaveImportPanel: frame at (40, 258)
+    code: [40 + 58 + 222, 258 + 384 + 36],
+    importCode: [40 + 40 + 240, 258 + 484 + 50],
     sound: [settingsFrame.x + 30 + 85, settingsFrame.y + 136 + 44],
   };
   const signDay1 = async (p) => {
@@ -267,4 +267,53 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   }
   await login.close();
   await first.context.close();
+
+  // ---- the back key quits (after its save) to a screen of the page's own;
+  // 回到营地 starts the game again in place, as a fresh page does.
+  const quitting = await newPhone();
+  p = quitting.page;
+  await signDay1(p);
+  const census = () => p.evaluate(() => {
+    const answer = Module.ccall('tolvane_census', 'number', [], []);
+    const text = UTF8ToString(answer);
+    Module._free(answer);
+    return text;
+  });
+  // Passes of the game's loop over a few idle seconds: one loop, not two.
+  const passes = () => p.evaluate(() => new Promise((resolve) => {
+    const real = Module._tolvane_frame;
+    let n = 0;
+    Module._tolvane_frame = () => { n++; return real(); };
+    setTimeout(() => { Module._tolvane_frame = real; resolve(n); }, 3000);
+  }));
+  const before = { census: await census(), passes: await passes() };
+  const commits = await p.evaluate(() => Module.commits);
+  await p.keyboard.press('Escape');
+  const shown = await p.waitForFunction(() => Module.quitScreen.shown && Module.persisted === Module.commits, null,
+                                        { timeout: 5000 }).then(() => true, () => false);
+  const saved = await p.evaluate((n) => Module.commits > n, commits);
+  check(shown && saved, 'the back key quits after its save, to the page\'s quit screen');
+  await p.screenshot({ path: path.join(out, 'quit.png') });
+  await p.locator('#restart').tap();
+  const again = await p.waitForFunction(() => Module.gameReady, null, { timeout: 30000 }).then(() => true, () => false);
+  await p.waitForTimeout(500);
+  const after = { census: await census(), passes: await passes() };
+  check(again && await ok(p, 'expect-visible MainPanel true') && await day1Signed(p),
+        '回到营地 starts the game again without a reload, on its save (day 1 signed)');
+  check(after.census === before.census && after.passes <= before.passes * 1.5 + 3,
+        `started again, the game registers what a first start does (${after.census}; ${after.passes} passes in 3 s, ` +
+        `${before.passes} before)`);
+  await p.screenshot({ path: path.join(out, 'after-restart.png') });
+
+  // ---- the browser's back button saves before it leaves.
+  await p.evaluate(() => {
+    window.wentBack = null;
+    history.back = () => { window.wentBack = { commits: Module.commits, persisted: Module.persisted }; };
+  });
+  const commitsBack = await p.evaluate(() => Module.commits);
+  await p.goBack().catch(() => {});
+  const left = await p.waitForFunction(() => window.wentBack, null, { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
+  check(left && left.commits > commitsBack && left.persisted === left.commits,
+        `the browser's back button saves to IndexedDB, then leaves (${JSON.stringify(left)})`);
+  await quitting.context.close();
 }

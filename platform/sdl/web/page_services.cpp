@@ -50,8 +50,12 @@ void installPageServices(bool storeInPage) {
     host::setClipboard([](const std::string& text) {
         EM_ASM({ if (Module.saves) Module.saves.copy(UTF8ToString($0)); }, text.c_str());
     });
+    // Installed again by a game started again in the page: one listener.
+    static int fullscreenListener = 0;
+    if (fullscreenListener) settings::removeListener(fullscreenListener);
+    fullscreenListener = 0;
     if (offers.fullscreen) {
-        settings::addListener([](std::string_view name) {
+        fullscreenListener = settings::addListener([](std::string_view name) {
             if (name == settings::kFullscreen) applyFullscreen();
         });
     }
