@@ -18,6 +18,7 @@
     lastHandOver: null,   // { name, size, via: "share" | "download" }, for tests
     copied: 0,            // characters last put on the clipboard
     failures: 0,          // writes to IndexedDB that failed in a row
+    keepAsked: false,     // persistent storage was asked for
   };
 
   function download(file) {
@@ -138,6 +139,7 @@
   function askToKeep() {
     if (asked || !navigator.storage || !navigator.storage.persist) return;
     asked = true;
+    saves.keepAsked = true;
     navigator.storage.persisted().then(function (already) {
       return already || navigator.storage.persist();
     }).then(function (granted) { Module.storagePersisted = granted; }, function () {});

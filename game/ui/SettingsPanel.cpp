@@ -79,6 +79,13 @@ void SettingsPanel::Init() {
     btnStats = frame->require<tv::gui::Button>("stats");
     btnStats->onClick({this, &SettingsPanel::OnStats});
     fitHost();
+    settingsListener_ = settings::addListener([this](std::string_view name) {
+        if (IsVisible && name == settings::kFullscreen) SetInfo();
+    });
+}
+
+SettingsPanel::~SettingsPanel() {
+    if (settingsListener_) settings::removeListener(settingsListener_);
 }
 
 // A host without a sized window or typed paths (a web page) shows neither

@@ -212,11 +212,12 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   });
   {
     const s = (await open(sound, url, args)).page;
-    const before = await s.evaluate(() => Module.audio.state());
+    const before = await s.evaluate(() => [Module.audio.state(), Module.saves.keepAsked]);
     await tap(s, 320, 947);  // 跳过, a real touch
     await s.waitForTimeout(300);
-    const after = await s.evaluate(() => Module.audio.state());
-    check(before === 'suspended' && after === 'running', `the sound starts with the first touch (${before} → ${after})`);
+    const after = await s.evaluate(() => [Module.audio.state(), Module.saves.keepAsked]);
+    check(before[0] === 'suspended' && after[0] === 'running', `the sound starts with the first touch (${before[0]} → ${after[0]})`);
+    check(!before[1] && after[1], 'persistent storage is asked for at the first touch, not before');
     await s.evaluate(() => {
       Object.defineProperty(document, 'hidden', { value: true, configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -235,6 +236,16 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
     await run(s, 'click SettingsPanel/frame/music');
     const muted = await s.evaluate(() => Module.audio.state());
     check(muted === 'none', `with 音效 and 音乐 off no sound device is open (${muted})`);
+    // 全屏 through the Fullscreen API; leaving it by the browser turns the setting off.
+    await tap(s, settingsFrame.x + 400 + 85, settingsFrame.y + 136 + 44);
+    await s.waitForTimeout(500);
+    const full = await s.evaluate(() => Boolean(document.fullscreenElement));
+    const label = await text(s, 'SettingsPanel/frame/fullscreen/title');
+    await s.evaluate(() => document.exitFullscreen());
+    await s.waitForTimeout(500);
+    const label2 = await text(s, 'SettingsPanel/frame/fullscreen/title');
+    check(full && label === '全屏：开' && label2 === '全屏：关',
+          `全屏 goes fullscreen through the browser, and its leaving shows (${full}, ${label} → ${label2})`);
   }
   await sound.close();
 
