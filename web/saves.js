@@ -112,7 +112,6 @@
   // ---- IndexedDB: the page's sync reports each write (page.js).
   var retryTimer = 0;
   saves.syncDone = function (err) {
-    if (!Module.gameReady && !Module._tolvane_storage_failed) return;
     if (!err) {
       var was = saves.failures;
       saves.failures = 0;
