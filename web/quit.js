@@ -70,7 +70,11 @@
   // plays on and the entry is put back.
   var headless = (Module.arguments || []).indexOf("--headless") >= 0;
   if (headless || !window.history || !history.pushState) return;
-  history.pushState({ tolvane: true }, "");
+  // A reload keeps the entry it stands on: it is ours already.
+  function ownEntry() {
+    if (!(history.state && history.state.tolvane)) history.pushState({ tolvane: true }, "");
+  }
+  ownEntry();
   window.addEventListener("popstate", function () {
     if (!Module.gameReady || quit.shown) { history.back(); return; }
     Module._tolvane_background();
@@ -85,7 +89,7 @@
         if (document.hidden) return;
         quit.leftByBack = false;
         Module._tolvane_foreground();
-        history.pushState({ tolvane: true }, "");
+        ownEntry();
         if (Module.wake) Module.wake();
       }, 600);
     })();

@@ -184,9 +184,9 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   await p.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
   const recovered = await p.waitForFunction(() => Module.saves.failures === 0 && Module.persisted === Module.commits,
                                             null, { timeout: 15000 }).then(() => true, () => false);
-  await run(p, 'wait 0.1');
+  const told = await notice(p);
   const gone = await ok(p, 'expect-visible savewarning false');
-  check(recovered && gone, `the retry lands and the warning goes (${await notice(p)})`);
+  check(recovered && gone && told === '存档恢复正常，进度已保存', `the retry lands and the warning goes (${told})`);
   await p.reload();
   await p.waitForFunction(() => window.Module && Module.gameReady, null, { timeout: 30000 });
   check(await day1Signed(p), 'after a reload the day signed while the storage failed is still signed');
@@ -303,7 +303,8 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   const shown = await p.waitForFunction(() => Module.quitScreen.shown && Module.persisted === Module.commits, null,
                                         { timeout: 5000 }).then(() => true, () => false);
   const saved = await p.evaluate((n) => Module.commits > n, commits);
-  check(shown && saved, 'the back key quits after its save, to the page\'s quit screen');
+  const silent = await p.evaluate(() => Module.audio.state());
+  check(shown && saved && silent === 'none', `the back key quits after its save, to the page's quit screen (sound: ${silent})`);
   await p.screenshot({ path: path.join(out, 'quit.png') });
   await p.locator('#restart').tap();
   const again = await p.waitForFunction(() => Module.gameReady, null, { timeout: 30000 }).then(() => true, () => false);
@@ -316,7 +317,12 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
         `${before.passes} before)`);
   await p.screenshot({ path: path.join(out, 'after-restart.png') });
 
-  // ---- the browser's back button saves before it leaves.
+  // ---- the browser's back button saves before it leaves; a reload adds
+  // no second entry of the page's own.
+  const entries = await p.evaluate(() => history.length);
+  await p.reload();
+  await p.waitForFunction(() => window.Module && Module.gameReady, null, { timeout: 30000 });
+  check(await p.evaluate(() => history.length) === entries, 'a reload adds no history entry');
   await p.evaluate(() => {
     window.wentBack = null;
     history.back = () => { window.wentBack = { commits: Module.commits, persisted: Module.persisted }; };
