@@ -253,9 +253,14 @@ export async function phoneChecks({ browser, url, args, open, run, check, out })
   const login = await browser.newContext(phone3);
   {
     const l = (await open(login, url, `${args}&arg=--login`)).page;
+    // Whether the page's input had the focus while the touch was still
+    // being handled: only such a focus opens a phone's keyboard.
+    await l.evaluate(() => window.addEventListener('touchend', () => { window.inGesture = Module.keyboard.focusedEarly(); }));
     await tap(l, 320, 564);  // the account field
     const input = l.locator('#tolvane-keyboard');
     const focused = await input.evaluate((e) => document.activeElement === e).catch(() => false);
+    const inGesture = await l.evaluate(() => window.inGesture);
+    check(focused && inGesture, `a touch on a field focuses the page's input within the touch (${focused}, ${inGesture})`);
     // An input method composes, then commits 你好.
     await l.keyboard.insertText('你好');
     await l.waitForTimeout(100);
