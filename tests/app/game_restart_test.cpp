@@ -3,7 +3,9 @@
 // start registers exactly what the first did, over the save the quit wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "app/game_restart.h"
 #include "app/game_scenes.h"
@@ -86,8 +88,13 @@ TEST_F(GameRestartTest, ASecondStartAfterAQuitRegistersWhatTheFirstDidAndPlaysOn
     EXPECT_FALSE(forgotten.tick);
     EXPECT_FALSE(GameNetwork::Player);
 
+    log.clear();
     start();
     EXPECT_EQ(tv::app::takeCensus(), first) << tv::app::takeCensus().json() << " after " << first.json();
+    // One start request (the verification the start-up scene asks for).
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) { return line.starts_with("verification requested"); }),
+              1);
     ASSERT_TRUE(GameNetwork::Player);
     EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 4321);
     EXPECT_TRUE(PanelManager::Get<MainPanel>()->IsVisible);
