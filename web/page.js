@@ -178,6 +178,7 @@
       syncing = false;
       if (err) console.error("tolvane: the save could not be written to the browser's storage", err);
       else Module.persisted = upTo;
+      if (Module.saves) Module.saves.syncDone(err);
       if (again) { again = false; sync(); }
       else if (Module.persisted === Module.commits) settled.splice(0).forEach(function (fn) { fn(); });
     });
@@ -194,6 +195,8 @@
     sync();
   }
   Module.persist = persist;
+  // Writes again what is not in IndexedDB yet (after a failed write).
+  Module.resync = function () { if (syncing) again = true; else sync(); };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.XDG_DATA_HOME = "/persist";
@@ -236,9 +239,6 @@
   document.addEventListener("visibilitychange", function () { if (document.hidden) leave(); else back(); });
   window.addEventListener("pagehide", leave);
   window.addEventListener("pageshow", back);
-  if (navigator.storage && navigator.storage.persist) {
-    navigator.storage.persist().then(function (granted) { Module.storagePersisted = granted; });
-  }
 
   // ---- frames: the game says how long it can wait; input wakes it early.
   var frameRequest = 0;
@@ -260,6 +260,7 @@
     }
   }
   function wake() { schedule(0); }
+  Module.wake = wake;
   ["pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove", "touchend",
    "mousedown", "mousemove", "mouseup", "wheel"].forEach(function (type) {
     canvas.addEventListener(type, wake, { passive: true });
@@ -281,7 +282,8 @@
   };
   Module.onGameQuit = function () {
     persist();
-    say("游戏已退出。刷新页面可以继续。");
+    if (Module.quitScreen) Module.quitScreen.show();  // web/quit.js
+    else say("游戏已退出。刷新页面可以继续。");
   };
   Module.onAbort = function (reason) {
     persist();

@@ -13,6 +13,7 @@
 
 #include "app/console.h"
 #include "app/console_script.h"
+#include "app/game_restart.h"
 #include "app/game_scenes.h"
 #include "app/options.h"
 #include "app/run_game.h"
@@ -21,7 +22,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/web/page_services.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ struct WebGame {
     double lastPageMillis = 0;
     std::unique_ptr<engine::AppLoop> loop;
     std::unique_ptr<sdl::SdlHost> host;
+    // The desktop's sounds; the page lets them be heard after the first touch
+    // (web/audio.js).
+    std::unique_ptr<sdl::SdlAudio> audio;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<app::Console> console;
@@ -119,11 +125,17 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_console(const char* line) {
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+std::vector<std::string> startArgs;
+
+// The start of the game, as main() makes it and 重新开始 makes it again: the
+// flags applied, the store opened, the host, the sound and the console made,
+// the start-up scene loaded. False, with the page told, when it failed.
+bool startGame() {
     auto* web = new WebGame();
     try {
-        app::Options options = app::parseOptions(args);
+        app::Options options = app::parseOptions(startArgs);
         app::applyOptions(options);
         // A page's files live in its memory and are gone on reload: a raster
         // cache there would only hold each picture twice.
@@ -139,17 +151,56 @@ int main(int argc, char** argv) {
         hostOptions.windowWidth = options.windowWidth;
         hostOptions.windowHeight = options.windowHeight;
         web->host = std::make_unique<sdl::SdlHost>(*web->loop, hostOptions);
+        sdl::web::installPageServices(!options.headless);
+        web->audio = std::make_unique<sdl::SdlAudio>(options.headless ? sdl::SdlAudio::Mode::Silent
+                                                                       : sdl::SdlAudio::Mode::Audible);
         web->console = std::make_unique<app::Console>(*web->host, *web->loop, *web->clock, web->out, web->err);
         web->loop->loadScene(app::kStartScene);
     } catch (const std::exception& e) {
         std::cerr << "tolvane: " << e.what() << '\n';
         EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, e.what());
-        return 1;
+        return false;
     }
     game = web;
     // Every commit of the save goes on to the browser's persistent storage.
     engine::setAfterCommit([] { EM_ASM({ if (Module.persist) Module.persist(); }); });
     EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// 重新开始 on the page's quit screen: the game that quit is taken down whole
+// (its loop shut down already, its save written), everything it left in the
+// page's process forgotten, and the game started as a fresh page starts it.
+EMSCRIPTEN_KEEPALIVE void tolvane_restart() {
+    if (game && !game->loop->quitRequested()) return;  // only once it quit
+    if (game) {
+        game->console.reset();
+        game->audio.reset();
+        game->host.reset();
+        game->loop.reset();
+        delete game;
+        game = nullptr;
+    }
+    engine::setAfterCommit({});
+    app::forgetQuitGame();
+    startGame();
+}
+
+// What the game has registered (timers, listeners, the tick), as JSON; the
+// caller frees it. A restart must show what a first start shows.
+EMSCRIPTEN_KEEPALIVE char* tolvane_census() {
+    return handOver(app::takeCensus().json());
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    startArgs.assign(argv + 1, argv + argc);
+    if (!startGame()) return 1;
     emscripten_exit_with_live_runtime();
     return 0;
 }

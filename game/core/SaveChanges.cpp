@@ -62,17 +62,25 @@ SaveOutcome SaveChanges::Replace(const DBUtils::SaveTexts& texts, std::string_vi
     return {true, std::string(doneNotice)};
 }
 
-SaveOutcome SaveChanges::Import(const fs::path& file) {
+SaveOutcome SaveChanges::ImportTexts(const std::function<DBUtils::SaveTexts()>& read, std::string_view from) {
     DBUtils::SaveTexts texts;
     try {
-        texts = SaveFile::Read(file);
+        texts = read();
     } catch (const SaveFile::Refused& refused) {
         return {false, refused.what()};
     }
     SaveOutcome outcome =
         Replace(texts, SaveBackups::ImportPrefix, SaveFile::DamagedNotice, SaveFile::ImportedNotice);
-    if (outcome.done) tv::engine::logf("the save was imported from {}", file.string());
+    if (outcome.done) tv::engine::logf("the save was imported from {}", from);
     return outcome;
+}
+
+SaveOutcome SaveChanges::Import(const fs::path& file) {
+    return ImportTexts([&] { return SaveFile::Read(file); }, file.string());
+}
+
+SaveOutcome SaveChanges::ImportCode(std::string_view code) {
+    return ImportTexts([&] { return SaveFile::FromJson(SaveFile::FromCode(code)); }, "a pasted code");
 }
 
 std::optional<std::string> SaveChanges::EraseForLogin() {

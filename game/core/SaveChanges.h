@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ public:
     // with nothing changed when it is missing, too large, not ours, from a
     // later version or damaged.
     static SaveOutcome Import(const std::filesystem::path& file);
+    // The same for a pasted save code (SaveFile::FromCode): every check of
+    // the file's document applies to the document the code holds.
+    static SaveOutcome ImportCode(std::string_view code);
     // Replaces the save by `texts` (checked by the save readers first): the
     // game in play is saved, the stored save copied to a backup
     // "<beforePrefix>-<ms>" and the texts written, in one transaction; then the
@@ -35,4 +39,9 @@ public:
     // (writes are held, and DeleteaLL spares held keys) and the notice to show
     // is returned; the rest of the store is emptied either way.
     static std::optional<std::string> EraseForLogin();
+
+private:
+    // Replaces the save by the texts `read` finds, `from` naming where they
+    // came from in the log; a refusal of `read` is the outcome's notice.
+    static SaveOutcome ImportTexts(const std::function<DBUtils::SaveTexts()>& read, std::string_view from);
 };

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include "game/core/ScreenHooks.h"
+#include "platform/engine/host_services.h"
 #include "platform/engine/log.h"
 
 using Cause = tv::engine::StoreError::Cause;
 
 void SaveHealth::Watch() {
     tv::engine::setWriteFailed(&SaveHealth::WriteFailed);
+    tv::engine::setCommitLanded(&SaveHealth::Landed);
 }
 
 std::string_view SaveHealth::CauseText(Cause cause) {
@@ -28,6 +30,11 @@ std::string_view SaveHealth::CauseText(Cause cause) {
 }
 
 std::string SaveHealth::Warning(Cause cause) {
+    // Where the save can leave the device (a page hands the player a file),
+    // the warning is the way to a copy that does not depend on the storage
+    // that fails.
+    if (tv::engine::host::canHandOverFiles())
+        return fmt::format("存档失败：{}\n正在重试，点这里导出存档", CauseText(cause));
     return fmt::format("存档失败：{}\n进度暂未保存，正在重试", CauseText(cause));
 }
 
@@ -41,6 +48,12 @@ void SaveHealth::WriteFailed(const tv::engine::StoreError& error) {
 }
 
 void SaveHealth::PlayerSaved() {
+    // Where commits land later, the landing says the save is safe again.
+    if (tv::engine::commitsLandLater()) return;
+    Landed();
+}
+
+void SaveHealth::Landed() {
     if (!failing_) return;
     failing_ = false;
     tv::engine::logLine("the save was written again");
@@ -52,4 +65,5 @@ void SaveHealth::Reset() {
     failing_ = false;
     cause_ = Cause::Other;
     tv::engine::setWriteFailed(nullptr);
+    tv::engine::setCommitLanded(nullptr);
 }

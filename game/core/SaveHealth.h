@@ -15,7 +15,9 @@
 //
 // Any refused write counts (the ad point, a setting, a backup), as it tells
 // the same story about the disk; only a landed save of the player's keys
-// counts as saving again.
+// counts as saving again. Where the store's commits are copied to lasting
+// storage afterwards (a web page's), a copy that failed counts as a refused
+// write, and only a copy that landed as saving again.
 class SaveHealth {
 public:
     // Hears the store's refused writes from now on.
@@ -23,6 +25,9 @@ public:
     static void WriteFailed(const tv::engine::StoreError& error);
     // The player's keys were written.
     static void PlayerSaved();
+    // Where commits reach lasting storage later (tv::engine::commitsLandLater),
+    // one did: it carries the player's last save, so saving works again.
+    static void Landed();
 
     static bool Failing() { return failing_; }
     // The warning on screen while saves fail: "存档失败：<cause>\n…".

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/atomic_file.h"
+#include "platform/engine/base64.h"
 #include "platform/engine/bounded_read.h"
 #include "platform/engine/dotted_version.h"
 #include "platform/engine/log.h"
@@ -121,6 +122,29 @@ DBUtils::SaveTexts SaveFile::FromJson(std::string_view text) {
         texts[i] = value->get<std::string>();
     }
     return texts;
+}
+
+std::string SaveFile::ToCode(std::string_view document) {
+    return tv::engine::base64Encode(document);
+}
+
+std::string SaveFile::FromCode(std::string_view code) {
+    const size_t first = code.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) throw Refused(std::string(EmptyCodeNotice));
+    // Base64 never holds '{': the player pasted the exported file's text.
+    if (code[first] == '{') {
+        if (code.size() > MaxBytes) throw Refused("这不是存档文件：粘贴的文字太长");
+        return std::string(code);
+    }
+    // A code longer than any save's is not decoded at all.
+    if (code.size() > MaxBytes / 3 * 4 + MaxBytes / 64 + 4) throw Refused("这不是存档文件：粘贴的文字太长");
+    std::optional<std::string> document = tv::engine::base64Decode(code);
+    if (!document) {
+        tv::engine::logLine("import: the pasted code is not base64");
+        throw Refused(std::string(CodeNotice));
+    }
+    if (document->size() > MaxBytes) throw Refused("这不是存档文件：粘贴的文字太长");
+    return std::move(*document);
 }
 
 SaveOutcome SaveFile::Export(const ::Player& player, const fs::path& file) {

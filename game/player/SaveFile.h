@@ -58,6 +58,16 @@ public:
     // refused too (incomplete, damaged): nothing tells that it is not later.
     static DBUtils::SaveTexts FromJson(std::string_view document);
 
+    // The save as a text to copy and paste (the way a save moves to a
+    // device that shares no files with this one): the exported document in
+    // base64, one line of letters that no app rewraps or re-quotes.
+    static std::string ToCode(std::string_view document);
+    // The document a pasted code holds, for FromJson: base64 (white space
+    // skipped), or the document itself when what was pasted is the file's
+    // own text. Throws Refused (CodeNotice) for anything else, and as a file
+    // would be refused for one that holds more than MaxBytes.
+    static std::string FromCode(std::string_view code);
+
     // Writes `player`'s save to `file` whole (a new file renamed into place).
     static SaveOutcome Export(const Player& player, const std::filesystem::path& file);
     // What Import would refuse `file` for before it reaches the save readers
@@ -70,6 +80,8 @@ public:
     static constexpr std::string_view DamagedNotice = "存档文件已损坏，无法导入，当前存档未改动";
     static constexpr std::string_view ForeignNotice = "这不是篝火生存的存档文件，当前存档未改动";
     static constexpr std::string_view IncompleteNotice = "存档文件不完整，无法导入，当前存档未改动";
+    static constexpr std::string_view CodeNotice = "存档码不完整或有误，请重新复制，当前存档未改动";
+    static constexpr std::string_view EmptyCodeNotice = "请先粘贴存档码";
     static constexpr std::string_view OutsideNotice = "相对路径不能离开数据文件夹，请填写完整路径";
     // The notice for an export of `version`, later than the game's.
     static std::string NewerNotice(std::string_view version);

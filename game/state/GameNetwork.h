@@ -53,6 +53,8 @@ public:
     // Back to the initial values, the tick and the lifecycle listener removed,
     // for tests.
     static void Reset();
+    // Whether the 20-second tick is registered (once a start-up registered it).
+    static bool TickRegistered() { return static_cast<bool>(unregisterTick_); }
 
 private:
     // Undoes RegisterTick; empty while no tick is registered.

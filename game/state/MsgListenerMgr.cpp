@@ -47,6 +47,12 @@ size_t MsgListenerMgr::ListenerCount(MsgType msgName) {
     return entry == map.end() ? 0 : entry->second.size();
 }
 
+size_t MsgListenerMgr::TotalListenerCount() {
+    size_t total = 0;
+    for (const auto& [type, listeners] : msgListeners()) total += listeners.size();
+    return total;
+}
+
 std::vector<MsgListenerMgr::MsgListener> MsgListenerMgr::Listeners(MsgType msgName) {
     auto& map = msgListeners();
     auto entry = map.find(msgName);

@@ -95,6 +95,8 @@ public:
 
     // Number of registrations for a type (0 when it has no entry).
     static size_t ListenerCount(MsgType msgName);
+    // Registrations of every type together.
+    static size_t TotalListenerCount();
     static bool HasEntry(MsgType msgName);
     // The registrations for a type in firing order, for checks from outside.
     static std::vector<MsgListener> Listeners(MsgType msgName);

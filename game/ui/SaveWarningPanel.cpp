@@ -3,6 +3,8 @@
 #include <limits>
 #include <memory>
 
+#include "game/ui/SaveTransferPanel.h"
+#include "platform/engine/host_services.h"
 #include "platform/gui/component.h"
 #include "platform/gui/package.h"
 #include "platform/gui/text_field.h"
@@ -23,10 +25,19 @@ void SaveWarningPanel::Init() {
     if (!view)
         throw tv::gui::LookupError("ui package 'Main': no component 'panel_savewarn' for the save warning");
     tfText = view->require<tv::gui::TextField>("n1");
-    view->setTouchable(false);
+    // Where the save can leave the device, a tap on the warning exports it;
+    // elsewhere the game stays playable under it.
+    if (tv::engine::host::canHandOverFiles())
+        view->onClick({this, &SaveWarningPanel::OnClick});
+    else
+        view->setTouchable(false);
     // Above the popups that open after it, below the drag agent.
     view->setSortingOrder(std::numeric_limits<int32_t>::max() - 1);
     view->setPosition(Left, Top);
+}
+
+void SaveWarningPanel::OnClick(tv::gui::EventContext&) {
+    SaveCodePanel::Export();
 }
 
 void SaveWarningPanel::Set(const std::string& text) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/ui/BaseFlyPanel.h"
+#include "platform/gui/event.h"
 
 namespace tv::gui {
 class TextField;
@@ -9,8 +10,9 @@ class TextField;
 
 // The warning that saves are failing: the component "panel_savewarn" at the
 // top of the screen, over every screen and popup, for as long as the store
-// refuses the player's save. It never takes a tap, so the game stays playable
-// under it; SaveHealth decides when it shows and what it says.
+// refuses the player's save. It takes no tap, so the game stays playable under
+// it, except where the host hands the player files (a web page): there a tap
+// exports the save. SaveHealth decides when it shows and what it says.
 class SaveWarningPanel : public BaseFlyPanel {
 public:
     static constexpr float Top = 8;
@@ -28,4 +30,5 @@ public:
 
     void Init() override;
     tv::gui::Component* CreateView() override;
+    void OnClick(tv::gui::EventContext& context);
 };

@@ -7,8 +7,10 @@
 #include "game/player/SaveFile.h"
 #include "game/state/GameNetwork.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/SaveTransferPanel.h"
 #include "game/ui/StatsPanel.h"
 #include "game/ui/TextPanelMgr.h"
+#include "platform/engine/host_services.h"
 #include "platform/engine/settings.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -76,6 +78,40 @@ void SettingsPanel::Init() {
     btnClose->onClick({this, &SettingsPanel::OnCloseClick});
     btnStats = frame->require<tv::gui::Button>("stats");
     btnStats->onClick({this, &SettingsPanel::OnStats});
+    fitHost();
+    settingsListener_ = settings::addListener([this](std::string_view name) {
+        if (IsVisible && name == settings::kFullscreen) SetInfo();
+    });
+}
+
+SettingsPanel::~SettingsPanel() {
+    if (settingsListener_) settings::removeListener(settingsListener_);
+}
+
+// A host without a sized window or typed paths (a web page) shows neither
+// row; what lies below a missing row moves up, and the backup list takes the
+// room that is left.
+void SettingsPanel::fitHost() {
+    const tv::engine::host::Offers& offers = tv::engine::host::offers();
+    btnFullscreen->setVisible(offers.fullscreen);
+    auto* backups = static_cast<tv::gui::Node*>(lsBackups);
+    float freed = 0;
+    if (!offers.windowSizes) {
+        frame->require<tv::gui::Node>("sizelabel")->setVisible(false);
+        for (tv::gui::Button* button : btnSizes) button->setVisible(false);
+        const float rowHeight = btnPlayback->y() - btnSizes[0]->y();
+        for (const char* below : {"playlabel", "playback", "backuplabel", "backups", "nobackup"}) {
+            auto* node = frame->require<tv::gui::Node>(below);
+            node->setY(node->y() - rowHeight);
+        }
+        freed += rowHeight;
+    }
+    if (!offers.typedPaths) {
+        auto* label = frame->require<tv::gui::Node>("filelabel");
+        for (const char* name : {"filelabel", "inputbg", "path"}) frame->require<tv::gui::Node>(name)->setVisible(false);
+        freed += btnExport->y() - label->y();
+    }
+    if (freed > 0) backups->setSize(backups->width(), backups->height() + freed);
 }
 
 void SettingsPanel::OnStats(tv::gui::EventContext&) {
@@ -156,6 +192,11 @@ void SettingsPanel::OnBackup(tv::gui::EventContext&) {
 }
 
 void SettingsPanel::OnExport(tv::gui::EventContext&) {
+    // Where the host hands the player files, the save leaves the device.
+    if (tv::engine::host::canHandOverFiles()) {
+        SaveCodePanel::Export();
+        return;
+    }
     if (!GameNetwork::Player) {
         TextPanelMgr::Show("还没有可以导出的存档");
         return;
@@ -171,6 +212,11 @@ void SettingsPanel::OnExport(tv::gui::EventContext&) {
 }
 
 void SettingsPanel::OnImport(tv::gui::EventContext&) {
+    // Without typed paths the save comes from a picked file or a pasted code.
+    if (!tv::engine::host::offers().typedPaths) {
+        PopupPanelManager::Open<SaveImportPanel>({});
+        return;
+    }
     std::filesystem::path file;
     try {
         file = SaveFile::Resolve(inputPath->text());
@@ -181,22 +227,7 @@ void SettingsPanel::OnImport(tv::gui::EventContext&) {
         TextPanelMgr::Show("找不到数据文件夹，请填写完整路径");
         return;
     }
-    // A file that cannot be imported is said at once, not after a question
-    // whose answer would change nothing; the confirmed import reads it again.
-    if (const auto refusal = SaveFile::WhyRefused(file)) {
-        TextPanelMgr::Show(*refusal);
-        return;
-    }
-    SettingsConfirmPanel::Ask("导入存档",
-                              fmt::format("导入{}？\n当前存档会先备份。", file.filename().string()), "导入",
-                              [this, file] {
-                                  const SaveOutcome outcome = SaveChanges::Import(file);
-                                  TextPanelMgr::Show(outcome.notice);
-                                  if (outcome.done)
-                                      Close();
-                                  else
-                                      SetInfo();
-                              });
+    AskToImportFile(file, [this] { Close(); });
 }
 
 void SettingsPanel::OnCloseClick(tv::gui::EventContext&) {

@@ -32,6 +32,7 @@ public:
     static constexpr std::string_view WindowSizes[] = {"360x640", "480x852", "640x1136"};
     static constexpr std::string_view WindowSizeNames[] = {"小", "中", "大"};
 
+    ~SettingsPanel() override;
     void Init() override;
     void Show(const std::vector<std::any>& para) override;
     tv::gui::Component* CreateView() override;
@@ -66,6 +67,10 @@ public:
 
 private:
     void toggle(std::string_view name, bool fallback);
+    void fitHost();
+    // A setting changed elsewhere (the window left fullscreen by itself)
+    // shows while the popup is up.
+    int settingsListener_ = 0;
 };
 
 // The question before a backup or a file replaces the save: the side-bar

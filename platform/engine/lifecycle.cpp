@@ -29,6 +29,10 @@ int addLifecycleListener(LifecycleListener listener) {
     return id;
 }
 
+size_t lifecycleListenerCount() {
+    return entries().size();
+}
+
 void removeLifecycleListener(int id) {
     std::erase_if(entries(), [id](const Entry& e) { return e.id == id; });
 }

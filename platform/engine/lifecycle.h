@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 namespace tv::engine {
@@ -18,5 +19,7 @@ void removeLifecycleListener(int id);
 // Calls every listener; one that throws is logged and the rest still run.
 void notifyLifecycle(LifecycleEvent event);
 void clearLifecycleListeners();
+// How many listeners there are (a restart must leave as many as a first start).
+size_t lifecycleListenerCount();
 
 }  // namespace tv::engine

@@ -365,6 +365,34 @@ void setWriteFailed(std::function<void(const StoreError&)> hook) {
     writeFailed() = std::move(hook);
 }
 
+namespace {
+bool landsLater = false;
+std::function<void()>& landed() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void setCommitsLandLater(bool later) {
+    landsLater = later;
+}
+
+bool commitsLandLater() {
+    return landsLater;
+}
+
+void setCommitLanded(std::function<void()> hook) {
+    landed() = std::move(hook);
+}
+
+void commitDidNotLand(const StoreError& error) {
+    if (writeFailed()) writeFailed()(error);
+}
+
+void commitLanded() {
+    if (landed()) landed()();
+}
+
 void setPrefs(std::unique_ptr<PrefsStore> store) {
     installedPrefs() = std::move(store);
 }

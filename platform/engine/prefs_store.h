@@ -104,6 +104,19 @@ void setAfterCommit(std::function<void()> hook);
 // default.
 void setWriteFailed(std::function<void(const StoreError&)> hook);
 
+// Where a commit reaches lasting storage only later, after the store's own
+// commit (the web build copies the file into the browser's storage once it
+// committed), that copy is the save that counts. The host says so once; then
+// it reports each copy: one that failed reaches the write-failed hook as a
+// refused write would (the store's file itself is whole, but nothing of it
+// outlives the page), one that landed reaches the landed hook, and carries
+// everything committed before it.
+void setCommitsLandLater(bool later);
+bool commitsLandLater();
+void setCommitLanded(std::function<void()> hook);
+void commitDidNotLand(const StoreError& error);
+void commitLanded();
+
 // The process-wide store. Until one is installed it is an in-memory store.
 PrefsStore& prefs();
 void setPrefs(std::unique_ptr<PrefsStore> store);

@@ -72,6 +72,10 @@ void removeListener(int id) {
     std::erase_if(listeners(), [id](const Entry& e) { return e.id == id; });
 }
 
+size_t listenerCount() {
+    return listeners().size();
+}
+
 void clearListeners() {
     listeners().clear();
 }

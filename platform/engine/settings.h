@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ using Listener = std::function<void(std::string_view name)>;
 int addListener(Listener listener);
 void removeListener(int id);
 void clearListeners();
+size_t listenerCount();
 
 }  // namespace settings
 }  // namespace tv::engine

@@ -112,6 +112,12 @@ void TextInput::insertText(std::string_view utf8) {
     if (text() != before) dispatchEvent(events::Changed);
 }
 
+void TextInput::replaceText(std::string utf8) {
+    std::string before = text();
+    setText(std::move(utf8));
+    if (text() != before) dispatchEvent(events::Changed);
+}
+
 void TextInput::deleteBackward() {
     std::string t = text();
     if (t.empty()) return;

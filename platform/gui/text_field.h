@@ -86,6 +86,10 @@ public:
     // length limit), deletes the last code point. Both fire events::Changed.
     void insertText(std::string_view utf8);
     void deleteBackward();
+    // From an entry that edits the whole text (a page's own input over the
+    // field): the text becomes `utf8`, cut to the limit; fires
+    // events::Changed when that changed it.
+    void replaceText(std::string utf8);
 
 protected:
     bool usesMarkup() const override { return false; }

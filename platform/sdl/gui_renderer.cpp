@@ -65,14 +65,35 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// What of a long input's text shows: as a one-line entry scrolls to its end,
+// the last code points that surely fit its width (a Latin letter is at most
+// about 0.7 of the font's size wide), after an ellipsis. A pasted save code
+// of thousands of letters would otherwise be rasterised whole.
+std::string inputTail(const gui::TextInput& input) {
+    const std::string& text = input.text();
+    const float size = std::max(1.0f, input.style().fontSize);
+    const size_t fits = static_cast<size_t>(std::max(4.0f, input.width() / (size * 0.7f)));
+    size_t points = 0;
+    for (char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (points <= fits) return text;
+    size_t skip = points - (fits - 1);
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && skip-- == 0) break;
+    }
+    return "…" + text.substr(i);
+}
+
 // The runs a text field shows: its text's colour runs, or an empty input's
-// prompt, dimmed.
+// prompt, dimmed; a long input's end.
 std::vector<ColourRun> shownRuns(const gui::TextField& field, const gui::TextInput* input) {
     std::vector<ColourRun> runs;
     if (input && input->text().empty()) {
         gui::Color dim = field.style().color;
         dim.a = static_cast<uint8_t>(dim.a / 2);
         if (!input->prompt().empty()) runs.push_back({input->prompt(), toSdl(dim)});
+    } else if (input && field.style().singleLine) {
+        runs.push_back({inputTail(*input), toSdl(field.style().color)});
     } else {
         for (const auto& run : field.runs())
             runs.push_back({run.text, toSdl(run.color)});

@@ -8,6 +8,7 @@
 #include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 #endif
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -357,6 +358,32 @@ void SdlHost::pumpEvents() {
 }
 
 void SdlHost::syncTextInput() {
+#ifdef __EMSCRIPTEN__
+    // The fields a tap reaches (shown, and what the hit test finds at their
+    // centre), in the canvas's pixels: "x,y,w,h;..." for web/keyboard.js.
+    if (gui::Root::exists() && gui::Root::inst().revision() != fieldsRevision_) {
+        fieldsRevision_ = gui::Root::inst().revision();
+        std::string told;
+        std::function<void(gui::Node*)> walk = [&](gui::Node* node) {
+            if (!node->visible()) return;
+            if (auto* input = node->asTextInput()) {
+                auto a = input->localToRoot({0, 0});
+                auto b = input->localToRoot({input->width(), input->height()});
+                if (gui::Root::inst().hitTest({(a.x + b.x) / 2, (a.y + b.y) / 2}) == input) {
+                    auto pa = viewport_.designToOutput(a.x, a.y), pb = viewport_.designToOutput(b.x, b.y);
+                    told += fmt::format("{:.0f},{:.0f},{:.0f},{:.0f};", pa.x, pa.y, pb.x - pa.x, pb.y - pa.y);
+                }
+            }
+            if (auto* component = node->asComponent())
+                for (gui::Node* child : component->children()) walk(child);
+        };
+        walk(&gui::Root::inst());
+        if (told != fieldsTold_) {
+            fieldsTold_ = told;
+            EM_ASM({ if (Module.keyboard) Module.keyboard.fields(UTF8ToString($0)); }, told.c_str());
+        }
+    }
+#endif
     gui::Node* focus = gui::Root::exists() ? gui::Root::inst().focus() : nullptr;
     bool wanted = focus && focus->asTextInput() && focus->onStage() && focus->visible();
     if (wanted && !textInputOn_) {
@@ -370,8 +397,19 @@ void SdlHost::syncTextInput() {
                    static_cast<int>((pb.y - pa.y) / viewport_.pixelRatioY)};
         SDL_SetTextInputRect(&r);
         SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+        // A phone opens its keyboard, and an input method its candidates,
+        // only for an editable element of the page: the page puts one over
+        // the field (web/keyboard.js), in the canvas's own pixels.
+        auto* field = focus->asTextInput();
+        EM_ASM({ if (Module.keyboard) Module.keyboard.show($0, $1, $2, $3, UTF8ToString($4), $5); },
+               pa.x, pa.y, pb.x - pa.x, pb.y - pa.y, field->text().c_str(), field->maxLength());
+#endif
     } else if (!wanted && textInputOn_) {
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ if (Module.keyboard) Module.keyboard.hide(); });
+#endif
     }
     textInputOn_ = wanted;
 }

@@ -139,6 +139,11 @@ private:
     // so the windowed loop may repaint only what changed.
     bool keepsPixels_ = false;
     bool textInputOn_ = false;
+    // The page's inputs lie ready over the text fields a tap would reach, so
+    // that the tap itself focuses one (a phone opens its keyboard only then):
+    // what was last told to the page, and at which revision of the tree.
+    uint64_t fieldsRevision_ = 0;
+    std::string fieldsTold_;
     // Nobody can see a minimised window: it is not drawn, and animations do
     // not wake the loop (timers still do; the tick keeps saving).
     bool minimised_ = false;

@@ -324,6 +324,27 @@ TEST_F(InputTest, TypingReachesTheFocusedInput) {
     EXPECT_EQ(input->runs().size(), 1u);  // typed text shows no markup
 }
 
+// A page's own input over the field edits the whole text at once (an input
+// method's commit, a paste, a correction in the middle): the field takes it
+// within its limit and says it changed only when it did.
+TEST_F(InputTest, ATextReplacedWholeKeepsTheLimitAndTellsOnlyAChange) {
+    Component* panel = create("panel_full");
+    root().addChild(panel);
+    auto* input = panel->require<TextInput>("n3");
+    int changed = 0;
+    input->addEventListener(events::Changed, EventHandler::fromFunction([&](EventContext&) { ++changed; }));
+    input->replaceText("你好");
+    input->replaceText("你好");
+    EXPECT_EQ(changed, 1);
+    input->replaceText("玩家abcdefghij");  // limit of 8 code points
+    EXPECT_EQ(input->text(), "玩家abcdef");
+    input->replaceText("玩家abcdefXYZ");  // the same once cut
+    EXPECT_EQ(changed, 2);
+    input->replaceText("");
+    EXPECT_EQ(input->text(), "");
+    EXPECT_EQ(changed, 3);
+}
+
 TEST_F(InputTest, ConsoleClickHonoursVisibility) {
     Component* panel = create("popup_test");
     root().addChild(panel);

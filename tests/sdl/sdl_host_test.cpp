@@ -206,6 +206,35 @@ TEST_F(SdlHostTest, TypingReachesTheFocusedInputOnly) {
     EXPECT_GT(withCaret, inkRight());
 }
 
+// A one-line input holding more than it can show (a pasted save code of
+// thousands of letters) shows its end inside its box, as a phone's field
+// scrolls to the caret, and never a line as long as the whole text.
+TEST_F(SdlHostTest, ALongOneLineInputShowsItsEndInsideItsBox) {
+    buildPage();
+    auto* input = new gui::TextInput();
+    input->setSize(300, 50);
+    input->setPosition(20, 200);
+    gui::TextStyle style;
+    style.fontSize = 25;
+    style.singleLine = true;
+    style.color = gui::Color{255, 255, 255, 255};
+    input->setStyle(style);
+    gui::Root::inst().addChild(input);
+    SdlHost host(loop, HostOptions{.headless = true});
+    const SDL_Rect beside{330, 200, 310, 50}, inside{20, 200, 300, 50};
+    std::string code;
+    for (int i = 0; i < 4000; ++i) code += "AWMQ0+/="[i % 8];
+    input->setText(code + "END");
+    host.step(0);
+    auto shot = host.capture();
+    EXPECT_EQ(brightPixels(shot.get(), beside), 0);
+    const int shown = brightPixels(shot.get(), inside);
+    EXPECT_GT(shown, 0);
+    input->setText("END");
+    host.step(0);
+    EXPECT_GT(brightPixels(host.capture().get(), inside), 0);
+}
+
 TEST_F(SdlHostTest, MinimisingIsBackgroundRestoringIsForegroundAndTheLoopEndsWithOneQuit) {
     buildPage();
     std::vector<engine::LifecycleEvent> heard;

@@ -595,6 +595,34 @@ def setting_components():
     return comps
 
 
+def save_transfer_components():
+    """Where the save leaves and enters a device without paths (a web page)."""
+    code_kids = [close_button("n8", 466, 2),
+                 text("info", 44, 128, 472, 116,
+                      "存档文件 tolvane-save.json 已交给浏览器保存。换设备时，也可以复制下面的存档码，到新设备的“导入存档”里粘贴。",
+                      size=25, color=CREAM, wrap=True, lineSpacing=4),
+                 image("codebg", "input_box", 40, 256, 480, 176),
+                 # the code's first letters: the copy holds all of it
+                 text("code", 58, 268, 444, 152, "", size=25, color=MUTED, wrap=True, lineSpacing=2),
+                 text("length", 40, 440, 480, 40, "存档码共 0 个字符", size=25, color=MUTED, align="center",
+                      valign="middle"),
+                 caption_button("copy", 40, 496, 230, 100, "btn_primary", "复制存档码", size=30),
+                 caption_button("file", 290, 496, 230, 100, "btn_toggle_off", "再存一次文件", size=28, color=CREAM)]
+    import_kids = [close_button("n8", 466, 2),
+                   text("info", 44, 128, 472, 76, "选择导出的存档文件，或者粘贴存档码。当前存档会先备份。", size=25,
+                        color=CREAM, wrap=True, lineSpacing=4),
+                   caption_button("pick", 40, 216, 480, 100, "btn_primary", "选择存档文件", size=32),
+                   text("codelabel", 44, 336, 472, 36, "或者粘贴存档码：", size=25, color=MUTED, valign="middle"),
+                   image("inputbg", "input_box", 40, 376, 480, 88),
+                   # one line: a long code shows its end, as a phone's own field would
+                   dict(name="code", kind="input", x=58, y=384, width=444, height=72, text="", fontSize=25,
+                        color=CREAM, valign="middle", singleLine=True, prompt="点这里粘贴存档码", maxLength=1500000),
+                   caption_button("import", 40, 484, 480, 100, "btn_primary", "导入存档码", size=32)]
+    return [popup("panel_savecode_1", "sc0001", "frame", 560, 640, code_kids, frame_src="frame_small", title="导出存档"),
+            popup("panel_saveimport_1", "si0001", "frame", 560, 620, import_kids, frame_src="frame_small",
+                  title="导入存档")]
+
+
 def rukou_components():
     fkids = [close_button("n19", 426, 2),
              text("info", 40, 110, 440, 130, "从侧边栏进入游戏\n每天可领取100柴火", size=26, color=CREAM, align="center", valign="middle", wrap=True),
@@ -701,6 +729,7 @@ def build():
     comps += rukou_components()
     comps += source_components()
     comps += setting_components()
+    comps += save_transfer_components()
     comps += shell_components()
     return dict(id=PACKAGE_ID, name="Main", components=comps)
 

@@ -12,6 +12,7 @@ import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { phoneChecks } from './phone.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -401,6 +402,9 @@ try {
     check(await bare.evaluate(() => Module.saveClaim) === 'none', 'without Web Locks or BroadcastChannel the page starts');
     await ctx.close();
   }
+
+  // A phone's own ways: saves leaving it, failed saves, sound, quitting, the keyboard.
+  await phoneChecks({ browser, url, args, open, run, check, out });
 
   // A landscape screen letterboxes the portrait game.
   const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });

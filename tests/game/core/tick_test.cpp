@@ -12,6 +12,7 @@
 #include "game/scene/TolvaneMain.h"
 #include "game/state/GameNetwork.h"
 #include "game/state/MsgListenerMgr.h"
+#include "platform/engine/host_services.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/resources.h"
@@ -105,6 +106,37 @@ TEST_F(Tick, ARefusedSaveIsToldRetriedAndClearedOnceItLands) {
     EXPECT_EQ(DBUtils::Get(DBUtils::cityItemEffectMemory), "12,8");
     ScreenHooks::Reset();
     tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
+}
+
+// Where commits land later (a page copies the store into the browser's
+// storage after each), a copy that fails is a refused save, and only a copy
+// that lands takes the warning down: the tick's commit to the store itself
+// says nothing about the browser's storage. Where the save can leave the
+// device, the warning says how.
+TEST_F(Tick, WhereSavesLandLaterOnlyALandedCopyClearsTheWarning) {
+    std::vector<std::string> warnings, notices;
+    ScreenHooks::ShowSaveWarning = [&](const std::string& text) { warnings.push_back(text); };
+    ScreenHooks::ShowNotice = [&](const std::string& text) { notices.push_back(text); };
+    tv::engine::setCommitsLandLater(true);
+    tv::engine::host::setFileHandOver([](const std::string&, const std::string&, const std::string&) {});
+    GameNetwork::RegisterTick();
+    newPlayer();
+    runSeconds(20);
+    tv::engine::commitLanded();  // all is well: nothing to say
+    EXPECT_TRUE(warnings.empty());
+    tv::engine::commitDidNotLand(tv::engine::StoreError(tv::engine::StoreError::Cause::DiskFull, "quota"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "存档失败：磁盘空间已满\n正在重试，点这里导出存档");
+    runSeconds(20);  // the tick's commit reached the store, not the browser's storage
+    EXPECT_TRUE(SaveHealth::Failing());
+    EXPECT_EQ(warnings.size(), 1u);
+    tv::engine::commitLanded();
+    EXPECT_FALSE(SaveHealth::Failing());
+    EXPECT_EQ(warnings, (std::vector<std::string>{warnings[0], ""}));
+    EXPECT_EQ(notices, std::vector<std::string>{std::string(SaveHealth::RecoveredNotice)});
+    tv::engine::setCommitsLandLater(false);
+    tv::engine::host::reset();
+    ScreenHooks::Reset();
 }
 
 struct Counting {

@@ -248,6 +248,47 @@ TEST_F(SaveBackupsTest, AnExportImportedBackGivesTheSamePlayer) {
     EXPECT_EQ(SaveFile::Resolve("  other.json "), dataHome / "tolvane" / "other.json");
 }
 
+TEST_F(SaveBackupsTest, AnExportedCodeImportsBackAsItsFileDoesAndAnythingElseIsRefused) {
+    Player& exported = play(4242);
+    const nlohmann::ordered_json original = PlayerJson::Of(exported);
+    const std::string document = SaveFile::ToJson(DBUtils::Texts(exported));
+    const std::string code = SaveFile::ToCode(document);
+    EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    // What a paste may bring: the code wrapped over lines, or the file's own text.
+    std::string wrapped;
+    for (size_t i = 0; i < code.size(); i += 60) wrapped += " " + code.substr(i, 60) + "\r\n";
+    for (const std::string& pasted : {code, wrapped, "\n" + document}) {
+        play(1);
+        GameNetwork::SaveNow();
+        const SaveOutcome in = SaveChanges::ImportCode(pasted);
+        ASSERT_TRUE(in.done) << in.notice;
+        EXPECT_EQ(in.notice, SaveFile::ImportedNotice);
+        EXPECT_EQ(PlayerJson::Of(*DBUtils::LoadPlayer()), original);
+    }
+
+    GameNetwork::SaveNow();
+    const Stored before = everything();
+    const struct {
+        std::string pasted;
+        std::string notice;
+    } refused[] = {
+        {"", std::string(SaveFile::EmptyCodeNotice)},
+        {" \n ", std::string(SaveFile::EmptyCodeNotice)},
+        {"不是存档码", std::string(SaveFile::CodeNotice)},
+        {code.substr(0, code.size() - 3) + "!", std::string(SaveFile::CodeNotice)},
+        {code.substr(0, code.size() / 2), std::string(SaveFile::DamagedNotice)},  // cut short: half a document
+        {SaveFile::ToCode(document + std::string(SaveFile::MaxBytes, ' ')), "这不是存档文件：粘贴的文字太长"},
+        {document + std::string(SaveFile::MaxBytes, ' '), "这不是存档文件：粘贴的文字太长"},
+    };
+    for (const auto& [pasted, notice] : refused) {
+        const SaveOutcome in = SaveChanges::ImportCode(pasted);
+        EXPECT_FALSE(in.done) << pasted.substr(0, 40);
+        EXPECT_EQ(in.notice, notice) << pasted.substr(0, 40);
+    }
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(SaveBackupsTest, ADamagedForeignOrLaterFileIsRefusedWithNothingChanged) {
     Player& p = play(300);
     const fs::path good = dataHome / "good.json";
@@ -305,6 +346,11 @@ TEST_F(SaveBackupsTest, ADamagedForeignOrLaterFileIsRefusedWithNothingChanged) {
         const SaveOutcome outcome = SaveChanges::Import(file);
         EXPECT_FALSE(outcome.done) << bytes;
         EXPECT_EQ(outcome.notice, notice) << bytes;
+        // The same document as a pasted code meets the same checks.
+        if (bytes.empty()) continue;
+        const SaveOutcome pasted = SaveChanges::ImportCode(SaveFile::ToCode(bytes));
+        EXPECT_FALSE(pasted.done) << bytes;
+        EXPECT_EQ(pasted.notice, notice) << bytes;
     }
 
     // Not a save file at all, whatever its name says; none of them is read

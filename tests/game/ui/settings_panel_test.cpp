@@ -22,8 +22,10 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PopupPanelManager.h"
+#include "game/ui/SaveTransferPanel.h"
 #include "game/ui/SettingsPanel.h"
 #include "platform/engine/dates.h"
+#include "platform/engine/host_services.h"
 #include "platform/engine/settings.h"
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -200,6 +202,108 @@ TEST_F(SettingsPanelTest, ExportSaysWhereAndAnImportItWouldRefuseIsRefusedWithNo
     ASSERT_TRUE(tap(question()->btnConfirm));
     EXPECT_EQ(NewestNoticeText(), SaveFile::ImportedNotice);
     EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 100);
+    EXPECT_FALSE(p->IsVisible);
+}
+
+// A host that sizes no window and takes no typed path but hands the player
+// files (a web page): neither row shows, the backup list takes their room,
+// export hands the file over and shows its code, import picks a file or takes
+// a pasted code, each with the desktop import's checks and question.
+class SettingsInAPageTest : public SettingsPanelTest {
+protected:
+    void SetUp() override {
+        SettingsPanelTest::SetUp();
+        tv::engine::host::setOffers({.windowSizes = false, .fullscreen = false, .typedPaths = false});
+        tv::engine::host::setFileHandOver([this](const std::string& name, const std::string& type,
+                                                 const std::string& bytes) { handedOver.push_back({name, type, bytes}); });
+        tv::engine::host::setClipboard([this](const std::string& text) { clipboard = text; });
+        tv::engine::host::setFilePicker([this](size_t maxBytes, tv::engine::host::PickedFile picked) {
+            pickLimit = maxBytes;
+            this->picked = std::move(picked);
+        });
+    }
+    void TearDown() override {
+        tv::engine::host::reset();
+        SettingsPanelTest::TearDown();
+    }
+    struct HandOver {
+        std::string name, type, bytes;
+    };
+    std::vector<HandOver> handedOver;
+    std::string clipboard;
+    size_t pickLimit = 0;
+    tv::engine::host::PickedFile picked;
+};
+
+TEST_F(SettingsInAPageTest, NoSizesOrPathAndTheSaveLeavesAsAFileAndACode) {
+    SettingsPanel* p = open();
+    for (tv::gui::Node* hidden : std::initializer_list<tv::gui::Node*>{p->btnSizes[0], p->btnSizes[2], p->btnFullscreen, p->inputPath})
+        EXPECT_FALSE(hidden->visible()) << hidden->name();
+    // The backups move up into the sizes' row and reach down to the buttons.
+    EXPECT_LT(p->lsBackups->y(), p->btnPlayback->y() + p->btnPlayback->height() + 100);
+    EXPECT_GT(p->lsBackups->y() + p->lsBackups->height(), p->btnExport->y() - 60);
+
+    GameNetwork::Player->baseInfo.Gold = 321;
+    ASSERT_TRUE(tap(p->btnExport));
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(handedOver[0].name, "tolvane-save.json");
+    EXPECT_EQ(handedOver[0].type, "application/json");
+    EXPECT_EQ(SaveFile::FromJson(handedOver[0].bytes), DBUtils::Texts(*GameNetwork::Player));
+    auto* code = PopupPanelManager::Get<SaveCodePanel>();
+    ASSERT_TRUE(code->IsVisible);
+    EXPECT_EQ(code->Code(), SaveFile::ToCode(handedOver[0].bytes));
+    EXPECT_EQ(code->tfCode->text(), code->Code().substr(0, SaveCodePanel::ShownLetters) + "…");
+    ASSERT_TRUE(tap(code->btnCopy));
+    EXPECT_EQ(clipboard, code->Code());
+    EXPECT_EQ(NewestNoticeText(), "存档码已复制，可以粘贴到别处保存");
+    ASSERT_TRUE(tap(code->btnFile));  // again
+    EXPECT_EQ(handedOver.size(), 2u);
+    ASSERT_TRUE(tap(code->btnClose));
+
+    // Pasted back after the player moved on: asked, then imported.
+    GameNetwork::Player->baseInfo.Gold = 5;
+    ASSERT_TRUE(tap(p->btnImport));
+    auto* import = PopupPanelManager::Get<SaveImportPanel>();
+    ASSERT_TRUE(import->IsVisible);
+    import->inputCode->replaceText("!!");
+    ASSERT_TRUE(tap(import->btnImport));
+    EXPECT_EQ(NewestNoticeText(), SaveFile::CodeNotice);
+    EXPECT_FALSE(question()->IsVisible);
+    import->inputCode->replaceText(clipboard);
+    ASSERT_TRUE(tap(import->btnImport));
+    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(), "导入粘贴的存档码？\n当前存档会先备份。");
+    ASSERT_TRUE(tap(question()->btnConfirm));
+    EXPECT_EQ(NewestNoticeText(), SaveFile::ImportedNotice);
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 321);
+    EXPECT_FALSE(import->IsVisible);
+    EXPECT_FALSE(p->IsVisible);
+}
+
+TEST_F(SettingsInAPageTest, APickedFileGoesThroughTheFileImportsChecksAndQuestion) {
+    SettingsPanel* p = open();
+    const std::string document = SaveFile::ToJson(DBUtils::Texts(*GameNetwork::Player));
+    GameNetwork::Player->baseInfo.Gold = 5;
+    ASSERT_TRUE(tap(p->btnImport));
+    auto* import = PopupPanelManager::Get<SaveImportPanel>();
+    ASSERT_TRUE(tap(import->btnPick));
+    EXPECT_EQ(pickLimit, SaveFile::MaxBytes);
+    ASSERT_TRUE(picked);
+    // A larger file than a save: the page copied one byte past the limit.
+    const fs::path big = dataHome / "big.json";
+    std::ofstream(big) << std::string(SaveFile::MaxBytes + 1, ' ');
+    picked(big);
+    EXPECT_EQ(NewestNoticeText(), "这不是存档文件：" + big.string());
+    EXPECT_FALSE(question()->IsVisible);
+
+    const fs::path good = dataHome / "我的存档.json";
+    std::ofstream(good) << document;
+    ASSERT_TRUE(tap(import->btnPick));
+    picked(good);
+    EXPECT_EQ(question()->frame->require<tv::gui::TextField>("info")->text(), "导入我的存档.json？\n当前存档会先备份。");
+    ASSERT_TRUE(tap(question()->btnConfirm));
+    EXPECT_EQ(NewestNoticeText(), SaveFile::ImportedNotice);
+    EXPECT_EQ(GameNetwork::Player->baseInfo.Gold, 100);
+    EXPECT_FALSE(import->IsVisible);
     EXPECT_FALSE(p->IsVisible);
 }
 
