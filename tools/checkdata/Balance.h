@@ -12,8 +12,9 @@ namespace tv::checkdata {
 // make from the stock. At a wall it does what a player does: walks beaten
 // levels again for their firewood and drops (their time counted) until the
 // best build it can make beats the level; a wall stays only where no build the
-// hotpot can make by then beats it. It signs in once a day of play (the firewood is part of the economy), and
-// watches no rewarded videos: those only make the road shorter.
+// hotpot can make by then beats it. It signs in once a day of play (the
+// firewood is part of the economy), and watches no rewarded videos: those only
+// make the road shorter.
 struct BalanceSettings {
     double secondsPerCell = 8;
     double dayMinutes = 30;  // play a day: a sign-in at the start of each
@@ -36,7 +37,7 @@ struct BalanceReport {
     int32_t walls = 0;
 };
 
-// Walks the loaded tables' cities in id order with the game's own hero,
+// Walks the loaded tables' cities in the order a player opens them with the game's own hero,
 // effects, monsters and fight rule, on a simulated player of its own: the
 // current player of GameNetwork is neither read nor changed.
 BalanceReport RunBalance(const BalanceSettings& settings = {});
