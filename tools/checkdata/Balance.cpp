@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -13,9 +13,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
-#include "game/player/HeroEffect.h"
 #include "game/player/Monster.h"
-#include "game/player/Player.h"
 #include "game/state/ConfigUtil.h"
 #include "platform/engine/number_text.h"
 #include "tools/checkdata/Progression.h"
@@ -23,8 +21,6 @@
 namespace tv::checkdata {
 
 namespace {
-
-constexpr int32_t kHero = 101;
 
 // The expected state of the simulated player: counts are averages, so they
 // may be fractional. The worn pieces are out of the inventory.
@@ -269,7 +265,16 @@ void payLevel(State& s, const TolvaneCityLv& l, const CellCounts& c, const Entri
                 s.inv[item] += count;
 }
 
-std::string materialsLeft(const State& s);
+// The materials (items of type 4) the state still holds, for the city's summary.
+std::string materialsLeft(const State& s) {
+    std::string stock;
+    for (const auto& [item, count] : s.inv) {
+        const TolvaneItem* row = nullptr;
+        if (count >= 0.5 && TolvaneItemUtils::getItem(item, row) && row->type == 4)
+            stock += fmt::format("{}{} {:.0f}", stock.empty() ? "" : ", ", row->name, count);
+    }
+    return stock;
+}
 
 constexpr int32_t kAhead = 2;             // levels past the current one the gear is chosen for
 constexpr double kFarmLimitSeconds = 12 * 3600;  // farming for one level longer than this is a wall
@@ -509,17 +514,6 @@ private:
         if (!hardest.wall) beaten.push_back(&l);
     }
 };
-
-// The materials (items of type 4) the state still holds, for the city's summary.
-std::string materialsLeft(const State& s) {
-    std::string stock;
-    for (const auto& [item, count] : s.inv) {
-        const TolvaneItem* row = nullptr;
-        if (count >= 0.5 && TolvaneItemUtils::getItem(item, row) && row->type == 4)
-            stock += fmt::format("{}{} {:.0f}", stock.empty() ? "" : ", ", row->name, count);
-    }
-    return stock;
-}
 
 }  // namespace
 
