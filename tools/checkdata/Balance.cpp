@@ -9,13 +9,13 @@
 
 #include <fmt/format.h>
 
-#include "game/adventure/Combat.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
 #include "game/player/Monster.h"
 #include "game/state/ConfigUtil.h"
 #include "platform/engine/number_text.h"
+#include "tools/balancebot/BalanceBot.h"
 #include "tools/checkdata/Progression.h"
 
 namespace tv::checkdata {
@@ -205,23 +205,9 @@ std::vector<Threat> threatsOf(const TolvaneCityLv& l) {
     return out;
 }
 
-// A fight by the game's rule: won (the monster's pool emptied while the hero
-// stands), the share of the hero's pool left (-1 when lost), and a margin that
-// orders fights: 1 + that share when won, the share of the monster's pool
-// struck off when lost.
-struct Outcome {
-    bool won = false;
-    double left = -1, margin = 0;
-};
-
-Outcome fight(const Figures& hero, const Threat& m) {
-    const FightReport f = Combat::Settle(hero.atk, hero.pool(), m.atk, m.pool);
-    Outcome o;
-    o.won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
-    o.left = o.won ? std::max(0.0, f.heroPool) / hero.pool() : -1;
-    const double struck = m.pool > 0 ? 1 - std::max(0.0, f.monsterPool) / m.pool : 1;
-    o.margin = o.won ? 1 + o.left : std::clamp(struck, 0.0, 0.999);
-    return o;
+// A fight by the game's rule, read as the balance bot reads the board.
+tv::balancebot::Forecast fight(const Figures& hero, const Threat& m) {
+    return tv::balancebot::ForecastFight(hero.atk, hero.pool(), m.atk, m.pool);
 }
 
 // The hardest monster of a level for the hero as equipped: the one that leaves
@@ -236,10 +222,11 @@ struct Hardest {
 Hardest hardestMonster(const std::vector<Threat>& threats, const Figures& hero) {
     Hardest hardest;
     for (const Threat& m : threats) {
-        const Outcome o = fight(hero, m);
+        const auto o = fight(hero, m);
+        const double left = o.won ? o.left : -1;
         ++hardest.fights;
-        if (!hardest.left || o.left < *hardest.left) {
-            hardest.left = o.left;
+        if (!hardest.left || left < *hardest.left) {
+            hardest.left = left;
             hardest.name = m.name;
         }
         hardest.wall = hardest.wall || !o.won;
@@ -353,7 +340,7 @@ private:
         for (const Threat& m : here)
             beatsHere = beatsHere && fight(h, m).won;
         for (const Threat& m : ahead) {
-            const Outcome o = fight(h, m);
+            const auto o = fight(h, m);
             beatsAhead = beatsAhead && o.won;
             margin = std::min(margin, o.margin);
         }
@@ -433,7 +420,6 @@ private:
         const double victories = c[0] + c[1] + c[2];
         const double seconds = std::max(1.0, (victories + c[3]) * settings.secondsPerCell);
         State gain;
-        gain.seconds = 0;
         payLevel(gain, l, c, eventFind, settings.secondsPerCell);
         std::map<int32_t, double> rates{{0, gain.gold / seconds}};
         for (const auto& [item, n] : gain.inv)
