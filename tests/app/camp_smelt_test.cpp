@@ -112,7 +112,7 @@ TEST_F(CampSmeltScript, SmeltTheFirstWearableOfCityOneAndWearIt) {
         // What city 1's first levels drop: 枯枝 and 兽骨, and the firewood.
         grant(player, 4001, 6);
         grant(player, 4003, 3);
-        player.baseInfo.Gold = 150;
+        player.baseInfo.Gold = 110;  // the price and 50 over, short of a second smelt
     });
 
     std::ifstream script(std::string(TV_SOURCE_DIR) + "/tests/app/seeded/camp_smelt.txt");

@@ -57,7 +57,7 @@ struct Shipped {
     int first, second;
 };
 constexpr Shipped kTables[] = {
-    {"tolvane_item", 1001, 1002},     {"tolvane_city", 1, 2},      {"tolvane_city_lv", 1001, 1002},
+    {"tolvane_item", 1001, 1011},     {"tolvane_city", 1, 2},      {"tolvane_city_lv", 1001, 1002},
     {"tolvane_sign", 1, 2},           {"tolvane_role", 200, 201},  {"tolvane_playername", 1, 2},
     {"tolvane_effect", 1, 2},         {"tolvane_eventlist", 1, 2}, {"tolvane_event", 101, 102},
     {"tolvane_ronglianhuoguo", 1, 2}, {"tolvane_resuorce", 1, 2},

@@ -4,8 +4,10 @@
 // gear is chosen rather than all smelted, and the goals report their figures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
+#include "game/camp/WearItem.h"
 #include "game/core/TimeAway.h"
 #include "game/data/DataChecker.h"
 #include "game/player/Player.h"
@@ -35,29 +37,76 @@ BotSettings careful(uint64_t seed) {
     return s;
 }
 
+// The required way of playing: firewood paces the hotpot, so the player who
+// walks back to beaten levels is the one expected to finish.
+BotSettings rebuilding(uint64_t seed) {
+    BotSettings s = tv::balancebot::SettingsOf(*tv::balancebot::FindProfile("rebuild"), BotSettings{});
+    s.seed = seed;
+    return s;
+}
+
+// The shipped row of a table by id, as its file holds it.
+nlohmann::json shippedRow(const std::string& file, int id) {
+    std::ifstream in(kResources / file);
+    const nlohmann::json table = nlohmann::json::parse(in);
+    for (const auto& row : table.at("RECORDS"))
+        if (row.value("id", -1) == id) return row;
+    ADD_FAILURE() << file << " has no row " << id;
+    return {};
+}
+
 }  // namespace
 
+// The rebuilding player at 5 s a tap: its walks back to beaten levels are play
+// time too, so its clock runs longer than the binge pace the goals time.
 TEST(BalanceBot, ASeedRepeatsItsGameAndTheShippedCitiesMeetTheirGoals) {
     FixtureTables tables(kResources);
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
-    const BotRun run = tv::balancebot::PlayBot(careful(1));
-    const BotRun again = tv::balancebot::PlayBot(careful(1));
+    const BotRun run = tv::balancebot::PlayBot(rebuilding(1));
+    const BotRun again = tv::balancebot::PlayBot(rebuilding(1));
     EXPECT_EQ(lines(run), lines(again));
     ASSERT_TRUE(run.ok) << lines(run);
     ASSERT_EQ(run.cities.size(), 3u);
     const auto& first = run.cities.front();
     EXPECT_GE(first.seconds, 20 * 60) << lines(run);
-    EXPECT_LE(first.seconds, 40 * 60) << lines(run);
+    EXPECT_LE(first.seconds, 60 * 60) << lines(run);
     EXPECT_GE(first.firstWearSeconds, 0);
     EXPECT_LE(first.firstWearSeconds, 5 * 60) << lines(run);
-    EXPECT_GE(run.seconds(), 2.75 * 3600) << lines(run);  // "about three hours" at the least
-    EXPECT_LE(run.seconds(), 5 * 3600) << lines(run);
+    EXPECT_GE(run.seconds(), 4 * 3600) << lines(run);
+    EXPECT_LE(run.seconds(), 8 * 3600) << lines(run);
     EXPECT_LE(run.waitSeconds(), 10 * 60) << lines(run);
+    int32_t rebuilds = 0;
     for (const auto& city : run.cities) {
         EXPECT_GT(city.won, 0);
         EXPECT_GT(city.smelts, 0) << "city " << city.cityId;
         EXPECT_FALSE(city.hardest.empty());
+        EXPECT_EQ(city.videos, 0) << "city " << city.cityId;
+        rebuilds += city.rebuilds;
     }
+    EXPECT_GT(rebuilds, 0);  // the firewood was farmed, not found on the way
+    // The goal the required profile answers for, on this run.
+    tv::balancebot::Summaries summaries{{"rebuild", tv::balancebot::Summarize({run})}};
+    bool checked = false;
+    for (const auto& goal : tv::balancebot::CheckGoals(summaries)) {
+        if (goal.name != "rebuild clears every city without videos") continue;
+        EXPECT_EQ(goal.state, tv::balancebot::Goal::Pass) << tv::balancebot::GoalLine(goal);
+        checked = true;
+    }
+    EXPECT_TRUE(checked);
+}
+
+// The careful player never walks back, and the firewood of one pass through
+// the levels does not pay for the hotpot's gear: it is stuck in city 2.
+TEST(BalanceBot, TheCarefulPlayerWhoNeverRebuildsDoesNotFinish) {
+    FixtureTables tables(kResources);
+    ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
+    const BotRun run = tv::balancebot::PlayBot(careful(1));
+    EXPECT_FALSE(run.ok) << lines(run);
+    ASSERT_FALSE(run.cities.empty());
+    EXPECT_TRUE(run.cities.front().cleared) << lines(run);
+    EXPECT_FALSE(run.cities.back().cleared);
+    for (const auto& city : run.cities)
+        EXPECT_EQ(city.rebuilds, 0);
 }
 
 // Whether the income shortens the game is a pacing goal (the daily player's
@@ -147,11 +196,12 @@ TEST(BalanceBot, TheDailyPlayerIsPaidForTheTimeAwayByTheGamesRule) {
 }
 
 // Every event fight the bot takes is foreseen won against the worst monster
-// its option can draw, and the shipped tables have no rare-drop gear to chase.
-TEST(BalanceBot, EventFightsAreChosenOnlyWhenWonAndTheShippedTablesHaveNoChase) {
+// its option can draw, and the shipped tables' seventh tier (made from the
+// rare 薪王余烬) is found as the chase and finished after the last city.
+TEST(BalanceBot, EventFightsAreChosenOnlyWhenWonAndTheShippedChaseIsFoundAndFinishes) {
     FixtureTables tables(kResources);
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
-    const BotRun run = tv::balancebot::PlayBot(careful(3));
+    const BotRun run = tv::balancebot::PlayBot(rebuilding(3));
     ASSERT_TRUE(run.ok) << lines(run);
     int32_t eventFights = 0, finds = 0, leaves = 0;
     for (const auto& c : run.cities) {
@@ -161,14 +211,18 @@ TEST(BalanceBot, EventFightsAreChosenOnlyWhenWonAndTheShippedTablesHaveNoChase) 
     EXPECT_GT(eventFights, 0);
     EXPECT_GT(finds, 0);
     EXPECT_GT(leaves, 0);
-    EXPECT_TRUE(tv::balancebot::ChaseItems().empty());
-    EXPECT_EQ(run.chaseItems, 0);
-    EXPECT_NE(lines(run).find("chase none"), std::string::npos);
+    EXPECT_EQ(tv::balancebot::ChaseItems(), (std::vector<int32_t>{1007, 2007, 3007}));
+    EXPECT_EQ(run.chaseItems, 3);
+    EXPECT_TRUE(run.chaseDone) << lines(run);
+    EXPECT_EQ(lines(run).find("chase none"), std::string::npos);
+    EXPECT_EQ(lines(run).find("not finished"), std::string::npos) << lines(run);
 }
 
-// A weapon line that is the first tier's in all but a weaker edge is never
-// smelted: the bot makes what fares best against what is ahead, not all it can.
+// A weapon line that is the first tier's in all but a weaker edge (the same
+// materials and price) is never smelted: the bot makes what fares best against
+// what is ahead, not all it can.
 TEST(BalanceBot, AWeakerRecipeLineIsNeverSmelted) {
+    const nlohmann::json first = shippedRow("data/tolvane_ronglianhuoguo.json", 1);
     FixtureTables tables(kResources);
     tables.apply("data/tolvane_effect.json",
                  {{"append", {{"id", 90}, {"name", "钝口"}, {"atk", "1,2"}, {"def", "0"}, {"hp", "0"}, {"info", "钝。"}}}});
@@ -176,7 +230,7 @@ TEST(BalanceBot, AWeakerRecipeLineIsNeverSmelted) {
                                                           {"icon", "w_flint"}, {"effect_group", "90"}}}});
     tables.apply("data/tolvane_ronglianhuoguo.json",
                  {{"append", {{"id", 90}, {"name", "钝石短刀"}, {"type", 1}, {"itemId", 1090}, {"info", "钝。"},
-                              {"inMelt", "4001,2"}, {"outMelt", 1}, {"price", 10}}}});
+                              {"inMelt", first.at("inMelt")}, {"outMelt", 1}, {"price", first.at("price")}}}});
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
     BotSettings s = careful(1);
     s.cities = 1;
@@ -187,39 +241,25 @@ TEST(BalanceBot, AWeakerRecipeLineIsNeverSmelted) {
     EXPECT_FALSE(run.player->cityItemEffectMemory.Get(1090, blunt)) << lines(run);
 }
 
-// A rare city-3 drop (one draw in eleven) and a weapon made from it: after the
-// last city the bot farms it until the weapon is worn, and reports the time.
+// The shipped seventh tier, made from the rare city-3 drop 薪王余烬: after
+// the last city the bot farms it until every piece is worn, and reports the
+// time; before, the rare-drop gear is no target.
 TEST(BalanceBot, AfterTheLastCityTheBotChasesTheRareDropGear) {
     FixtureTables tables(kResources);
-    tables.apply("data/tolvane_item.json", {{"append", {{"id", 4024}, {"name", "薪王余烬"}, {"type", 4}, {"info", "稀有。"},
-                                                          {"icon", "m_ember"}, {"effect_group", "0"}}}});
-    tables.apply("data/tolvane_effect.json", {{"append", {{"id", 91}, {"name", "薪王"}, {"atk", "1,200|3,30"}, {"def", "0"},
-                                                            {"hp", "0"}, {"info", "薪王。"}}}});
-    tables.apply("data/tolvane_item.json", {{"append", {{"id", 1091}, {"name", "薪王剑"}, {"type", 1}, {"info", "薪王。"},
-                                                          {"icon", "w_flint"}, {"effect_group", "91"}}}});
-    tables.apply("data/tolvane_ronglianhuoguo.json",
-                 {{"append", {{"id", 91}, {"name", "薪王剑"}, {"type", 1}, {"itemId", 1091}, {"info", "薪王。"},
-                              {"inMelt", "4024,30|4023,1"}, {"outMelt", 1}, {"price", 2000}}}});
-    std::string tt;
-    for (int k = 0; k < 5; ++k)
-        tt += "4008,2|4007,2|";
-    tables.apply("data/tolvane_city_lv.json",
-                 {{"where", {{"cityId", 3}, {"output_item_tt", "4008,2|4007,2"}}}, {"set", {{"output_item_tt", tt + "4024,1"}}}});
     ASSERT_FALSE(DataChecker::HasErrors(DataChecker::LoadAndCheck()));
-    EXPECT_EQ(tv::balancebot::ChaseItems(), std::vector<int32_t>{1091});
-    BotSettings s = careful(1);
-    s.rebuild = true;
-    const BotRun run = tv::balancebot::PlayBot(s);
+    const BotRun run = tv::balancebot::PlayBot(rebuilding(1));
     ASSERT_TRUE(run.ok) << lines(run);
-    EXPECT_EQ(run.chaseItems, 1);
+    EXPECT_EQ(run.chaseItems, 3);
     EXPECT_TRUE(run.chaseDone) << lines(run);
     EXPECT_GT(run.chase.seconds, 0);
     EXPECT_GT(run.chase.won, 0) << lines(run);
     EXPECT_EQ(run.chase.cityId, 3);
-    EXPECT_EQ(run.player->zhandou, 1091);
+    EXPECT_EQ(WearItem::WornItemId(*run.player, 1), 1007);
+    EXPECT_EQ(WearItem::WornItemId(*run.player, 2), 2007);
+    EXPECT_EQ(WearItem::WornItemId(*run.player, 3), 3007);
     // Before the chase the rare-drop gear is no target: the cities' times are the game's.
     for (const auto& c : run.cities)
-        EXPECT_EQ(c.gear.find("薪王剑"), std::string::npos);
+        EXPECT_EQ(c.gear.find("薪王"), std::string::npos) << c.gear;
     EXPECT_NE(lines(run).find("chase"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 // The balance report, run on the shipped content with the game's own fight
-// rule: every city can be walked without a wall, and the report finds the wall
-// when a boss is made too strong.
+// rule: every city can be walked without a wall (farming beaten levels where
+// the firewood is short, as the shipped prices mean a player to), and the
+// report finds the wall when a boss is made too strong for any build.
 #include <gtest/gtest.h>
 
 #include "game/data/DataChecker.h"
@@ -34,11 +35,17 @@ TEST(BalanceReport, ShippedCitiesRiseWithoutAWall) {
     GameNetwork::Player.reset();
     ASSERT_EQ(report.cities.size(), 3u) << joined(report);
     EXPECT_EQ(report.walls, 0) << joined(report);
+    double farmed = 0;
     for (const auto& city : report.cities) {
+        farmed += city.farmMinutes;
         // Passable, but not a walk-over: somewhere in each city a fight is close.
         EXPECT_LT(city.tightestLeft, 0.35) << "city " << city.cityId << " is a walk-over\n" << joined(report);
         EXPECT_GT(city.minutes, 10) << "city " << city.cityId;
+        EXPECT_LT(city.farmMinutes, city.minutes) << "city " << city.cityId;
     }
+    // Firewood paces the hotpot: one pass through the levels does not pay for it.
+    EXPECT_GT(farmed, 0) << joined(report);
+    EXPECT_NE(joined(report).find("farmed lv"), std::string::npos);
 }
 
 TEST(BalanceReport, ReportsAWallWhenABossIsTooStrong) {

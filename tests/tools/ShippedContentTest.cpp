@@ -152,8 +152,9 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
         }
         EXPECT_GT(lastHp, flat(byNum.begin()->second->hp)) << "city " << city << " does not get harder";
 
-        // The weakest ordinary monster of the first level (attack + defence + hit points) against the last
-        // boss of the city before.
+        // The weakest ordinary monster of the first level (attack + defence + hit points) against the end
+        // of the city before's curve: its strongest boss on the curve. A rank-scaled lord is its own row
+        // times the boss rank, a peak above the curve, so the next city need not start near it.
         auto strength = [](const TolvaneCityLv* l, const std::string& group, int32_t rank) {
             double weakest = 1e18;
             for (const std::string& id : CommonUtil::Split2(group)) {
@@ -167,8 +168,8 @@ TEST_F(ShippedContent, MonsterModifiersRiseAlongEachCityAndFromCityToCity) {
         const TolvaneCityLv* first = byNum.begin()->second;
         EXPECT_GT(strength(first, first->monster_group, 1), previousCityEnd * 0.5)
             << "city " << city << " starts far below the end of the city before";
-        const TolvaneCityLv* last = byNum.rbegin()->second;
-        previousCityEnd = strength(last, last->boss_group, 3);
+        EXPECT_GT(strongestBoss, 0) << "city " << city << " has no boss on its curve";
+        previousCityEnd = strongestBoss;
     }
     EXPECT_GE(rankScaledLords, 1) << "no boss feels its rank";
 }

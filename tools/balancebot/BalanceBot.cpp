@@ -40,6 +40,18 @@
 
 namespace tv::balancebot {
 
+Forecast ForecastFight(double heroAtk, double heroPool, double monsterAtk, double monsterPool) {
+    const FightReport f = Combat::Settle(heroAtk, heroPool, monsterAtk, monsterPool);
+    Forecast out;
+    // The board reads a fight as won when the hero still has hit points: the
+    // monster's pool emptied first, even if its last blow emptied the hero's.
+    out.won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
+    out.left = heroPool > 0 ? std::max(0.0, f.heroPool) / heroPool : 0;
+    const double struck = monsterPool > 0 ? 1 - std::max(0.0, f.monsterPool) / monsterPool : 1;
+    out.margin = out.won ? 1 + out.left : std::clamp(struck, 0.0, 0.999);
+    return out;
+}
+
 double BotRun::seconds() const {
     double s = 0;
     for (const BotCity& c : cities)
@@ -89,23 +101,8 @@ Figures figuresOf(const Attribute& a) {
     return {a.Get(AttributeType::ATK_add), pool(a)};
 }
 
-// The fight as the board's figures show it, settled by the game's rule.
-struct Forecast {
-    bool won = false;
-    double left = 0;    // share of the hero's pool left
-    double margin = 0;  // 1 + that share when won; the share of the monster's pool struck off when lost
-};
-
 Forecast forecast(const Figures& hero, const Figures& monster) {
-    const FightReport f = Combat::Settle(hero.atk, hero.pool, monster.atk, monster.pool);
-    Forecast out;
-    // The board reads a fight as won when the hero still has hit points: the
-    // monster's pool emptied first, even if its last blow emptied the hero's.
-    out.won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
-    out.left = hero.pool > 0 ? std::max(0.0, f.heroPool) / hero.pool : 0;
-    const double struck = monster.pool > 0 ? 1 - std::max(0.0, f.monsterPool) / monster.pool : 1;
-    out.margin = out.won ? 1 + out.left : std::clamp(struck, 0.0, 0.999);
-    return out;
+    return ForecastFight(hero.atk, hero.pool, monster.atk, monster.pool);
 }
 
 Forecast forecast(const Hero& hero, const Monster& m) {

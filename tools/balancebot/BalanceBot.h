@@ -78,6 +78,18 @@ struct BotRun {
     int64_t taps() const;
 };
 
+// A fight as the board's figures show it (attack, and pool: defence plus hit
+// points), settled by the game's fight rule: won when the monster's pool
+// empties while the hero stands, even if its last blow empties the hero's;
+// the share of the hero's pool left; and a margin that orders fights, 1 + that
+// share when won, the share of the monster's pool struck off when lost.
+struct Forecast {
+    bool won = false;
+    double left = 0;
+    double margin = 0;
+};
+Forecast ForecastFight(double heroAtk, double heroPool, double monsterAtk, double monsterPool);
+
 // Plays a new player (the game's own creation) through the loaded tables'
 // cities in id order with the game's rules and the engine's random generator,
 // seeded with settings.seed. Sets the current player to the bot's own. A run

@@ -4,35 +4,37 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
+#include <tuple>
 
 #include <fmt/format.h>
 
-#include "game/adventure/Combat.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/TolvaneTables.h"
 #include "game/player/Hero.h"
-#include "game/player/HeroEffect.h"
 #include "game/player/Monster.h"
-#include "game/player/Player.h"
 #include "game/state/ConfigUtil.h"
 #include "platform/engine/number_text.h"
+#include "tools/balancebot/BalanceBot.h"
+#include "tools/checkdata/Progression.h"
 
 namespace tv::checkdata {
 
 namespace {
 
-constexpr int32_t kHero = 101;
-
 // The expected state of the simulated player: counts are averages, so they
-// may be fractional.
-struct State : GearStock {
+// may be fractional. The worn pieces are out of the inventory.
+struct State {
+    double gold = 0;
+    std::map<int32_t, double> inv;
+    Build worn = {0, 0, 0};
     double seconds = 0;
     int64_t grants = 0;
     int64_t signedDays = 0;
-    std::vector<GearStep> steps;  // the smelts taken, for a plan
 };
+
+// What making something still lacks: items by id, firewood at 0.
+using Lack = std::map<int32_t, double>;
 
 using Entries = std::vector<std::pair<int32_t, double>>;
 
@@ -60,28 +62,39 @@ const TolvaneRongLianHuoGuo* recipeFor(int32_t item) {
     return nullptr;
 }
 
-bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth);
+bool smelt(const TolvaneRongLianHuoGuo& r, State& s, Lack* lack, int depth);
 
-// Takes `need` of an item from the inventory, smelting what is missing.
-bool acquire(int32_t item, double need, State& s, int depth) {
+// Takes `need` of an item from the inventory, smelting what is missing. With
+// `lack`, what is short of a raw item (or of firewood) is written there and
+// taken as held.
+bool acquire(int32_t item, double need, State& s, Lack* lack, int depth) {
     double have = s.inv[item];
     if (have + 1e-9 < need) {
         const TolvaneRongLianHuoGuo* r = recipeFor(item);
-        if (!r || depth > 6) return false;
-        for (int64_t k = 0, runs = int64_t(std::ceil(need - have - 1e-9)); k < runs; ++k)
-            if (!smelt(*r, s, depth + 1)) return false;
+        if (r && depth <= 6) {
+            for (int64_t k = 0, runs = int64_t(std::ceil(need - have - 1e-9)); k < runs; ++k)
+                if (!smelt(*r, s, lack, depth + 1)) return false;
+        } else if (lack) {
+            (*lack)[item] += need - have;
+            s.inv[item] = need;
+        } else {
+            return false;
+        }
     }
     s.inv[item] -= need;
     return true;
 }
 
-bool smelt(const TolvaneRongLianHuoGuo& r, State& s, int depth) {
+bool smelt(const TolvaneRongLianHuoGuo& r, State& s, Lack* lack, int depth) {
     for (const auto& [id, count] : entries(r.inMelt))
-        if (!acquire(id, count, s, depth)) return false;
-    if (s.gold < r.price) return false;
+        if (!acquire(id, count, s, lack, depth)) return false;
+    if (s.gold < r.price) {
+        if (!lack) return false;
+        (*lack)[0] += r.price - std::max(0.0, s.gold);
+        s.gold = r.price;
+    }
     s.gold -= r.price;
     s.inv[r.itemId] += 1;
-    s.steps.push_back({&r, false});
     return true;
 }
 
@@ -90,65 +103,19 @@ struct Figures {
     double pool() const { return def + hp; }
 };
 
-// The hero as the game computes it for a player of the report's own, wearing
-// what the state wears.
-Figures heroFigures(const State& s) {
-    Player player("balance", 0, "");
-    for (int32_t slot = 1; slot <= 3; ++slot) {
-        const TolvaneItem* item = nullptr;
-        if (!s.worn[slot] || !TolvaneItemUtils::getItem(s.worn[slot], item) || item->effect_group == "0")
-            continue;
-        for (const std::string& effect : CommonUtil::Split2(item->effect_group))
-            player.cityEffectMemory.Add(
-                std::make_shared<HeroEffect>(std::vector<std::string>{std::to_string(slot), effect}));
-    }
-    Hero hero({std::to_string(kHero), std::to_string(kHero), "0"}, player);
+Figures figuresOf(const Hero& hero) {
     return {hero.Attribute.Get(AttributeType::ATK_add), hero.Attribute.Get(AttributeType::DEF_add),
             hero.Attribute.Get(AttributeType::HP_add)};
 }
 
 std::string gearText(const State& s) {
     std::string out;
-    for (int32_t slot = 1; slot <= 3; ++slot) {
+    for (size_t slot = 0; slot < 3; ++slot) {
         const TolvaneItem* item = nullptr;
-        out += (slot > 1 ? " " : "");
+        out += (slot > 0 ? " " : "");
         out += s.worn[slot] && TolvaneItemUtils::getItem(s.worn[slot], item) ? item->name : "-";
     }
     return out;
-}
-
-// Wears the best item the hotpot can make, highest tier first, until nothing
-// more can be made. Returns a line per smelted piece.
-std::vector<std::string> upgrade(State& s, int32_t num) {
-    std::vector<std::string> lines;
-    std::map<int32_t, std::vector<int32_t>> bySlot;  // wearables by type, in table (tier) order
-    for (const auto& [id, item] : TolvaneItemUtils::Dict)
-        if (item->type >= 1 && item->type <= 3 && recipeFor(id)) bySlot[item->type].push_back(id);
-    size_t tiers = 0;
-    for (const auto& [slot, ids] : bySlot)
-        tiers = std::max(tiers, ids.size());
-    for (bool again = true; again;) {
-        again = false;
-        for (size_t t = tiers; t-- > 0 && !again;)
-            for (int32_t slot = 1; slot <= 3 && !again; ++slot) {
-                const auto& ids = bySlot[slot];
-                if (t >= ids.size()) continue;
-                auto worn = std::find(ids.begin(), ids.end(), s.worn[slot]);
-                if (worn != ids.end() && size_t(worn - ids.begin()) >= t) continue;
-                State trial = s;
-                if (!smelt(*recipeFor(ids[t]), trial, 0)) continue;
-                trial.inv[ids[t]] -= 1;
-                trial.worn[slot] = ids[t];
-                trial.steps.back().wear = true;
-                s = trial;
-                const TolvaneItem* item = nullptr;
-                TolvaneItemUtils::getItem(ids[t], item);
-                lines.push_back(
-                    fmt::format("  lv {:>3}  smelt {} (firewood left {:.0f})", num, item->name, s.gold));
-                again = true;
-            }
-    }
-    return lines;
 }
 
 Entries averageEventFind() {
@@ -214,6 +181,35 @@ void signIn(State& s, double dayMinutes) {
         }
 }
 
+// A monster a level can draw, as the fight rule sees it.
+struct Threat {
+    double atk = 0, pool = 0;
+    std::string name;
+};
+
+// The monsters of the groups the level has cells of.
+std::vector<Threat> threatsOf(const TolvaneCityLv& l) {
+    const CellCounts c = cellCounts(l);
+    std::vector<Threat> out;
+    const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};
+    for (int32_t rank = 1; rank <= 3; ++rank) {
+        if (c[size_t(rank - 1)] == 0) continue;
+        for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
+            Monster m(tv::engine::parseInt32(idText, levelName(l, "monster id")), rank, &l);
+            const double atk = m.Attribute.Get(AttributeType::ATK_add);
+            const double pool = m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
+            out.push_back({atk, pool,
+                           fmt::format("{}{} atk {:.0f} pool {:.0f}", m.tolvaneMonster->name, rankSuffix(rank), atk, pool)});
+        }
+    }
+    return out;
+}
+
+// A fight by the game's rule, read as the balance bot reads the board.
+tv::balancebot::Forecast fight(const Figures& hero, const Threat& m) {
+    return tv::balancebot::ForecastFight(hero.atk, hero.pool(), m.atk, m.pool);
+}
+
 // The hardest monster of a level for the hero as equipped: the one that leaves
 // the least of the hero's pool (a lost fight leaves -1).
 struct Hardest {
@@ -223,26 +219,17 @@ struct Hardest {
     int32_t fights = 0;
 };
 
-Hardest hardestMonster(const TolvaneCityLv& l, const CellCounts& c, const Figures& hero) {
+Hardest hardestMonster(const std::vector<Threat>& threats, const Figures& hero) {
     Hardest hardest;
-    const std::string* groups[] = {&l.monster_group, &l.elite_group, &l.boss_group};
-    for (int32_t rank = 1; rank <= 3; ++rank) {
-        if (c[rank - 1] == 0) continue;
-        for (const std::string& idText : CommonUtil::Split2(*groups[rank - 1])) {
-            Monster m(tv::engine::parseInt32(idText, levelName(l, "monster id")), rank, &l);
-            double mA = m.Attribute.Get(AttributeType::ATK_add);
-            double mPool = m.Attribute.Get(AttributeType::DEF_add) + m.Attribute.Get(AttributeType::HP_add);
-            FightReport f = Combat::Settle(hero.atk, hero.pool(), mA, mPool);
-            ++hardest.fights;
-            bool won = f.outcome == FightOutcome::HeroWon || f.outcome == FightOutcome::Undecided;
-            double left = won ? std::max(0.0, f.heroPool) / hero.pool() : -1;
-            if (!hardest.left || left < *hardest.left) {
-                hardest.left = left;
-                hardest.name = fmt::format("{}{} atk {:.0f} pool {:.0f}", m.tolvaneMonster->name,
-                                           rankSuffix(rank), mA, mPool);
-            }
-            hardest.wall = hardest.wall || !won;
+    for (const Threat& m : threats) {
+        const auto o = fight(hero, m);
+        const double left = o.won ? o.left : -1;
+        ++hardest.fights;
+        if (!hardest.left || left < *hardest.left) {
+            hardest.left = left;
+            hardest.name = m.name;
         }
+        hardest.wall = hardest.wall || !o.won;
     }
     return hardest;
 }
@@ -265,32 +252,6 @@ void payLevel(State& s, const TolvaneCityLv& l, const CellCounts& c, const Entri
                 s.inv[item] += count;
 }
 
-// One level met on the road: upgrade first, face its hardest monster, then
-// take what it pays.
-void walkLevel(const TolvaneCityLv& l, State& s, BalanceCity& result, std::vector<std::string>& lines,
-               const Entries& eventFind, const BalanceSettings& settings) {
-    signIn(s, settings.dayMinutes);
-    for (auto& line : upgrade(s, l.num))
-        lines.push_back(line);
-    const Figures hero = heroFigures(s);
-    const CellCounts c = cellCounts(l);
-    const Hardest hardest = hardestMonster(l, c, hero);
-    result.fights += hardest.fights;
-    const bool milestone = c[2] > 0 || l.num % 10 == 0 || l.num == 1;
-    if (hardest.left && (milestone || hardest.wall)) {
-        lines.push_back(
-            fmt::format("  lv {:>3}  {:<28} | hero atk {:.0f} pool {:.0f} [{}] | {}", l.num, hardest.name,
-                        hero.atk, hero.pool(), gearText(s),
-                        hardest.wall ? "WALL: lost" : fmt::format("won, {:.0f}% left", *hardest.left * 100)));
-    }
-    if (hardest.wall) ++result.walls;
-    if (hardest.left && *hardest.left >= 0 && *hardest.left < result.tightestLeft) {
-        result.tightestLeft = *hardest.left;
-        result.tightest = fmt::format("lv {} {}", l.num, hardest.name);
-    }
-    payLevel(s, l, c, eventFind, settings.secondsPerCell);
-}
-
 // The materials (items of type 4) the state still holds, for the city's summary.
 std::string materialsLeft(const State& s) {
     std::string stock;
@@ -302,48 +263,259 @@ std::string materialsLeft(const State& s) {
     return stock;
 }
 
-}  // namespace
+constexpr int32_t kAhead = 2;             // levels past the current one the gear is chosen for
+constexpr double kFarmLimitSeconds = 12 * 3600;  // farming for one level longer than this is a wall
 
-std::vector<GearStep> PlanGear(const GearStock& stock) {
+// The walk of one simulated player through the cities.
+class Walk {
+public:
+    Walk(const BalanceSettings& settings, BalanceReport& report) : settings(settings), report(report) {
+        eventFind = averageEventFind();
+        const auto order = CityOrder();
+        const auto byCity = ObtainableByCity(order);
+        for (size_t k = 0; k < order.size(); ++k) {
+            auto slots = WearablesBySlot(byCity[k]);
+            for (auto& ids : slots)
+                std::erase_if(ids, [](int32_t id) { return recipeFor(id) == nullptr; });
+            reachable[order[k]] = slots;
+        }
+        cities = order;
+    }
+
+    void run() {
+        for (int32_t cityId : cities) {
+            const TolvaneCity* city = nullptr;
+            const std::vector<const TolvaneCityLv*>* levels = nullptr;
+            if (!TolvaneCityUtils::getCity(cityId, city) || !TolvaneCityLvUtils::getCityLvList(cityId, levels)) continue;
+            std::vector<const TolvaneCityLv*> order(levels->begin(), levels->end());
+            std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->num < b->num; });
+            BalanceCity result;
+            result.cityId = cityId;
+            result.levels = static_cast<int32_t>(order.size());
+            const double startSeconds = s.seconds;
+            report.lines.push_back(fmt::format("city {} {} ({} levels)", cityId, city->name, order.size()));
+            for (size_t i = 0; i < order.size(); ++i) {
+                std::vector<Threat> ahead;
+                for (size_t j = i; j < order.size() && j <= i + size_t(kAhead); ++j)
+                    for (Threat& t : threatsOf(*order[j]))
+                        ahead.push_back(std::move(t));
+                walkLevel(*order[i], ahead, result);
+            }
+            result.minutes = (s.seconds - startSeconds) / 60;
+            report.walls += result.walls;
+            report.lines.push_back(fmt::format(
+                "  => {} walls, tightest {} ({:.0f}% left), ~{:.0f} min (farming {:.0f} min), firewood {:.0f}, gear [{}]",
+                result.walls, result.tightest, result.tightestLeft * 100, result.minutes, result.farmMinutes, s.gold,
+                gearText(s)));
+            report.lines.push_back(fmt::format("     materials left: {}", materialsLeft(s)));
+            report.cities.push_back(result);
+        }
+    }
+
+private:
+    // How a build fares: whether it beats every monster of the level it is
+    // about to walk, whether it beats every monster of the levels ahead, and
+    // its smallest margin against those.
+    using Score = std::tuple<bool, bool, double>;
+
+    const BalanceSettings& settings;
+    BalanceReport& report;
     State s;
-    static_cast<GearStock&>(s) = stock;
-    upgrade(s, 0);
-    return s.steps;
-}
+    Entries eventFind;
+    std::vector<int32_t> cities;
+    std::map<int32_t, std::array<std::vector<int32_t>, 3>> reachable;  // city -> the wearables it can make, by slot
+    std::map<Build, Figures> heroes;
+    std::vector<const TolvaneCityLv*> beaten;  // the levels walked so far, to farm
+    int32_t cityId = 0;
+
+    Figures hero(const Build& b) {
+        if (auto it = heroes.find(b); it != heroes.end()) return it->second;
+        return heroes[b] = figuresOf(*HeroWearing(b));
+    }
+
+    Score score(const Build& b, const std::vector<Threat>& here, const std::vector<Threat>& ahead) {
+        const Figures h = hero(b);
+        bool beatsHere = true, beatsAhead = true;
+        double margin = 2;
+        for (const Threat& m : here)
+            beatsHere = beatsHere && fight(h, m).won;
+        for (const Threat& m : ahead) {
+            const auto o = fight(h, m);
+            beatsAhead = beatsAhead && o.won;
+            margin = std::min(margin, o.margin);
+        }
+        return {beatsHere, beatsAhead, margin};
+    }
+
+    // Smelts what a build lacks and wears it; the pieces taken off go back to
+    // the bag. With `lack`, what is short is written there and taken as held.
+    static bool make(State& st, const Build& b, Lack* lack) {
+        for (size_t slot = 0; slot < 3; ++slot) {
+            const int32_t id = b[slot];
+            if (id == st.worn[slot]) continue;
+            if (id == 0) return false;  // taking a piece off is never the better build
+            if (st.inv[id] < 1 - 1e-9 && !smelt(*recipeFor(id), st, lack, 0)) return false;
+            st.inv[id] -= 1;
+            if (st.worn[slot]) st.inv[st.worn[slot]] += 1;
+            st.worn[slot] = id;
+        }
+        return true;
+    }
+
+    // Per slot the worn piece and the wearables the cities so far can make;
+    // with `affordable`, only those the stock makes now.
+    std::array<std::vector<int32_t>, 3> options(bool affordable) {
+        std::array<std::vector<int32_t>, 3> out;
+        for (size_t slot = 0; slot < 3; ++slot) {
+            out[slot].push_back(s.worn[slot]);
+            for (int32_t id : reachable[cityId][slot]) {
+                if (id == s.worn[slot]) continue;
+                Build single = s.worn;
+                single[slot] = id;
+                State trial = s;
+                if (!affordable || make(trial, single, nullptr)) out[slot].push_back(id);
+            }
+        }
+        return out;
+    }
+
+    std::vector<std::pair<Score, Build>> ranked(const std::array<std::vector<int32_t>, 3>& o,
+                                                const std::vector<Threat>& here, const std::vector<Threat>& ahead) {
+        std::vector<std::pair<Score, Build>> out;
+        for (int32_t a : o[0])
+            for (int32_t b : o[1])
+                for (int32_t c : o[2])
+                    out.push_back({score({a, b, c}, here, ahead), Build{a, b, c}});
+        std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        return out;
+    }
+
+    // Makes and wears the build that fares best against what is ahead among
+    // those the stock affords, when it is better than the worn one (and, with
+    // `mustPass`, beats the level about to be walked). A line per change.
+    bool choose(int32_t num, const std::vector<Threat>& here, const std::vector<Threat>& ahead, bool mustPass) {
+        const Score current = score(s.worn, here, ahead);
+        for (const auto& [sc, build] : ranked(options(true), here, ahead)) {
+            if (!(sc > current) || (mustPass && !std::get<0>(sc))) break;
+            State trial = s;
+            if (!make(trial, build, nullptr)) continue;
+            std::string names;
+            for (size_t slot = 0; slot < 3; ++slot)
+                if (build[slot] != s.worn[slot]) {
+                    const TolvaneItem* item = nullptr;
+                    TolvaneItemUtils::getItem(build[slot], item);
+                    names += (names.empty() ? "" : ", ") + item->name;
+                }
+            s = trial;
+            report.lines.push_back(fmt::format("  lv {:>3}  smelt {} (firewood left {:.0f})", num, names, s.gold));
+            return true;
+        }
+        return false;
+    }
+
+    // What one more walk of a beaten level brings in a second, by item (0
+    // for firewood): its fights, its events' finds and the idle meanwhile.
+    std::map<int32_t, double> ratesOf(const TolvaneCityLv& l) {
+        const CellCounts c = cellCounts(l);
+        const double victories = c[0] + c[1] + c[2];
+        const double seconds = std::max(1.0, (victories + c[3]) * settings.secondsPerCell);
+        State gain;
+        payLevel(gain, l, c, eventFind, settings.secondsPerCell);
+        std::map<int32_t, double> rates{{0, gain.gold / seconds}};
+        for (const auto& [item, n] : gain.inv)
+            rates[item] += n / seconds;
+        return rates;
+    }
+
+    // Farms firewood at a wall, as a player does: walks beaten levels again
+    // (their fights, events and time) until the best build the stock affords
+    // beats the level. The level farmed is the beaten one the hero beats that
+    // brings in soonest what the cheapest passing build lacks. False when no
+    // build the hotpot can make by now beats the level, or farming cannot
+    // bring it in.
+    bool farm(const TolvaneCityLv& l, const std::vector<Threat>& here, const std::vector<Threat>& ahead,
+              BalanceCity& result) {
+        const Figures worn = hero(s.worn);
+        std::vector<const TolvaneCityLv*> farmable;
+        for (const TolvaneCityLv* b : beaten)
+            if (!hardestMonster(threatsOf(*b), worn).wall) farmable.push_back(b);
+        std::vector<std::map<int32_t, double>> rates;
+        for (const TolvaneCityLv* b : farmable)
+            rates.push_back(ratesOf(*b));
+        double bestTime = 1e300;
+        const TolvaneCityLv* farmed = nullptr;
+        for (const auto& [sc, build] : ranked(options(false), here, ahead)) {
+            if (!std::get<0>(sc)) break;
+            State trial = s;
+            Lack lack;
+            if (!make(trial, build, &lack)) continue;
+            for (size_t k = 0; k < farmable.size(); ++k) {
+                double time = 0;
+                for (const auto& [item, n] : lack) {
+                    const auto r = rates[k].find(item);
+                    time = std::max(time, r == rates[k].end() || r->second <= 0 ? 1e300 : n / r->second);
+                }
+                if (time < bestTime) bestTime = time, farmed = farmable[k];
+            }
+        }
+        if (!farmed || bestTime > kFarmLimitSeconds) return false;
+        const double start = s.seconds;
+        int32_t runs = 0;
+        while (!choose(l.num, here, ahead, true)) {
+            if (s.seconds - start > kFarmLimitSeconds) return false;
+            payLevel(s, *farmed, cellCounts(*farmed), eventFind, settings.secondsPerCell);
+            signIn(s, settings.dayMinutes);
+            ++runs;
+        }
+        result.farmMinutes += (s.seconds - start) / 60;
+        report.lines.push_back(fmt::format("  lv {:>3}  farmed lv {}-{} {} times ({:.0f} min) for it", l.num,
+                                           farmed->cityId, farmed->num, runs, (s.seconds - start) / 60));
+        return true;
+    }
+
+    // One level met on the road: the best build first (farming for it at a
+    // wall), face its hardest monster, then take what it pays.
+    void walkLevel(const TolvaneCityLv& l, const std::vector<Threat>& ahead, BalanceCity& result) {
+        cityId = l.cityId;
+        signIn(s, settings.dayMinutes);
+        const std::vector<Threat> here = threatsOf(l);
+        choose(l.num, here, ahead, false);
+        if (hardestMonster(here, hero(s.worn)).wall) farm(l, here, ahead, result);
+        const Figures h = hero(s.worn);
+        const CellCounts c = cellCounts(l);
+        const Hardest hardest = hardestMonster(here, h);
+        result.fights += hardest.fights;
+        const bool milestone = c[2] > 0 || l.num % 10 == 0 || l.num == 1;
+        if (hardest.left && (milestone || hardest.wall)) {
+            report.lines.push_back(fmt::format(
+                "  lv {:>3}  {:<28} | hero atk {:.0f} pool {:.0f} [{}] | {}", l.num, hardest.name, h.atk, h.pool(),
+                gearText(s), hardest.wall ? "WALL: lost" : fmt::format("won, {:.0f}% left", *hardest.left * 100)));
+        }
+        if (hardest.wall) ++result.walls;
+        if (hardest.left && *hardest.left >= 0 && *hardest.left < result.tightestLeft) {
+            result.tightestLeft = *hardest.left;
+            result.tightest = fmt::format("lv {} {}", l.num, hardest.name);
+        }
+        payLevel(s, l, c, eventFind, settings.secondsPerCell);
+        if (!hardest.wall) beaten.push_back(&l);
+    }
+};
+
+}  // namespace
 
 BalanceReport RunBalance(const BalanceSettings& settings) {
     BalanceReport report;
-    State s;
-    const Entries eventFind = averageEventFind();
     report.lines.push_back(fmt::format(
         "balance: every cell of every level in order, {:.0f} s a cell, idle resources every 20 s, event "
-        "finds taken, a sign-in every {:.0f} min, no videos; hardest monster of each shown level against the "
-        "hero as equipped then",
-        settings.secondsPerCell, settings.dayMinutes));
+        "finds taken, a sign-in every {:.0f} min, no videos; before each level the build that fares best "
+        "against it and the {} after it, by the fight rule, among those the stock makes; at a wall, beaten "
+        "levels farmed again until the best build it makes beats it; hardest monster of each shown level "
+        "against the hero as equipped then",
+        settings.secondsPerCell, settings.dayMinutes, kAhead));
     report.lines.push_back(
         fmt::format("  (the 15 sign-in days give {} firewood in all; on top, each rewarded video {})",
                     signInFirewood(), ConfigUtil::gold_shop));
-
-    for (const auto& [cityId, city] : TolvaneCityUtils::Dict) {
-        const std::vector<const TolvaneCityLv*>* levels = nullptr;
-        if (!TolvaneCityLvUtils::getCityLvList(cityId, levels)) continue;
-        std::vector<const TolvaneCityLv*> order(levels->begin(), levels->end());
-        std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->num < b->num; });
-        BalanceCity result;
-        result.cityId = cityId;
-        result.levels = static_cast<int32_t>(order.size());
-        const double startSeconds = s.seconds;
-        report.lines.push_back(fmt::format("city {} {} ({} levels)", cityId, city->name, order.size()));
-        for (const TolvaneCityLv* l : order)
-            walkLevel(*l, s, result, report.lines, eventFind, settings);
-        result.minutes = (s.seconds - startSeconds) / 60;
-        report.walls += result.walls;
-        report.lines.push_back(fmt::format(
-            "  => {} walls, tightest {} ({:.0f}% left), ~{:.0f} min, firewood {:.0f}, gear [{}]",
-            result.walls, result.tightest, result.tightestLeft * 100, result.minutes, s.gold, gearText(s)));
-        report.lines.push_back(fmt::format("     materials left: {}", materialsLeft(s)));
-        report.cities.push_back(result);
-    }
+    Walk(settings, report).run();
     return report;
 }
 

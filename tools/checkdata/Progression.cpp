@@ -55,21 +55,6 @@ const TolvaneItem* wearable(int32_t id) {
     return TolvaneItemUtils::getItem(id, item) && item->type >= 1 && item->type <= 3 ? item : nullptr;
 }
 
-// The hero in play wearing `worn` (item ids, one per slot, 0 for none), built
-// by the game on a player of the check's own.
-std::unique_ptr<Hero> heroWearing(const std::array<int32_t, 3>& worn) {
-    Player player("check", 0, "");
-    for (int32_t id : worn) {
-        const TolvaneItem* item = id ? wearable(id) : nullptr;
-        if (!item || item->effect_group == "0") continue;
-        for (const std::string& effect : CommonUtil::Split2(item->effect_group))
-            player.cityEffectMemory.Add(
-                std::make_shared<HeroEffect>(std::vector<std::string>{std::to_string(item->type), effect}));
-    }
-    return std::make_unique<Hero>(std::vector<std::string>{std::to_string(kHero), std::to_string(kHero), "0"},
-                                  player);
-}
-
 struct Figures {
     double atk = 0, def = 0, hp = 0;
     bool atLeast(const Figures& o) const { return atk >= o.atk && def >= o.def && hp >= o.hp; }
@@ -80,7 +65,7 @@ Figures wornAlone(int32_t id) {
     const TolvaneItem* item = wearable(id);
     std::array<int32_t, 3> worn = {0, 0, 0};
     if (item) worn[size_t(item->type - 1)] = id;
-    auto hero = heroWearing(worn);
+    auto hero = HeroWearing(worn);
     return {hero->Attribute.Get(AttributeType::ATK_add), hero->Attribute.Get(AttributeType::DEF_add),
             hero->Attribute.Get(AttributeType::HP_add)};
 }
@@ -88,14 +73,6 @@ Figures wornAlone(int32_t id) {
 std::string itemName(int32_t id) {
     const TolvaneItem* item = nullptr;
     return id && TolvaneItemUtils::getItem(id, item) ? item->name : "-";
-}
-
-// The wearables of each slot (1..3) among `have`, in id order.
-std::array<std::vector<int32_t>, 3> wearablesBySlot(const std::set<int32_t>& have) {
-    std::array<std::vector<int32_t>, 3> slots;
-    for (int32_t id : have)
-        if (const TolvaneItem* item = wearable(id)) slots[size_t(item->type - 1)].push_back(id);
-    return slots;
 }
 
 // The items of a slot that no other item of the slot is at least as good as;
@@ -124,6 +101,26 @@ const TolvaneCityLv* lastLevel(int32_t cityId) {
 }
 
 }  // namespace
+
+std::unique_ptr<Hero> HeroWearing(const Build& worn) {
+    Player player("check", 0, "");
+    for (int32_t id : worn) {
+        const TolvaneItem* item = id ? wearable(id) : nullptr;
+        if (!item || item->effect_group == "0") continue;
+        for (const std::string& effect : CommonUtil::Split2(item->effect_group))
+            player.cityEffectMemory.Add(
+                std::make_shared<HeroEffect>(std::vector<std::string>{std::to_string(item->type), effect}));
+    }
+    return std::make_unique<Hero>(std::vector<std::string>{std::to_string(kHero), std::to_string(kHero), "0"},
+                                  player);
+}
+
+std::array<std::vector<int32_t>, 3> WearablesBySlot(const std::set<int32_t>& items) {
+    std::array<std::vector<int32_t>, 3> slots;
+    for (int32_t id : items)
+        if (const TolvaneItem* item = wearable(id)) slots[size_t(item->type - 1)].push_back(id);
+    return slots;
+}
 
 std::vector<int32_t> CityOrder() {
     std::map<int32_t, int32_t> step;  // city -> how many unlocks deep it is
@@ -186,7 +183,7 @@ std::vector<DataProblem> CheckRecipeTiming() {
             ++first;
         if (first == 0 || first == byCity.size()) continue;  // from the start, or never (reported elsewhere)
         const Figures mine = wornAlone(r->itemId);
-        const auto earlier = wearablesBySlot(byCity[first - 1]);
+        const auto earlier = WearablesBySlot(byCity[first - 1]);
         for (int32_t other : earlier[size_t(out->type - 1)]) {
             if (other == r->itemId || !wornAlone(other).atLeast(mine)) continue;
             const TolvaneCity* city = nullptr;
@@ -216,7 +213,7 @@ LordAudit AuditLords() {
                 lords.emplace_back(*id, Monster::Boss, last);
         if (lords.empty()) continue;  // the level rules report an empty or broken group
 
-        const auto slots = wearablesBySlot(byCity[k]);
+        const auto slots = WearablesBySlot(byCity[k]);
         std::array<std::vector<int32_t>, 3> choices, top;
         for (size_t s = 0; s < 3; ++s) {
             choices[s] = slots[s];
@@ -225,7 +222,7 @@ LordAudit AuditLords() {
             if (top[s].empty()) top[s] = {0};
         }
         auto wins = [&](const std::array<int32_t, 3>& worn) {
-            auto hero = heroWearing(worn);
+            auto hero = HeroWearing(worn);
             return std::all_of(lords.begin(), lords.end(), [&](const Monster& m) { return Combat::Foresee(*hero, m); });
         };
         int64_t builds = 0, winning = 0, topBuilds = 0, topLosing = 0;

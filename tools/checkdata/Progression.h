@@ -1,10 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/data/DataChecker.h"
+
+class Hero;
 
 // Rules over the road through the cities rather than over single rows: when
 // each material can first be had, whether the hotpot's gear arrives in time to
@@ -16,6 +20,16 @@ namespace tv::checkdata {
 // The cities in the order a player opens them: a city comes after every city
 // its unlock names (by id among cities that open at the same step).
 std::vector<int32_t> CityOrder();
+
+// A build: the item worn in each slot (weapon, shield, ring), 0 for none.
+using Build = std::array<int32_t, 3>;
+
+// The hero in play wearing a build, made by the game on a player of the
+// check's own (the current player is neither read nor changed).
+std::unique_ptr<Hero> HeroWearing(const Build& worn);
+
+// The wearables (types 1..3) among `items`, by slot, in id order.
+std::array<std::vector<int32_t>, 3> WearablesBySlot(const std::set<int32_t>& items);
 
 // Per city of CityOrder, the items a player can hold by the end of it: the
 // drops of its levels and of the cities before, every event find and the idle
