@@ -59,6 +59,7 @@ std::string runText(const MaterialSource& run) {
 
 // A city whose drops are scattered over many runs gets one line of numbers.
 constexpr size_t kRunsPerCityInFull = 3;
+constexpr size_t kEventsInFull = 4;
 
 }  // namespace
 
@@ -139,11 +140,17 @@ std::vector<std::string> MaterialSources::Lines(int32_t itemId) {
         }
         i = end;
     }
-    bool events = false;
+    size_t events = 0, eventCount = 0;
+    for (const MaterialSource& s : sources) eventCount += s.kind == MaterialSource::Kind::Event;
     for (const MaterialSource& s : sources) {
         if (s.kind != MaterialSource::Kind::Event) continue;
-        if (!events) lines.emplace_back("【事件】（冒险中遇到）");
-        events = true;
+        if (events == 0) lines.emplace_back("【事件】（冒险中遇到）");
+        // A common material is found in many events: name a few, count the
+        // rest, so the list stays inside the popup on the smallest window.
+        if (events++ == kEventsInFull && eventCount > kEventsInFull + 1) {
+            lines.push_back(fmt::format("……另有{}种事件也能找到", eventCount - kEventsInFull));
+            break;
+        }
         const TolvaneEventlist* event = nullptr;
         TolvaneEventlistUtils::Get(s.eventId, event);
         std::string option;

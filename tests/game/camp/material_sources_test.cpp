@@ -4,6 +4,8 @@
 // monster drops) still says where it comes from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <set>
 #include <string>
@@ -112,6 +114,12 @@ TEST_F(MaterialSourcesTest, CharcoalDropsFromNoMonsterAndSaysWhereItComesFrom) {
     EXPECT_NE(all.find("「未熄篝火」选择：翻找余烬"), std::string::npos) << all;
     EXPECT_NE(all.find("【熔炼火锅】熔炼「木炭」"), std::string::npos) << all;
     EXPECT_EQ(all.find("【战斗掉落】"), std::string::npos) << all;
+    // more events give it than the popup has room for: four by name, the rest counted
+    size_t events = 0;
+    for (const MaterialSource& s : MaterialSources::Of(charcoal)) events += s.kind == MaterialSource::Kind::Event;
+    ASSERT_GT(events, 5u);
+    EXPECT_NE(all.find("……另有" + std::to_string(events - 4) + "种事件也能找到"), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1 + 4 + 1 + 1) << all;  // heading, four, the rest, the hotpot
 }
 
 TEST_F(MaterialSourcesTest, LinesNameLevelRunsByNameAndSayPlainlyWhenNothingGivesIt) {
