@@ -410,14 +410,18 @@ private:
         if (chasing) return;
         if (now - lastProgress > out.longestStretch) {
             out.longestStretch = now - lastProgress;
-            out.stretchEnd = where;
+            // where it began too: the level the hero stood on when it stalled
+            out.stretchEnd = fmt::format("{}, from city {} lv {}", where, stallCity, stallNum);
         }
     }
 
     void progress(const std::string& where) {
         noteStretch(where);
         lastProgress = now;
+        stallCity = run.tolvaneCity ? run.tolvaneCity->id : 0;
+        stallNum = run.currNum;
     }
+    int32_t stallCity = 0, stallNum = 0;
 
     // Opens the sign-in on a new day and signs the next day (open, tap, close).
     void signInIfNewDay() {
