@@ -44,9 +44,10 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tolvane-balance-bot [--resources DIR] [--seeds 1,2,3] [--profiles careful,...]\n"
                  "       [--cities N] [--limit MINUTES] [--tap-seconds S] [--day-minutes M] [--save STORE]\n"
-                 "       [--goals | --no-goals]\n"
+                 "       [--goals | --no-goals] [--open-goal TEXT ...]\n"
                  "--save writes the player of the first seed's rebuild run to STORE (for --store)\n"
                  "--goals checks the pacing goals (on by default when every profile is run) and exits 1 when one fails\n"
+                 "--open-goal TEXT reports a failing goal whose name holds TEXT as OPEN without failing the run\n"
                  "profiles:%s\n",
                  names.c_str());
     return 2;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     for (const tv::balancebot::Profile& p : tv::balancebot::Profiles())
         profiles.push_back(p.name);
     std::optional<bool> goals;
+    std::vector<std::string> openGoals;  // goals known to be unmet: reported, not failing the run
     bool allProfiles = true;
     std::optional<double> tapSeconds, dayMinutes;
     BotSettings base;
@@ -73,7 +75,9 @@ int main(int argc, char** argv) {
             }
             if (i + 1 >= argc) return usage();
             const std::string v = argv[++i];
-            if (a == "--resources") {
+            if (a == "--open-goal") {
+                openGoals.push_back(v);
+            } else if (a == "--resources") {
                 tv::engine::setResourceRoot(v);
             } else if (a == "--seeds") {
                 seeds.clear();
@@ -149,8 +153,17 @@ int main(int argc, char** argv) {
         const std::vector<tv::balancebot::Goal> results = tv::balancebot::CheckGoals(summaries);
         std::cout << "goals:\n";
         for (const tv::balancebot::Goal& g : results) {
-            std::cout << tv::balancebot::GoalLine(g) << "\n";
-            if (g.state == tv::balancebot::Goal::Fail) ok = false;
+            const bool open = std::any_of(openGoals.begin(), openGoals.end(),
+                                          [&](const std::string& o) { return g.name.find(o) != std::string::npos; });
+            std::string line = tv::balancebot::GoalLine(g);
+            if (open && g.state == tv::balancebot::Goal::Fail) {
+                line.replace(line.find("FAIL"), 4, "OPEN");  // known unmet: shown, not failing the run
+            } else if (g.state == tv::balancebot::Goal::Fail) {
+                ok = false;
+            } else if (open && g.state == tv::balancebot::Goal::Pass) {
+                line += "  (met now: drop its --open-goal)";
+            }
+            std::cout << line << "\n";
         }
     }
     return ok ? 0 : 1;
