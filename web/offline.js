@@ -25,7 +25,7 @@
       offline.takingOver = true;
       workers.addEventListener("controllerchange", function () { if (!started) location.reload(); });
       registration.waiting.postMessage("take-over");
-      setTimeout(go, 4000);  // a worker that never takes over: this version plays
+      setTimeout(go, 10000);  // a worker that never takes over: this version plays
     }, go);
   };
 

@@ -21,31 +21,28 @@
   }
 
   // ---- the backdrop. Where the screen is longer than the design, the bands
-  // beside the canvas show the game's own picture continued: the rows at the
-  // canvas's edge, mirrored outwards, small and blurred (the camp's night sky
-  // above, its ground below; the board's frame). It is painted again after a
-  // touch or a key (the screen may have changed), on a resize, and now and
-  // then while shown; never on the game's own frames, so a still screen
-  // stays free.
+  // beside the canvas continue the game's own picture: the canvas's outermost
+  // rows drawn out across the band, blurred, and darkening towards the
+  // screen's edge (the camp's night sky above, its ground below; the board's
+  // dark around its frame). It is painted again after a touch or a key (the
+  // screen may have changed), on a resize, and now and then while shown;
+  // never on the game's own frames, so a still screen stays free.
   var SCALE = 0.25;        // backdrop pixels per layout pixel: it is blurred anyway
+  var EDGE = 6;            // canvas pixels of the edge drawn out
   var backdrop = null;
   var paint = null;
   var pending = [];
 
-  function band(context, canvas, box, from, to) {
-    // from: the canvas's strip (canvas pixels); to: the band (backdrop pixels), mirrored.
-    if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return;
-    context.save();
-    if (to.flip === "y") {
-      context.translate(0, to.y + to.h);
-      context.scale(1, -1);
-      context.drawImage(canvas, from.x, from.y, from.w, from.h, to.x, 0, to.w, to.h);
-    } else {
-      context.translate(to.x + to.w, 0);
-      context.scale(-1, 1);
-      context.drawImage(canvas, from.x, from.y, from.w, from.h, 0, to.y, to.w, to.h);
-    }
-    context.restore();
+  // The edge strip `from` (canvas pixels) across the band `to` (backdrop
+  // pixels), then the page's dark over it, strongest at the screen's edge.
+  function band(context, canvas, from, to, fade) {
+    if (to.w <= 0 || to.h <= 0) return;
+    context.drawImage(canvas, from.x, from.y, from.w, from.h, to.x, to.y, to.w, to.h);
+    var g = context.createLinearGradient(fade[0], fade[1], fade[2], fade[3]);
+    g.addColorStop(0, "rgba(21, 16, 12, 0.5)");
+    g.addColorStop(1, "rgba(21, 16, 12, 0)");
+    context.fillStyle = g;
+    context.fillRect(to.x, to.y, to.w, to.h);
   }
 
   function refresh() {
@@ -54,11 +51,8 @@
     var box = canvas.getBoundingClientRect();
     var w = window.innerWidth;
     var h = window.innerHeight;
-    var top = box.top;
-    var bottom = h - box.bottom;
     var left = box.left;
-    var right = w - box.right;
-    if (Math.max(top, bottom, left, right) < 2 || box.height <= 0) {
+    if (Math.max(box.top, h - box.bottom, left, w - box.right) < 2 || box.height <= 0) {
       backdrop.classList.add("hidden");
       return;
     }
@@ -69,25 +63,22 @@
       backdrop.height = bh;
     }
     var context = paint || (paint = backdrop.getContext("2d"));
-    var px = canvas.height / box.height;  // canvas pixels per layout pixel
     var cw = canvas.width;
     var ch = canvas.height;
     context.fillStyle = "#15100c";
     context.fillRect(0, 0, bw, bh);
     try {
-      // Each band shows as much of the canvas as it is deep (at most all of it).
-      var tStrip = Math.min(ch, top * px);
-      var bStrip = Math.min(ch, bottom * px);
-      var lStrip = Math.min(cw, left * px);
-      var rStrip = Math.min(cw, right * px);
-      band(context, canvas, box, { x: 0, y: 0, w: cw, h: tStrip },
-           { x: left * SCALE, y: 0, w: box.width * SCALE, h: top * SCALE, flip: "y" });
-      band(context, canvas, box, { x: 0, y: ch - bStrip, w: cw, h: bStrip },
-           { x: left * SCALE, y: box.bottom * SCALE, w: box.width * SCALE, h: bottom * SCALE, flip: "y" });
-      band(context, canvas, box, { x: 0, y: 0, w: lStrip, h: ch },
-           { x: 0, y: box.top * SCALE, w: left * SCALE, h: box.height * SCALE, flip: "x" });
-      band(context, canvas, box, { x: cw - rStrip, y: 0, w: rStrip, h: ch },
-           { x: box.right * SCALE, y: box.top * SCALE, w: right * SCALE, h: box.height * SCALE, flip: "x" });
+      var x = left * SCALE, y = box.top * SCALE, bx = box.width * SCALE, by = box.height * SCALE;
+      var e = Math.min(EDGE, cw, ch);
+      // Under the canvas the canvas itself, so the blur meets the game's own
+      // colours at the seam rather than the page's dark.
+      context.drawImage(canvas, 0, 0, cw, ch, x, y, bx, by);
+      band(context, canvas, { x: 0, y: 0, w: cw, h: e }, { x: x, y: 0, w: bx, h: y }, [0, 0, 0, y]);
+      band(context, canvas, { x: 0, y: ch - e, w: cw, h: e }, { x: x, y: y + by, w: bx, h: bh - y - by },
+           [0, bh, 0, y + by]);
+      band(context, canvas, { x: 0, y: 0, w: e, h: ch }, { x: 0, y: y, w: x, h: by }, [0, 0, x, 0]);
+      band(context, canvas, { x: cw - e, y: 0, w: e, h: ch }, { x: x + bx, y: y, w: bw - x - bx, h: by },
+           [bw, 0, x + bx, 0]);
     } catch (e) {
       // A canvas the page may not read (a WebGL one between frames): the plain dark stays.
     }

@@ -21,10 +21,13 @@ self.addEventListener("install", (event) => {
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((key) => key.startsWith("tolvane-") && key !== CACHE)
-      .map((key) => caches.delete(key))))
-    .then(() => self.clients.claim()));
+  // The page waiting for this version starts as soon as it is in charge;
+  // the older versions' files go meanwhile.
+  event.waitUntil(Promise.all([
+    self.clients.claim(),
+    caches.keys().then((keys) => Promise.all(keys.filter((key) => key.startsWith("tolvane-") && key !== CACHE)
+      .map((key) => caches.delete(key)))),
+  ]));
 });
 
 self.addEventListener("message", (event) => {

@@ -1,6 +1,9 @@
 // Drives the built web game in Debian's chromium, as a phone player would
-// meet it: a portrait phone screen, touch, a reload, a closed tab and a
-// crashed tab, and the automation console's own scripts run in the page.
+// meet it: a portrait phone screen (390×844 at a pixel ratio of 3), touch, a
+// CPU four times slower than this machine's, a reload, a closed tab and a
+// crashed tab, and the automation console's own scripts run in the page; then
+// the phone's own checks (phone.mjs): installing, offline, an update, the
+// screen's shape and the idle figures.
 //
 //   node web/test/run.mjs SITE_DIR OUT_DIR
 //
@@ -10,8 +13,8 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { downloadSizes, phone, phoneChecks, slowDown } from './phone.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -72,7 +75,6 @@ const args = query(['--seed', '1', '--date', '2026/12/23']);
 const scriptArgs = query(['--seed', '1', '--date', '2026/12/23', '--headless']);
 const t0 = Date.now();
 const stamp = () => `${((Date.now() - t0) / 1000).toFixed(1)} s`;
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 async function open(context, url, flags = args) {
   const page = await context.newPage();
@@ -150,42 +152,22 @@ async function runScript(page, file) {
   return null;
 }
 
-function gzipSize(dir) {
-  let total = 0;
-  const files = {};
-  for (const name of fs.readdirSync(dir)) {
-    const size = zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length;
-    files[name] = size;
-    total += size;
-  }
-  return { total, files };
-}
-
-async function idleCpu(page, seconds) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const metric = async () => {
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
-  };
-  const before = await metric();
-  await page.waitForTimeout(seconds * 1000);
-  const after = await metric();
-  return {
-    taskPercent: (100 * (after.TaskDuration - before.TaskDuration)) / seconds,
-    scriptPercent: (100 * (after.ScriptDuration - before.ScriptDuration)) / seconds,
-  };
-}
-
 const { server, url } = await serve(site);
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
          '--disable-quic'],
 });
+// Every phone-shaped page runs on the slowed CPU.
+const newContext = browser.newContext.bind(browser);
+browser.newContext = async (options) => {
+  const context = await newContext(options);
+  if (options && options.isMobile) slowDown(context);
+  return context;
+};
 try {
-  figures.download = gzipSize(site);
-  check(figures.download.total < 5 * 1024 * 1024, `download ${(figures.download.total / 1048576).toFixed(2)} MB gzipped (< 5 MB)`);
+  const download = downloadSizes(site).page;
+  check(download.gzip < 5 * 1024 * 1024, `download ${(download.gzip / 1048576).toFixed(2)} MB gzipped (< 5 MB)`);
 
   // A new player: the story, then the camp.
   const context = await browser.newContext(phone);
@@ -208,8 +190,6 @@ try {
   }
   await run(page, 'wait 1');
   await page.screenshot({ path: path.join(out, 'camp.png') });
-  figures.idleCamp = await idleCpu(page, 10);
-  check(figures.idleCamp.taskPercent < 5, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
 
   // The desktop scripts, in the page: each one on a new player of its own.
   for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt', 'ad_reward.txt']) {
@@ -277,6 +257,7 @@ try {
   const persistent = () => chromium.launchPersistentContext(profile, { executablePath: findChromium(), ...phone,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] });
   let crashing = await persistent();
+  slowDown(crashing);
   ({ page } = await open(crashing, url));
   await run(page, 'click CreatePanel/n9');
   await run(page, 'click MainPanel/n25');
@@ -288,6 +269,7 @@ try {
   spawnSync('pkill', ['-KILL', '-f', `user-data-dir=${profile}`]);
   await crashing.close().catch(() => {});
   crashing = await persistent();
+  slowDown(crashing);
   ({ page } = await open(crashing, url));
   check(await signed(), 'after the browser was killed day 1 is still signed');
   figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
@@ -422,6 +404,8 @@ try {
     check(/无法运行游戏|不能保存游戏进度/.test(text), `without ${what} the page explains: ${text}`);
     await ctx.close();
   }
+
+  await phoneChecks({ browser, site, out, check, figures, args });
 } finally {
   await browser.close();
   server.kill();
