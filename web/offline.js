@@ -1,11 +1,11 @@
 // Installable and offline: the page's service worker (sw.js) keeps the game's
 // files, so it starts with no network; a new version of them is downloaded
-// while the game plays, the player is told, and it takes over at the next
-// start, before the game reads the save (which lives in IndexedDB, untouched
-// by any of this).
+// while the game plays, the player is told, and the next start runs it (the
+// save lives in IndexedDB, untouched by any of this).
 //
-// tolvaneOffline.beforeStart(start) runs start() once any waiting version has
-// taken over; tolvaneOffline.version() answers the version the page runs.
+// tolvaneOffline.beforeStart(start) runs start() once a version left waiting
+// (by an older worker that did not take charge by itself) has taken over;
+// tolvaneOffline.version() answers the version the worker in charge keeps.
 // Service workers need a secure page (https, or localhost): over plain http,
 // as a phone on the local network reaches `make web-serve`, none of it runs.
 (function () {
@@ -58,9 +58,11 @@
 
   function watch(registration) {
     function installed(worker) {
+      // With no worker in charge when it came, this is the first install:
+      // nothing to announce. The running game keeps the files it started with.
+      var update = Boolean(workers.controller);
       worker.addEventListener("statechange", function () {
-        // With no controller this is the first install: nothing to announce.
-        if (worker.state === "installed" && workers.controller && !offline.updateReady) {
+        if ((worker.state === "installed" || worker.state === "activated") && update && !offline.updateReady) {
           offline.updateReady = true;
           notice("新版本已下载好，下次打开游戏时更新。");
         }

@@ -265,15 +265,25 @@
   // A player away from the screen: after a while without a touch or a key
   // the looping decorations (the camp's pulsing buttons) rest where they are
   // and the page wakes only for the game's timers (the tick still counts and
-  // saves); the next touch brings them back.
+  // saves); the next touch brings them back. After each timer the frames run
+  // on for a moment, so what the timer set moving (the firewood's rising
+  // "+12") finishes its course.
   var REST_AFTER_MS = 20000;
+  var AFTER_TIMER_MS = 1500;
   var lastInput = performance.now();
+  var timerNext = false;
+  var movingUntil = 0;
   Module.resting = false;
   function restWait(wait) {
-    Module.resting = performance.now() - lastInput >= REST_AFTER_MS && Boolean(Module._tolvane_timer_wait);
+    var now = performance.now();
+    if (timerNext) { timerNext = false; movingUntil = now + AFTER_TIMER_MS; }
+    Module.resting = now - lastInput >= REST_AFTER_MS && now >= movingUntil && Boolean(Module._tolvane_timer_wait);
     if (!Module.resting) return wait;
     var timer = Module._tolvane_timer_wait();
-    return Math.max(wait, timer < 0 ? 60e6 : timer);
+    var until = timer < 0 ? 60e6 : timer;
+    if (until <= wait) return wait;
+    timerNext = true;
+    return until;
   }
   function schedule(ms) {
     if (!running) return;

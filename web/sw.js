@@ -3,10 +3,11 @@
 // the game starts with no network at all. web/site.py writes the version (a
 // hash of all the files) and their list in place of the two marks below.
 //
-// A new version installs beside the running one and waits: a game in play
-// keeps the files it started with. The page tells the player and asks for the
-// new version at its next start, before the game reads the save (offline.js).
-// The save itself is in IndexedDB, which nothing here touches.
+// A new version is looked for once the game is up (offline.js registers this
+// worker only then), so the running game has every file it needs in memory:
+// the new version takes charge as soon as it is installed, and the page's
+// next start loads it. The page tells the player. The save itself is in
+// IndexedDB, which nothing here touches.
 "use strict";
 const VERSION = "@VERSION@";
 const FILES = ["@FILES@"];
@@ -16,13 +17,14 @@ self.addEventListener("install", (event) => {
   // Checked with the server, not taken from the HTTP cache as they are: a
   // version's files are all the server's current ones (and mostly 304s, the
   // page having just loaded them).
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((file) => new Request(file, { cache: "no-cache" })))));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "no-cache" }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
-  // The page waiting for this version starts as soon as it is in charge;
-  // the older versions' files go meanwhile.
+  // In charge of the open pages at once (a first visit's page too, so that
+  // its reload already works offline); the older versions' files go.
   event.waitUntil(Promise.all([
     self.clients.claim(),
     caches.keys().then((keys) => Promise.all(keys.filter((key) => key.startsWith("tolvane-") && key !== CACHE)

@@ -293,6 +293,7 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
     // finds it, says so, and runs it at its next start, save and all.
     point(v2);
     ({ server } = await serve(root, port));
+    const before = await page.evaluate(() => window.tolvaneOffline.version());
     await page.evaluate(() => window.tolvaneOffline.registration.update());
     const told = await page.waitForFunction(() => {
       const note = document.getElementById('update-note');
@@ -300,7 +301,8 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
     }, null, { timeout: 60000, polling: 200 }).then((h) => h.jsonValue(), () => null);
     await page.screenshot({ path: path.join(out, 'phone-update-note.png') });
     check(Boolean(told) && /新版本/.test(told), `a new version downloaded while playing is announced: ${told}`);
-    const before = await page.evaluate(() => window.tolvaneOffline.version());
+    // The game in play goes on, on the files it started with.
+    const playsOn = await run(page, 'expect-visible MainPanel true').then(() => true, () => false);
     const started = Date.now();
     await page.reload();
     await waitReady(page);
@@ -312,7 +314,7 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
       .some((n) => n.nodeType === Node.COMMENT_NODE && n.data.includes('the next version')));
     const kept = await run(page, 'click MainPanel/n25')
       .then(() => run(page, 'expect-visible SignPanel/frame/n6/#0/n15 true')).then(() => true, () => false);
-    check(before === v1Version && after === 'next-version' && nextPage && kept,
+    check(playsOn && before === v1Version && after === 'next-version' && nextPage && kept,
           `the next start runs the new version (${before} → ${after}, its page ${nextPage ? 'loaded' : 'not loaded'}, ` +
           `${figures.updateStartMs} ms) and day 1 is ${kept ? 'still' : 'no longer'} signed`);
     await context.close();
