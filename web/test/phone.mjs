@@ -262,7 +262,6 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
     await page.evaluate(() => new Promise((r) => setTimeout(r, 3000)));
     await page.screenshot({ path: path.join(out, 'phone-board.png') });
     figures.wasmMegabytesBoard = await wasmMegabytes(page);
-    figures.idleBoardFirstSeconds = await idleCpu(page, 10);
     await page.waitForFunction(() => Module.resting === true, null, { timeout: 40000, polling: 500 });
     figures.idleBoard = await idleCpu(page, 10);
     await run(page, 'click CityFightPanel/frame/n55');
