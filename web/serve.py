@@ -7,6 +7,7 @@ type and a Content-Encoding), the types a page's wasm and manifest need, and
 no-cache, because the files keep their names from one version to the next
 (the service worker keeps the page's own copy).
 """
+import email.utils
 import http.server
 import os
 import sys
@@ -28,15 +29,28 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 packed = path + suffix
                 if coding in accepted and os.path.isfile(packed) and \
                         os.path.getmtime(packed) >= os.path.getmtime(path):
-                    return self.send_file(packed, self.guess_type(path), coding)
+                    return self.send_file(packed, path, coding)
         return super().send_head()
 
-    def send_file(self, file, ctype, coding):
+    def send_file(self, file, original, coding):
+        # The original's time, so a browser's check (If-Modified-Since) gets
+        # a 304, as http.server answers for the files it sends itself.
+        modified = int(os.path.getmtime(original))
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if email.utils.parsedate_to_datetime(since).timestamp() >= modified:
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError, IndexError, OverflowError):
+                pass
         f = open(file, "rb")
         self.send_response(200)
-        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Type", self.guess_type(original))
         self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Last-Modified", self.date_time_string(modified))
         self.end_headers()
         return f
 
