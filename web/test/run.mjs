@@ -7,14 +7,13 @@
 //
 //   node web/test/run.mjs SITE_DIR OUT_DIR
 //
-// Serves SITE_DIR with python3's http.server, writes screenshots and
-// figures.json to OUT_DIR, and exits 1 on the first failed check.
-import { spawn, spawnSync } from 'node:child_process';
+// Serves SITE_DIR with web/serve.py (as `make web-serve` does), writes
+// screenshots and figures.json to OUT_DIR, and exits 1 on the first failed check.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { downloadSizes, phone, phoneChecks, slowDown } from './phone.mjs';
+import { downloadSizes, phone, phoneChecks, serve, slowDown } from './phone.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -40,31 +39,6 @@ function findChromium() {
     }
   }
   throw new Error('no chromium on PATH (scripts/setup --web installs it, or set CHROMIUM)');
-}
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve(dir) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', dir],
-                       { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return { server, url: `http://127.0.0.1:${port}/` };
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error('the web server did not start');
 }
 
 // The same fixed seed and date as the desktop console scripts; a script run
