@@ -71,23 +71,31 @@ bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
 # The web game: a static folder, build/web/site, any web server can serve.
-# The C libraries are built once into a cache (scripts/web-deps).
+# The C libraries are built once into a cache (scripts/web-deps); the install
+# icons are drawn by the desktop tree's tolvane-appicon; web/site.py adds the
+# page's own files, the service worker's version and the .br/.gz copies.
 export NODE_PATH ?= /usr/share/nodejs
+WEB_BUILD ?= build/web
 web:
 	scripts/setup --web
 	scripts/web-deps
-	emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DTOLVANE_WEB_PREFIX=$$(scripts/web-deps --prefix) >/dev/null
-	cmake --build build/web -j $(JOBS)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@[ -f build/release/CMakeCache.txt ] || cmake --preset release -DTOLVANE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tolvane-appicon
+	/usr/bin/python3 web/site.py . $(WEB_BUILD)/site build/release/tools/appicon/tolvane-appicon
 
-# Plays the built page in Debian's chromium (web/test/run.mjs): screenshots
-# and figures go to build/web/test.
+# Plays the built page in Debian's chromium as a phone would run it (390×844
+# at a pixel ratio of 3, touch, the CPU slowed four times; web/test/run.mjs):
+# screenshots and figures go to build/web/test.
 web-test: web
 	cd web/test && npm ci --no-audit --no-fund --silent
-	node web/test/run.mjs build/web/site build/web/test
+	node web/test/run.mjs $(WEB_BUILD)/site $(WEB_BUILD)/test
 
+# The built page on port 8000 (web/serve.py: the compressed copies, the right types).
 web-serve: web
-	python3 -m http.server 8000 --directory build/web/site
+	python3 web/serve.py $(WEB_BUILD)/site 8000
 
 clean:
 	rm -rf build

@@ -32,8 +32,19 @@
   Module.canvas = canvas;
   // ?arg=--seed&arg=1 passes flags, as a command line would (browser tests).
   Module.arguments = new URLSearchParams(location.search).getAll("arg");
-  Module.print = function (text) { console.log(text); };
-  Module.printErr = function (text) { console.warn(text); };
+  // The game's log (the desktop's stderr) stays in the page, not the
+  // browser's console: Module.log() answers its last lines, and ?log=console
+  // prints them to the console as well.
+  var logLines = [];
+  var logToConsole = new URLSearchParams(location.search).get("log") === "console";
+  function logLine(text, print) {
+    logLines.push(text);
+    if (logLines.length > 2000) logLines.splice(0, 500);
+    if (logToConsole) print(text);
+  }
+  Module.print = function (text) { logLine(text, console.log); };
+  Module.printErr = function (text) { logLine(text, console.warn); };
+  Module.log = function () { return logLines.join("\n"); };
 
   // The loading bar follows the download of the game's data.
   Module.setStatus = function (status) {
@@ -246,9 +257,33 @@
   var running = false;
   function frame() {
     frameRequest = 0;
+    Module.framesRun = (Module.framesRun || 0) + 1;
     var wait = Module._tolvane_frame();
     if (wait < 0) { running = false; return; }
-    schedule(wait / 1000);
+    schedule(restWait(wait) / 1000);
+  }
+  // A player away from the screen: after a while without a touch or a key
+  // the looping decorations (the camp's pulsing buttons) rest where they are
+  // and the page wakes only for the game's timers (the tick still counts and
+  // saves); the next touch brings them back. After each timer the frames run
+  // on for a moment, so what the timer set moving (the firewood's rising
+  // "+12") finishes its course.
+  var REST_AFTER_MS = 20000;
+  var AFTER_TIMER_MS = 1500;
+  var lastInput = performance.now();
+  var timerNext = false;
+  var movingUntil = 0;
+  Module.resting = false;
+  function restWait(wait) {
+    var now = performance.now();
+    if (timerNext) { timerNext = false; movingUntil = now + AFTER_TIMER_MS; }
+    Module.resting = now - lastInput >= REST_AFTER_MS && now >= movingUntil && Boolean(Module._tolvane_timer_wait);
+    if (!Module.resting) return wait;
+    var timer = Module._tolvane_timer_wait();
+    var until = timer < 0 ? 60e6 : timer;
+    if (until <= wait) return wait;
+    timerNext = true;
+    return until;
   }
   function schedule(ms) {
     if (!running) return;
@@ -259,7 +294,7 @@
       timer = setTimeout(function () { timer = 0; frameRequest = requestAnimationFrame(frame); }, ms);
     }
   }
-  function wake() { schedule(0); }
+  function wake() { lastInput = performance.now(); schedule(0); }
   Module.wake = wake;
   ["pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove", "touchend",
    "mousedown", "mousemove", "mouseup", "wheel"].forEach(function (type) {

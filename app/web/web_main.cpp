@@ -21,6 +21,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
+#include "platform/gui/timers.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
@@ -99,6 +100,16 @@ EMSCRIPTEN_KEEPALIVE void tolvane_background() {
 
 EMSCRIPTEN_KEEPALIVE void tolvane_foreground() {
     if (game && !game->loop->quitRequested()) game->loop->foreground();
+}
+
+// The microseconds until the game's next timer (0: work is waiting, -1: no
+// timer): what a page whose player has long been away waits for, instead of
+// the next step of a looping decoration.
+EMSCRIPTEN_KEEPALIVE double tolvane_timer_wait() {
+    if (!game) return -1;
+    if (game->loop->hasPendingWork() || game->loop->quitRequested()) return 0;
+    const auto next = gui::Timers::inst().microsUntilNext();
+    return next ? static_cast<double>(*next) : -1;
 }
 
 // Runs one console line; answers what it printed, or "error: ..." when the

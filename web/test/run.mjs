@@ -1,18 +1,20 @@
 // Drives the built web game in Debian's chromium, as a phone player would
-// meet it: a portrait phone screen, touch, a reload, a closed tab and a
-// crashed tab, and the automation console's own scripts run in the page.
+// meet it: a portrait phone screen (390×844 at a pixel ratio of 3), touch, a
+// CPU four times slower than this machine's, a reload, a closed tab and a
+// crashed tab, and the automation console's own scripts run in the page; then
+// the phone's own checks (phone.mjs): installing, offline, an update, the
+// screen's shape and the idle figures.
 //
 //   node web/test/run.mjs SITE_DIR OUT_DIR
 //
-// Serves SITE_DIR with python3's http.server, writes screenshots and
-// figures.json to OUT_DIR, and exits 1 on the first failed check.
-import { spawn, spawnSync } from 'node:child_process';
+// Serves SITE_DIR with web/serve.py (as `make web-serve` does), writes
+// screenshots and figures.json to OUT_DIR, and exits 1 on the first failed check.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { phoneChecks } from './phone.mjs';
+import { downloadSizes, phone, phoneChecks, serve, slowDown } from './phone.mjs';
+import { playChecks } from './phone_play.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -40,31 +42,6 @@ function findChromium() {
   throw new Error('no chromium on PATH (scripts/setup --web installs it, or set CHROMIUM)');
 }
 
-async function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve(dir) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', dir],
-                       { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return { server, url: `http://127.0.0.1:${port}/` };
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error('the web server did not start');
-}
-
 // The same fixed seed and date as the desktop console scripts; a script run
 // adds --headless, which in the page means an in-memory store and a clock
 // only the console moves.
@@ -73,7 +50,6 @@ const args = query(['--seed', '1', '--date', '2026/12/23']);
 const scriptArgs = query(['--seed', '1', '--date', '2026/12/23', '--headless']);
 const t0 = Date.now();
 const stamp = () => `${((Date.now() - t0) / 1000).toFixed(1)} s`;
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 async function open(context, url, flags = args) {
   const page = await context.newPage();
@@ -151,42 +127,22 @@ async function runScript(page, file) {
   return null;
 }
 
-function gzipSize(dir) {
-  let total = 0;
-  const files = {};
-  for (const name of fs.readdirSync(dir)) {
-    const size = zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length;
-    files[name] = size;
-    total += size;
-  }
-  return { total, files };
-}
-
-async function idleCpu(page, seconds) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const metric = async () => {
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
-  };
-  const before = await metric();
-  await page.waitForTimeout(seconds * 1000);
-  const after = await metric();
-  return {
-    taskPercent: (100 * (after.TaskDuration - before.TaskDuration)) / seconds,
-    scriptPercent: (100 * (after.ScriptDuration - before.ScriptDuration)) / seconds,
-  };
-}
-
 const { server, url } = await serve(site);
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
          '--disable-quic'],
 });
+// Every phone-shaped page runs on the slowed CPU.
+const newContext = browser.newContext.bind(browser);
+browser.newContext = async (options) => {
+  const context = await newContext(options);
+  if (options && options.isMobile) slowDown(context);
+  return context;
+};
 try {
-  figures.download = gzipSize(site);
-  check(figures.download.total < 5 * 1024 * 1024, `download ${(figures.download.total / 1048576).toFixed(2)} MB gzipped (< 5 MB)`);
+  const download = downloadSizes(site).page;
+  check(download.gzip < 5 * 1024 * 1024, `download ${(download.gzip / 1048576).toFixed(2)} MB gzipped (< 5 MB)`);
 
   // A new player: the story, then the camp.
   const context = await browser.newContext(phone);
@@ -209,8 +165,6 @@ try {
   }
   await run(page, 'wait 1');
   await page.screenshot({ path: path.join(out, 'camp.png') });
-  figures.idleCamp = await idleCpu(page, 10);
-  check(figures.idleCamp.taskPercent < 5, `idle camp costs ${figures.idleCamp.taskPercent.toFixed(2)} % of a core`);
 
   // The desktop scripts, in the page: each one on a new player of its own.
   for (const name of ['main_screen.txt', 'sign_in.txt', 'inventory.txt', 'adventure.txt', 'ad_reward.txt']) {
@@ -278,6 +232,7 @@ try {
   const persistent = () => chromium.launchPersistentContext(profile, { executablePath: findChromium(), ...phone,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] });
   let crashing = await persistent();
+  slowDown(crashing);
   ({ page } = await open(crashing, url));
   await run(page, 'click CreatePanel/n9');
   await run(page, 'click MainPanel/n25');
@@ -289,6 +244,7 @@ try {
   spawnSync('pkill', ['-KILL', '-f', `user-data-dir=${profile}`]);
   await crashing.close().catch(() => {});
   crashing = await persistent();
+  slowDown(crashing);
   ({ page } = await open(crashing, url));
   check(await signed(), 'after the browser was killed day 1 is still signed');
   figures.storagePersisted = await page.evaluate(() => Module.storagePersisted === true);
@@ -404,7 +360,7 @@ try {
   }
 
   // A phone's own ways: saves leaving it, failed saves, sound, quitting, the keyboard.
-  await phoneChecks({ browser, url, args, open, run, check, out });
+  await playChecks({ browser, url, args, open, run, check, out });
 
   // A landscape screen letterboxes the portrait game.
   const wide = await browser.newContext({ viewport: { width: 1280, height: 720 } });
@@ -426,6 +382,8 @@ try {
     check(/无法运行游戏|不能保存游戏进度/.test(text), `without ${what} the page explains: ${text}`);
     await ctx.close();
   }
+
+  await phoneChecks({ browser, site, out, check, figures, args });
 } finally {
   await browser.close();
   server.kill();
