@@ -205,7 +205,11 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
     slowDown(context);
     const noise = [];
     const missing = [];
-    context.on('console', (m) => noise.push(`${m.type()}: ${m.text()}`));
+    // The browser's own deprecation note for the audio node SDL's web audio
+    // uses (SDL2 has no AudioWorklet output) is the browser speaking, not
+    // the game: everything else on the console is noise.
+    const browserNote = (m) => m.type() === 'warning' && /ScriptProcessorNode is deprecated/.test(m.text());
+    context.on('console', (m) => { if (!browserNote(m)) noise.push(`${m.type()}: ${m.text()}`); });
     context.on('response', (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
     let { page, millis } = await openTimed(context, page0);
     figures.newPlayerToFirstScreenMs = millis;
