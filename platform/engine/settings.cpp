@@ -16,9 +16,11 @@ struct Entry {
     Listener listener;
 };
 
+// Never destroyed: a screen held by a static registry removes its listener
+// from its destructor at exit, after a plain static here would be gone.
 std::vector<Entry>& listeners() {
-    static std::vector<Entry> all;
-    return all;
+    static auto* all = new std::vector<Entry>;
+    return *all;
 }
 
 void notify(std::string_view name) {
