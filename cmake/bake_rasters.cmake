@@ -11,8 +11,17 @@ foreach(var GAME SCRIPTS WORK OUT)
     message(FATAL_ERROR "bake_rasters.cmake needs -D${var}=...")
   endif()
 endforeach()
-# OUT goes first: the game would otherwise read the old rasters instead of
-# making them.
+# The runs start in WORK: the paths they are given must not depend on where
+# this script was started.
+get_filename_component(GAME "${GAME}" ABSOLUTE)
+set(absolute "")
+foreach(script ${SCRIPTS})
+  get_filename_component(script "${script}" ABSOLUTE)
+  list(APPEND absolute "${script}")
+endforeach()
+set(SCRIPTS ${absolute})
+# OUT is the folder the game reads them from (rasters/ beside it), so it goes
+# first: the game would otherwise read the old rasters instead of making them.
 file(REMOVE_RECURSE "${WORK}" "${OUT}")
 file(MAKE_DIRECTORY "${WORK}")
 foreach(script ${SCRIPTS})
