@@ -148,7 +148,14 @@ void applySettings(const Options& o) {
     // Art an earlier run rasterised is read back instead of rasterised again;
     // without a cache folder the game draws the same, only starts slower.
     try {
-        sdl::setRasterCache(std::make_unique<sdl::RasterCache>(engine::userCacheDir() / "rasters"));
+        auto cache = std::make_unique<sdl::RasterCache>(engine::userCacheDir() / "rasters");
+        // The first screens' art made when the game was built: beside the
+        // binary in a build tree, in the data folder once installed.
+        for (const auto& shipped : {engine::executableDir() / "rasters", engine::resourceRoot() / "rasters"}) {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(shipped, ignored)) cache->addShippedFolder(shipped);
+        }
+        sdl::setRasterCache(std::move(cache));
     } catch (const std::exception& e) {
         sdl::setRasterCache(nullptr);
         engine::logf("raster cache: {}; art is rasterised without the cache", e.what());

@@ -5,8 +5,10 @@
 // runs, game and peer taken in turn.
 //
 // - BM_HeadlessStart: process start to the first frame, headless
-//   (`tolvane --headless`, a new player's in-memory save) against
-//   `bare_start`, 20 runs each: `ratio`. Each program writes the monotonic
+//   (`tolvane --headless`: a new player's in-memory save, or a returning
+//   player's store that opens on the camp), cold (a fresh home each run, no
+//   cache) and warm (one home throughout), against `bare_start`, 20 runs
+//   each: `ratio`. Each program writes the monotonic
 //   clock to a pipe once its frame is painted (`--bench-frame-fd`,
 //   `--frame-fd`). Start to exit (`exit_ratio`: quitting, saving and tearing
 //   down included) and peak memory (ru_maxrss) of both beside it, and the game
@@ -32,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -186,18 +189,49 @@ double loadAverage() {
     return load;
 }
 
+// A returning player's store in `home`: a first start run through the
+// opening story to the camp, so the next start opens on the camp.
+fs::path returningStore(const TempHome& home, const std::vector<std::string>& env) {
+    const fs::path store = home.dir / "returning.sqlite";
+    const fs::path script = home.dir / "to_camp.txt";
+    std::ofstream(script) << "wait 7.5\nexpect-visible MainPanel true\nquit\n";
+    reap(spawn(gameBinary(), {"--headless", "--store", store.string(), "--script", script.string()}, env));
+    return store;
+}
+
+// state.range(0): 0 a new player (the opening story), 1 a returning one (the
+// camp); state.range(1): 0 cold (a fresh home each run: no cache, as after an
+// install or with the cache folder emptied), 1 warm (one home for all runs,
+// whatever the game keeps in its cache folder there from the second run on).
 void BM_HeadlessStart(benchmark::State& state) {
     constexpr int kRuns = 20;
+    const bool returning = state.range(0) == 1;
+    const bool warm = state.range(1) == 1;
+    state.SetLabel(std::string(returning ? "returning" : "new") + (warm ? " warm" : " cold"));
     for (auto _ : state) {
         std::vector<double> game, bare, empty, gameExit, bareExit, gameMiB, bareMiB;
         double load = loadAverage();
         try {
-            // One home for all runs: whatever the game keeps in its cache
-            // folder is there from the second run on, as for a player.
-            TempHome home;
-            std::vector<std::string> env = home.environment();
+            std::optional<TempHome> shared;
+            if (warm) shared.emplace();
             for (int i = 0; i < kRuns; ++i) {
-                Ended g = reap(spawn(gameBinary(), {"--headless"}, env, "--bench-frame-fd"));
+                std::optional<TempHome> fresh;
+                if (!warm) fresh.emplace();
+                const TempHome& home = warm ? *shared : *fresh;
+                std::vector<std::string> env = home.environment();
+                std::vector<std::string> args{"--headless"};
+                if (returning) {
+                    // Made once for a warm home (its own start warms the cache
+                    // like any earlier run); a cold run's store is made in
+                    // another home, so its cache stays empty.
+                    const fs::path store = home.dir / "returning.sqlite";
+                    if (!fs::exists(store)) {
+                        TempHome maker;
+                        fs::copy_file(returningStore(maker, maker.environment()), store);
+                    }
+                    args.insert(args.end(), {"--store", store.string()});
+                }
+                Ended g = reap(spawn(gameBinary(), args, env, "--bench-frame-fd"));
                 Ended b = reap(spawn(bareBinary("bare_start"), {}, env, "--frame-fd"));
                 Ended e = reap(spawn(gameBinary(), {"--headless", "--bench-empty-frame"}, env, "--bench-frame-fd"));
                 game.push_back(g.frameSeconds * 1e3);
@@ -295,5 +329,7 @@ void BM_WindowFootprint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HeadlessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeadlessStart)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WindowFootprint)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

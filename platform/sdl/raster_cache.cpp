@@ -110,24 +110,29 @@ std::unique_ptr<RasterCache>& installed() {
 // compiled in. On the desktop the version in the headers the game was built
 // with says nothing of the library installed now (Debian updates it in place,
 // and a patched release keeps its version number), and asking the library
-// opens it, which a warm start must not do. So the identity of the library's
-// file stands for it: device, inode, size and modification time change
-// whenever a package puts another file there, and cost one stat. Only when the
-// loader may be pointed elsewhere (LD_LIBRARY_PATH, LD_PRELOAD) or the file is
-// not there is the library opened and asked.
+// opens it, which a warm start must not do. So the bytes of the library's
+// file stand for it: another build put there reads differently, while the
+// same library reinstalled, or a home copied to another machine with the
+// same package, keeps its rasters. Reading a hundred kilobytes it does not
+// map costs well under a millisecond. Only when the loader may be pointed
+// elsewhere (LD_LIBRARY_PATH, LD_PRELOAD) or the file cannot be read is the
+// library opened and asked.
 uint32_t rasteriserIdentity([[maybe_unused]] const std::filesystem::path& library) {
 #ifdef __EMSCRIPTEN__
     return SDL_VERSIONNUM(SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
 #else
-    struct stat st {};
-    if (!setInEnvironment("LD_LIBRARY_PATH") && !setInEnvironment("LD_PRELOAD") &&
-        ::stat(library.c_str(), &st) == 0) {
-        const uint64_t fields[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                                   static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
-                                   static_cast<uint64_t>(st.st_mtim.tv_nsec)};
-        const uint64_t h = XXH3_64bits(fields, sizeof fields);
-        // The top bit set: never equal to a version number, which is far smaller.
-        return static_cast<uint32_t>(h ^ (h >> 32)) | 0x80000000u;
+    if (!setInEnvironment("LD_LIBRARY_PATH") && !setInEnvironment("LD_PRELOAD")) {
+        Fd in{::open(library.c_str(), O_RDONLY | O_CLOEXEC)};
+        struct stat st {};
+        constexpr off_t kMaxLibrary = 64 << 20;
+        if (in.fd >= 0 && ::fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxLibrary) {
+            std::string bytes(static_cast<size_t>(st.st_size), '\0');
+            if (readAll(in.fd, bytes.data(), bytes.size())) {
+                const uint64_t h = XXH3_64bits(bytes.data(), bytes.size());
+                // The top bit set: never equal to a version number, which is far smaller.
+                return static_cast<uint32_t>(h ^ (h >> 32)) | 0x80000000u;
+            }
+        }
     }
     try {
         return imageCodec().version();
@@ -139,6 +144,10 @@ uint32_t rasteriserIdentity([[maybe_unused]] const std::filesystem::path& librar
 
 RasterCache::RasterCache(std::filesystem::path dir, uint64_t budgetBytes)
     : dir_(std::move(dir)), budget_(budgetBytes) {}
+
+void RasterCache::addShippedFolder(std::filesystem::path folder) {
+    shipped_.push_back(std::move(folder));
+}
 
 std::filesystem::path RasterCache::fileFor(std::string_view svg, int width, int height, ArtKind kind) const {
     return fileIn(dir_, contentHashOf(svg, kind), std::max(width, 1), std::max(height, 1));
@@ -171,9 +180,9 @@ namespace {
 // The file's header when it names this content at this size and its length
 // matches, else nothing.
 bool usableHeader(int fd, Header& h, struct stat& st, uint64_t contentHash, uint64_t contentSize, int width,
-                  int height) {
+                  int height, bool anyRasteriser) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd, &h, sizeof h)) return false;
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.rasteriser != rasteriserVersion() ||
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || (!anyRasteriser && h.rasteriser != rasteriserVersion()) ||
         h.contentHash != contentHash || h.contentSize != contentSize || h.askedWidth != width ||
         h.askedHeight != height || h.width <= 0 || h.height <= 0 || h.width > kMaxSide ||
         h.height > kMaxSide || h.format != SDL_PIXELFORMAT_ARGB8888) {
@@ -197,8 +206,12 @@ SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t content
     Done done = [&](bool whole) {
         if (!whole) surface.reset();
     };
-    if (!readTo(file, contentHash, contentSize, width, height, place, done)) return nullptr;
-    return surface;
+    if (readTo(file, contentHash, contentSize, width, height, place, done, false)) return surface;
+    for (const auto& folder : shipped_)
+        if (readTo(fileIn(folder, contentHash, width, height), contentHash, contentSize, width, height, place, done,
+                   true))
+            return surface;
+    return nullptr;
 }
 
 bool RasterCache::readInto(std::string_view svg, int width, int height, const Place& place, const Done& done,
@@ -206,19 +219,23 @@ bool RasterCache::readInto(std::string_view svg, int width, int height, const Pl
     width = std::max(width, 1);
     height = std::max(height, 1);
     const uint64_t contentHash = contentHashOf(svg, kind);
-    if (!readTo(fileIn(dir_, contentHash, width, height), contentHash, svg.size(), width, height, place, done))
-        return false;
+    bool found = readTo(fileIn(dir_, contentHash, width, height), contentHash, svg.size(), width, height, place,
+                        done, false);
+    for (size_t i = 0; !found && i < shipped_.size(); ++i)
+        found = readTo(fileIn(shipped_[i], contentHash, width, height), contentHash, svg.size(), width, height, place,
+                       done, true);
+    if (!found) return false;
     ++counts_.hits;
     return true;
 }
 
 bool RasterCache::readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
-                         int height, const Place& place, const Done& done) {
+                         int height, const Place& place, const Done& done, bool shipped) {
     Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) return false;
     struct stat st {};
     Header h{};
-    if (!usableHeader(in.fd, h, st, contentHash, contentSize, width, height)) return false;
+    if (!usableHeader(in.fd, h, st, contentHash, contentSize, width, height, shipped)) return false;
     Stored stored{h.width, h.height, SDL_Rect{h.opaqueX, h.opaqueY, h.opaqueW, h.opaqueH}};
     int pitch = 0;
     auto* pixels = static_cast<char*>(place(stored, &pitch));
@@ -241,7 +258,7 @@ bool RasterCache::readTo(const std::filesystem::path& file, uint64_t contentHash
     if (state) XXH3_freeState(state);
     done(whole);
     if (!whole) return false;
-    if (time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
+    if (!shipped && time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
     return true;
 }
 

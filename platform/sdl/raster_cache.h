@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/sdl/text_raster.h"
 
@@ -28,6 +29,13 @@ namespace tv::sdl {
 // the art is made as if there were no cache. When the folder outgrows its
 // budget (a window resized through many sizes), the rasters used least
 // recently are removed.
+//
+// Folders of rasters made when the game was built (addShippedFolder) are
+// read after the cache's own and never written: a first start draws the art
+// they hold without decoding it. They are found by content like any raster,
+// so art changed since they were made misses them and is made as usual; the
+// image library that made them is not asked after, as they are the game's own
+// art, drawn as it was built.
 enum class ArtKind : uint8_t {
     Svg,     // rasterised at the drawn size
     Bitmap,  // a PNG, decoded and scaled to the drawn size
@@ -38,6 +46,10 @@ public:
     static constexpr uint64_t kDefaultBudget = 256u << 20;
 
     explicit RasterCache(std::filesystem::path dir, uint64_t budgetBytes = kDefaultBudget);
+
+    // A read-only folder of rasters shipped with the game, looked in when the
+    // cache's own folder has no usable file.
+    void addShippedFolder(std::filesystem::path folder);
 
     // The art `svg` (the art file's bytes; `source` names it in messages)
     // at width x height, from the folder or made and stored. Throws
@@ -82,12 +94,13 @@ private:
     SurfacePtr read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
                     int height);
     bool readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
-                int height, const Place& place, const Done& done);
+                int height, const Place& place, const Done& done, bool shipped);
     void write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
                uint64_t contentSize, int width, int height);
     void trim(const std::filesystem::path& keep);
 
     std::filesystem::path dir_;
+    std::vector<std::filesystem::path> shipped_;
     uint64_t budget_;
     bool writable_ = true;
     bool trimmed_ = false;
@@ -95,8 +108,8 @@ private:
 };
 
 // Which image library makes rasters, as a raster's header names it, told
-// without opening the library: on the desktop the identity of its file
-// `library` (another whenever another file is put there), or the library's
+// without opening the library: on the desktop a hash of the bytes of its
+// file `library` (another whenever another build is put there), or the library's
 // own version when the loader may be pointed elsewhere or the file is not
 // there; in the page, the version linked in.
 uint32_t rasteriserIdentity(const std::filesystem::path& library);

@@ -85,14 +85,21 @@ int64_t monotonicNs() {
 }
 
 // The image library (and the JPEG, TIFF and WebP libraries it brings) is
-// opened only to make art: the first start rasterises and opens it, a later
-// one finds all its art in the raster cache and never maps it. fmt is built
-// into the game, and so is the C++ runtime outside sanitised builds.
+// opened only to make art: a later start finds all its art in the raster
+// cache and never maps it, and neither does the first where the build made
+// the first screens' art ready (without it the first start rasterises and
+// opens it). fmt is built into the game, and so is the C++ runtime outside
+// sanitised builds.
 TEST(StartLibraries, AWarmStartOpensOnlyWhatItNeeds) {
     const fs::path home = freshHome("tv_start_libraries");
     const std::string cold = librariesOfAStart(home, home / "cold");
     ASSERT_NE(cold.find("libSDL2_ttf"), std::string::npos) << "no loader log to read";
-    EXPECT_NE(cold.find("libSDL2_image"), std::string::npos) << "the first start makes its art";
+    if (TV_GAME_SHIPS_RASTERS) {
+        EXPECT_EQ(cold.find("libSDL2_image"), std::string::npos) << "the first start draws the art the build made";
+        EXPECT_FALSE(fs::exists(home / "cache" / "tolvane" / "rasters")) << "and makes none of its own";
+    } else {
+        EXPECT_NE(cold.find("libSDL2_image"), std::string::npos) << "the first start makes its art";
+    }
     const std::string warm = librariesOfAStart(home, home / "warm");
     ASSERT_NE(warm.find("libSDL2_ttf"), std::string::npos) << "no loader log to read";
     EXPECT_EQ(warm.find("libSDL2_image"), std::string::npos);

@@ -48,6 +48,13 @@ run "$game" --headless --seed 1 --date 2026/12/23 --screenshot "$tmp/out/headles
   { cat "$tmp/err"; fail "the headless start failed"; }
 grep -qxF "resources: $data" "$tmp/err" || { cat "$tmp/err"; fail "resources not read from $data"; }
 [ -s "$tmp/out/headless.png" ] || fail "no headless screenshot"
+# A build that made the first screens' art ready installs it, and the
+# installed game's first start draws from it: it makes no raster of its own.
+if [ -d "$build/app/rasters" ]; then
+  ls "$data/rasters/"*.raster >/dev/null 2>&1 || fail "the install has no rasters of the first screens' art"
+  made=$(find "$tmp/home" -name '*.raster')
+  [ -z "$made" ] || fail "the first headless start made art the install holds: $made"
+fi
 
 # In a window (offscreen video, so no display is needed): the save and the log
 # go to the user's data folder, under HOME and then under XDG_DATA_HOME.

@@ -340,8 +340,65 @@ TEST_F(RasterCacheTest, APngComesBackFromALaterRunPixelForPixel) {
     SDL_DestroyRenderer(renderer);
 }
 
-// The image library a raster names is told apart by its file without opening
-// it: a package putting another file there (written beside, renamed into
+// A cache folder copied elsewhere (a home restored from a backup, moved to
+// another disk) holds the same content under new file identities: its
+// rasters are still drawn.
+TEST_F(RasterCacheTest, ACopiedCacheFolderIsStillUsed) {
+    const std::string orange = art("#e08020");
+    run().load(orange, 80, 60, "orange.svg");
+    fs::copy(dir / "rasters", dir / "copied", fs::copy_options::recursive);
+    RasterCache copied(dir / "copied");
+    SurfacePtr got = copied.load(orange, 80, 60, "orange.svg");
+    EXPECT_EQ(copied.counts().hits, 1u);
+    EXPECT_EQ(copied.counts().rasterised, 0u);
+    expectSamePixels(got.get(), rasteriseSvg(orange, 80, 60, "orange.svg").get());
+}
+
+// Rasters shipped with the game are read when the cache's own folder has
+// none, by either way in, and never written to; art changed since they were
+// made misses them and is made and stored in the cache's own folder.
+TEST_F(RasterCacheTest, AShippedFolderServesItsOwnArtAndNothingChangedSinceItWasMade) {
+    const std::string orange = art("#e08020");
+    const fs::path shipped = dir / "shipped";
+    RasterCache(shipped).load(orange, 80, 60, "orange.svg");
+    const auto shippedFiles = [&] {
+        return std::distance(fs::directory_iterator(shipped), fs::directory_iterator());
+    };
+    ASSERT_EQ(shippedFiles(), 1);
+
+    RasterCache cache = run();
+    cache.addShippedFolder(shipped);
+    SurfacePtr got = cache.load(orange, 80, 60, "orange.svg");
+    EXPECT_EQ(cache.counts().hits, 1u);
+    EXPECT_EQ(cache.counts().rasterised, 0u);
+    expectSamePixels(got.get(), rasteriseSvg(orange, 80, 60, "orange.svg").get());
+    SurfacePtr placed(SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888));
+    bool whole = false;
+    EXPECT_TRUE(cache.readInto(
+        orange, 80, 60,
+        [&](const RasterCache::Stored& s, int* pitch) -> void* {
+            *pitch = placed->pitch;
+            return s.width == 80 && s.height == 60 ? placed->pixels : nullptr;
+        },
+        [&](bool w) { whole = w; }));
+    EXPECT_TRUE(whole);
+    expectSamePixels(placed.get(), got.get());
+    EXPECT_FALSE(fs::exists(dir / "rasters" / cache.fileFor(orange, 80, 60).filename()));
+
+    const std::string changed = art("#e08021");
+    SurfacePtr fresh = cache.load(changed, 80, 60, "orange.svg");
+    EXPECT_EQ(cache.counts().rasterised, 1u);
+    expectSamePixels(fresh.get(), rasteriseSvg(changed, 80, 60, "orange.svg").get());
+    EXPECT_TRUE(fs::exists(cache.fileFor(changed, 80, 60)));
+    EXPECT_EQ(shippedFiles(), 1);
+    // Another size of the shipped art is made too: the shipped folder holds
+    // only the sizes it was made at.
+    cache.load(orange, 81, 60, "orange.svg");
+    EXPECT_EQ(cache.counts().rasterised, 2u);
+}
+
+// The image library a raster names is told apart by its file's bytes without
+// opening it: a package putting another build there (written beside, renamed into
 // place) makes every raster stale. Where the loader may be pointed elsewhere
 // the library's own version is asked instead, as it is when the file is gone.
 TEST_F(RasterCacheTest, AnotherImageLibraryFileMakesOtherRasters) {
@@ -350,6 +407,9 @@ TEST_F(RasterCacheTest, AnotherImageLibraryFileMakesOtherRasters) {
     put(library, "one build");
     const uint32_t first = rasteriserIdentity(library);
     EXPECT_EQ(rasteriserIdentity(library), first);
+    // The same library reinstalled (another file, the same bytes) makes the same rasters.
+    fs::copy_file(library, dir / "reinstalled.so.0");
+    EXPECT_EQ(rasteriserIdentity(dir / "reinstalled.so.0"), first);
     put(dir / "new", "another build");
     fs::rename(dir / "new", library);
     const uint32_t updated = rasteriserIdentity(library);
