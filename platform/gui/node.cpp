@@ -48,6 +48,7 @@ std::string_view kindName(Kind kind) {
 Node::Node(Kind kind) : kind_(kind) {
     // A fresh version even at the address of a freed node.
     version_ = ++revisionCounter;
+    contentVersion_ = version_;
     detail::liveNodes().insert(this);
 }
 
@@ -60,6 +61,10 @@ uint64_t Node::revision() {
     return revisionCounter;
 }
 void Node::changed() {
+    version_ = ++revisionCounter;
+    contentVersion_ = version_;
+}
+void Node::moved() {
     version_ = ++revisionCounter;
 }
 
@@ -94,7 +99,7 @@ void Node::setPosition(float x, float y) {
     if (x == x_ && y == y_) return;
     x_ = x;
     y_ = y;
-    changed();
+    moved();
     if (parent_) parent_->childGeometryChanged(this);
 }
 
@@ -116,14 +121,14 @@ void Node::setScale(float sx, float sy) {
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
-    changed();
+    moved();
 }
 
 void Node::setAlpha(float alpha) {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (alpha == alpha_) return;
     alpha_ = alpha;
-    changed();
+    moved();
 }
 
 void Node::center() {

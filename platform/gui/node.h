@@ -165,10 +165,16 @@ public:
     // The revision of this node's own last visible change (its geometry, look,
     // content or children); a renderer compares it to repaint only what changed.
     uint64_t version() const { return version_; }
+    // Moves with every change except of where it stands, its scale and its
+    // alpha: two moments with the same content version and the same placement
+    // look the same (a renderer keeps what a looping animation showed).
+    uint64_t contentVersion() const { return contentVersion_; }
 
 protected:
     explicit Node(Kind kind);
     void changed();
+    // A change of placement only (position, scale, alpha).
+    void moved();
     // Marks this node and all below as released and collects them.
     virtual void collectForRelease(std::vector<Node*>& out);
     // Children and pooled nodes call this on their container when they move,
@@ -193,6 +199,7 @@ private:
     bool released_ = false;
     int32_t sortingOrder_ = 0;
     uint64_t version_ = 0;
+    uint64_t contentVersion_ = 0;
     Look look_;
     std::any userData_;
     std::vector<std::pair<std::string, EventHandler>> listeners_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -163,6 +164,7 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
     Painted out;
     out.node = &node;
     out.version = node.version();
+    out.content = node.contentVersion();
     out.scaleX = item.scaleX;
     out.scaleY = item.scaleY;
     out.alpha = item.alpha;
@@ -191,6 +193,7 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     if (damage && !SDL_IntersectRect(&f.clip, damage, &paintClip)) f.paint = false;
     if (f.paint) SDL_RenderSetClipRect(renderer_, &paintClip);
     f.box = toOutput(item.bounds(), v);
+    f.out.box = f.box;
     f.qx = quantiseScale(std::abs(item.scaleX));
     f.qy = quantiseScale(std::abs(item.scaleY));
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
@@ -306,6 +309,9 @@ int64_t areaOf(const SDL_Rect& r) {
 }
 
 constexpr size_t kMaxDamageRects = 8;
+// Kept pixels of repainted rectangles, in screens of the output: three
+// looping pulses of a dozen steps each fit.
+constexpr size_t kKeptScreens = 4;
 
 // Adds `r` to a set of rectangles that never overlap: it swallows every one
 // it overlaps (and grows by them, so that may repeat). Past a few
@@ -341,9 +347,12 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     now.reserve(items.size());
     for (const gui::DrawItem& item : items)
         now.push_back(paintItem(root, item, v, nullptr, false));
-    bool whole = !partial || last_.size() != now.size() || !sameViewport(v, lastViewport_);
-    for (size_t i = 0; !whole && i < now.size(); ++i)
-        whole = now[i].node != last_[i].node;
+    bool sameNodes = last_.size() == now.size() && sameViewport(v, lastViewport_);
+    for (size_t i = 0; sameNodes && i < now.size(); ++i)
+        sameNodes = now[i].node == last_[i].node;
+    // Kept pixels name nodes by address: another screen drops them.
+    if (!sameNodes) forgetKept();
+    bool whole = !partial || !sameNodes;
     // An item under an unchanged opaque item painted after it cannot be seen,
     // however it changed (the camp's pulses behind a popup's window).
     auto underUnchanged = [&](size_t i, const SDL_Rect& r) {
@@ -367,26 +376,41 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     // Past half the screen a whole frame costs the same and is simpler.
     if (!whole && damaged * 2 > static_cast<int64_t>(v.outputWidth) * v.outputHeight) whole = true;
 
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    auto clearTo = [&](const SDL_Rect* r) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (r)
+            SDL_RenderFillRect(renderer_, r);
+        else
+            SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
     if (whole) {
-        SDL_RenderClear(renderer_);
+        clearTo(nullptr);
         damage = {SDL_Rect{0, 0, v.outputWidth, v.outputHeight}};
         damaged = areaOf(damage.front());
-    } else {
-        for (const SDL_Rect& r : damage)
-            SDL_RenderFillRect(renderer_, &r);
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     lastPainted_ = damaged;
     // The rectangles never overlap, so nothing is blended twice.
     for (const SDL_Rect& region : damage) {
+        Region key;
+        uint64_t hash = 0;
+        if (!whole) {
+            key = regionOf(region, now);
+            hash = hashOf(key);
+            if (copyKept(hash, key)) {
+                ++regionsReused_;
+                continue;
+            }
+            clearTo(&region);
+        }
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
             if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
             paintItem(root, items[i], v, whole ? nullptr : &region, true);
         }
+        if (!whole) keep(hash, std::move(key), v);
     }
     lastDamage_ = std::move(damage);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -406,6 +430,81 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     }
     last_ = std::move(now);
     lastViewport_ = v;
+}
+
+GuiRenderer::Region GuiRenderer::regionOf(const SDL_Rect& rect, const std::vector<Painted>& items) const {
+    Region r;
+    r.rect = rect;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (SDL_HasIntersection(&items[i].rect, &rect)) r.items.emplace_back(i, items[i]);
+    return r;
+}
+
+uint64_t GuiRenderer::hashOf(const Region& r) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t x) { h = (h ^ x) * 1099511628211ull + (h >> 29); };
+    auto mixRect = [&](const SDL_Rect& q) {
+        mix(static_cast<uint32_t>(q.x) | static_cast<uint64_t>(static_cast<uint32_t>(q.y)) << 32);
+        mix(static_cast<uint32_t>(q.w) | static_cast<uint64_t>(static_cast<uint32_t>(q.h)) << 32);
+    };
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    mixRect(r.rect);
+    for (const auto& [index, p] : r.items) {
+        mix(index);
+        mix(reinterpret_cast<uintptr_t>(p.node));
+        mix(p.content);
+        mixRect(p.clip);
+        mixRect(p.rect);
+        mixRect(p.box);
+        mix(bits(p.scaleX) | static_cast<uint64_t>(bits(p.scaleY)) << 32);
+        mix(bits(p.alpha) | static_cast<uint64_t>(p.shade) << 32 | static_cast<uint64_t>(p.caret) << 40);
+    }
+    return h;
+}
+
+bool GuiRenderer::copyKept(uint64_t hash, const Region& key) {
+    auto [it, end] = kept_.equal_range(hash);
+    for (; it != end; ++it) {
+        if (!(it->second.key == key)) continue;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return SDL_RenderCopy(renderer_, it->second.pixels.get(), nullptr, &key.rect) == 0;
+    }
+    return false;
+}
+
+void GuiRenderer::keep(uint64_t hash, Region key, const Viewport& v) {
+    const SDL_Rect& r = key.rect;
+    const size_t bytes = static_cast<size_t>(r.w) * r.h * 4;
+    const size_t screen = static_cast<size_t>(v.outputWidth) * v.outputHeight * 4;
+    // A widget's step, not a large change; a few screens' worth in all.
+    if (bytes == 0 || bytes * 4 > screen || keptBytes_ + bytes > kKeptScreens * screen) return;
+    // A change seen once (a new text, a scrolled list) may never come back:
+    // only what is painted the same way a second time is kept.
+    if (seenOnce_.size() > 4096) seenOnce_.clear();
+    if (seenOnce_.insert(hash).second) return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(r.w) * r.h);
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), r.w * 4) != 0) return;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (!t) return;
+    KeptRegion kept;
+    kept.pixels.reset(t);
+    if (SDL_UpdateTexture(t, nullptr, pixels.data(), r.w * 4) != 0) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    kept.key = std::move(key);
+    kept.bytes = bytes;
+    keptBytes_ += bytes;
+    kept_.emplace(hash, std::move(kept));
+    ++regionsComposed_;
+}
+
+void GuiRenderer::forgetKept() {
+    kept_.clear();
+    seenOnce_.clear();
+    keptBytes_ = 0;
 }
 
 bool GuiRenderer::hidden(const gui::Node& node) const {

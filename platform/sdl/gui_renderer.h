@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gui/draw_list.h"
@@ -29,6 +31,10 @@ public:
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
     // The next draw paints the whole frame (the target lost its pixels).
     void invalidate() { last_.clear(); }
+    // Repainted rectangles composed from their parts and kept (a pulse step
+    // seen again), and those copied back whole from what was kept, so far.
+    uint64_t regionsComposed() const { return regionsComposed_; }
+    uint64_t regionsReused() const { return regionsReused_; }
     // Number of nodes in the last draw list, and the output pixels it repainted.
     size_t lastItemCount() const { return lastItems_; }
     int64_t lastPaintedPixels() const { return lastPainted_; }
@@ -44,8 +50,10 @@ private:
     struct Painted {
         const gui::Node* node = nullptr;
         uint64_t version = 0;
+        uint64_t content = 0;  // its content version: what it shows, wherever it stands
         SDL_Rect clip{};
         SDL_Rect rect{};  // everything it covered, inside its clip
+        SDL_Rect box{};   // its whole box, unclipped
         float scaleX = 1, scaleY = 1;
         float alpha = 1;
         uint8_t shade = 255;
@@ -56,6 +64,12 @@ private:
             return node == o.node && version == o.version && SDL_RectEquals(&clip, &o.clip) &&
                    SDL_RectEquals(&rect, &o.rect) && scaleX == o.scaleX && scaleY == o.scaleY &&
                    alpha == o.alpha && shade == o.shade && caret == o.caret;
+        }
+        // Paints the same pixels as `o`, at another moment.
+        bool looksLike(const Painted& o) const {
+            return node == o.node && content == o.content && SDL_RectEquals(&clip, &o.clip) &&
+                   SDL_RectEquals(&rect, &o.rect) && SDL_RectEquals(&box, &o.box) && scaleX == o.scaleX &&
+                   scaleY == o.scaleY && alpha == o.alpha && shade == o.shade && caret == o.caret;
         }
     };
     // Paints one item (or, with `paint` false, only works out what it would
@@ -71,6 +85,37 @@ private:
     void paintText(ItemFrame& f, const gui::Root& root, const gui::TextField& field);
     void paintCaret(ItemFrame& f, const SDL_Rect& bar, SDL_Color colour);
 
+    // A repainted rectangle's finished pixels, kept for the next time the
+    // same items show the same way in it: a looping pulse comes back to the
+    // same few steps, and each is then one opaque copy instead of its glow,
+    // picture and texts blended again. Keyed on the rectangle and what every
+    // item that touches it painted (the same test that decides damage), and
+    // only kept while the draw list holds the same nodes.
+    struct Region {
+        SDL_Rect rect{};
+        std::vector<std::pair<size_t, Painted>> items;
+        bool operator==(const Region& o) const {
+            if (!SDL_RectEquals(&rect, &o.rect) || items.size() != o.items.size()) return false;
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k].first != o.items[k].first || !items[k].second.looksLike(o.items[k].second))
+                    return false;
+            return true;
+        }
+    };
+    struct KeptRegion {
+        Region key;
+        std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> pixels{nullptr, SDL_DestroyTexture};
+        size_t bytes = 0;
+    };
+    Region regionOf(const SDL_Rect& rect, const std::vector<Painted>& items) const;
+    static uint64_t hashOf(const Region& r);
+    // Copies the kept pixels of `key` into its rectangle; false when none are kept.
+    bool copyKept(uint64_t hash, const Region& key);
+    // Keeps the pixels just painted in `key`'s rectangle, when it was
+    // painted the same way once before and the budget allows.
+    void keep(uint64_t hash, Region key, const Viewport& v);
+    void forgetKept();
+
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     size_t lastItems_ = 0;
@@ -80,6 +125,11 @@ private:
     Viewport lastViewport_{};
     // The nodes of the last draw list, each with whether it was hidden.
     std::unordered_map<const gui::Node*, bool> lastHidden_;
+    std::unordered_multimap<uint64_t, KeptRegion> kept_;
+    std::unordered_set<uint64_t> seenOnce_;
+    size_t keptBytes_ = 0;
+    uint64_t regionsComposed_ = 0;
+    uint64_t regionsReused_ = 0;
 };
 
 // The colour of the bars around the design area.

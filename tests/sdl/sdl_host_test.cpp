@@ -9,6 +9,7 @@
 #include "platform/engine/app_loop.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/gui/button.h"
+#include "platform/gui/image.h"
 #include "platform/gui/root.h"
 #include "platform/gui/text_field.h"
 #include "platform/gui/transition.h"
@@ -367,6 +368,92 @@ TEST_F(SdlHostTest, APulseBehindAnOpaqueWindowIsNeitherDrawnNorWaitedFor) {
     EXPECT_TRUE(host.draw(true));
     EXPECT_FALSE(host.guiRenderer().hidden(*page.button));
     EXPECT_EQ(root.nextWakeMicros(), 100'000);
+}
+
+}  // namespace
+}  // namespace tv::sdl
+
+namespace tv::sdl {
+namespace {
+
+bool sameFrame(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
+                        static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+// A stepped pulse that loops (a glow breathing and the button growing, as the
+// camp's buttons do) comes back to the same few steps: each is composed from
+// its parts a bounded number of times, then copied back whole, and the copy
+// is the very frame a whole repaint of that step gives.
+TEST_F(SdlHostTest, ALoopingPulseStepIsComposedOnceThenCopiedPixelForPixel) {
+    Page page = buildPage();
+    auto* glow = new gui::Image();
+    glow->setName("glow");
+    glow->setSize(240, 140);
+    glow->setPosition(-20, -20);
+    glow->setFill(gui::Color{255, 220, 120, 255});
+    glow->setCornerRadius(40);
+    glow->setAlpha(0.35f);
+    page.button->addChildAt(glow, 0);
+    auto* title = new gui::TextField();
+    title->setSize(200, 100);
+    gui::TextStyle style;
+    style.fontSize = 40;
+    style.color = gui::Color{40, 20, 6, 255};
+    style.align = gui::HAlign::Center;
+    style.valign = gui::VAlign::Middle;
+    title->setStyle(style);
+    title->setText("开始冒险");
+    page.button->addChild(title);
+    page.button->setPivot(0.5f, 0.5f);
+    gui::TransitionTrack breathe;
+    breathe.target = "glow";
+    breathe.property = gui::TrackProperty::Alpha;
+    breathe.keys = {{0, 0.35f}, {0.6f, 1, gui::Ease::SineInOut}, {1.2f, 0.35f, gui::Ease::SineInOut}};
+    gui::TransitionTrack grow;
+    grow.property = gui::TrackProperty::Scale;
+    grow.keys = {{0, 1}, {0.6f, 1.04f, gui::Ease::SineInOut}, {1.2f, 1, gui::Ease::SineInOut}};
+    page.button
+        ->addTransition(std::make_unique<gui::Transition>(*page.button, "t0", std::vector{breathe, grow}, 10.0f))
+        .playForever();
+    SdlHost host(loop, HostOptions{.headless = true});
+    host.step(0);
+    host.draw();
+    const GuiRenderer& gui = host.guiRenderer();
+    const int64_t whole = static_cast<int64_t>(host.viewport().outputWidth) * host.viewport().outputHeight;
+    constexpr int kSteps = 12;  // one loop: 1.2 s at 10 steps a second
+    uint64_t composedAfterTwoLoops = 0;
+    for (int step = 0; step < 5 * kSteps; ++step) {
+        host.step(100'000);
+        ASSERT_TRUE(host.draw(true)) << step;
+        EXPECT_LT(gui.lastPaintedPixels(), whole / 4) << step;
+        SurfacePtr part = readRendererPixels(host.renderer());
+        host.draw(false);
+        SurfacePtr full = readRendererPixels(host.renderer());
+        ASSERT_TRUE(sameFrame(part.get(), full.get())) << "step " << step;
+        if (step == 2 * kSteps - 1) composedAfterTwoLoops = gui.regionsComposed();
+    }
+    // The first loop paints each step from its parts, the second keeps it,
+    // and from then on every step is a copy.
+    EXPECT_GT(composedAfterTwoLoops, 0u);
+    EXPECT_LE(composedAfterTwoLoops, static_cast<uint64_t>(kSteps));
+    EXPECT_EQ(gui.regionsComposed(), composedAfterTwoLoops);
+    EXPECT_GE(gui.regionsReused(), static_cast<uint64_t>(3 * kSteps));
+
+    // Another screen's nodes are not the pulse's: what was kept is dropped,
+    // and a whole frame is drawn.
+    page.caption->setVisible(false);
+    host.step(0);
+    host.draw(true);
+    const uint64_t reused = gui.regionsReused();
+    host.step(100'000);
+    host.draw(true);
+    EXPECT_EQ(gui.regionsReused(), reused);
 }
 
 }  // namespace
