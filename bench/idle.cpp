@@ -7,6 +7,9 @@
 //   wakeups_per_s   voluntary context switches (the process went to sleep and woke)
 //   loop_wakes_per_s  times the main loop came back from its wait
 //   draws_per_s     frames painted and presented
+//   copied_per_s    repainted rectangles copied back whole from a kept step
+//                   (the game; the rest are composed from their parts)
+//   kept_kib        the memory those kept steps hold at the end
 //   load            the machine's one-minute load average when the run ended
 // Needs a display: run under xvfb-run. Without DISPLAY the offscreen driver
 // is used, whose event wait polls every millisecond, so the figures are not
@@ -185,7 +188,7 @@ void gameLoop(benchmark::State& state, Screen screen) {
         loop.loadScene(tv::app::kStartScene);
 
         Sample a;
-        uint64_t draws0 = 0, wakes0 = 0;
+        uint64_t draws0 = 0, wakes0 = 0, copied0 = 0;
         auto& timers = tv::gui::Timers::inst();
         // A new game opens on the story; its skip button leads to the camp.
         timers.add(kSettleSeconds / 4, 1, tv::gui::TimerHandler::fromFunction([](const std::any&) {
@@ -220,6 +223,7 @@ void gameLoop(benchmark::State& state, Screen screen) {
                        a = Sample::now();
                        draws0 = host.drawCount();
                        wakes0 = host.wakeCount();
+                       copied0 = host.guiRenderer().regionsReused();
                        timers.add(measureSeconds(), 1,
                                   tv::gui::TimerHandler::fromFunction([&](const std::any&) { loop.quit(); }));
                    }));
@@ -227,6 +231,9 @@ void gameLoop(benchmark::State& state, Screen screen) {
         Sample b = Sample::now();
         report(state, a, b, static_cast<double>(host.drawCount() - draws0),
                static_cast<double>(host.wakeCount() - wakes0), offscreen());
+        const double wall = std::chrono::duration<double>(b.wall - a.wall).count();
+        state.counters["copied_per_s"] = static_cast<double>(host.guiRenderer().regionsReused() - copied0) / wall;
+        state.counters["kept_kib"] = static_cast<double>(host.guiRenderer().keptBytes()) / 1024;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(host.renderer(), &info);
         const bool onCamp = tv::app::panelRootByName("MainPanel") && tv::app::panelRootByName("MainPanel")->onStage();

@@ -35,6 +35,8 @@ public:
     // seen again), and those copied back whole from what was kept, so far.
     uint64_t regionsComposed() const { return regionsComposed_; }
     uint64_t regionsReused() const { return regionsReused_; }
+    // Bytes of the pixels kept for that.
+    size_t keptBytes() const { return keptBytes_; }
     // Number of nodes in the last draw list, and the output pixels it repainted.
     size_t lastItemCount() const { return lastItems_; }
     int64_t lastPaintedPixels() const { return lastPainted_; }
