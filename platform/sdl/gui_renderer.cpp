@@ -134,6 +134,9 @@ struct GuiRenderer::ItemFrame {
     // reuses a few textures instead of rasterising an SVG every frame.
     float qx = 1, qy = 1;
     int rasterW = 0, rasterH = 0;
+    // Drawn at its own scale, not part way through growing or shrinking:
+    // only such a size is worth a file in the raster cache.
+    bool settled = true;
     uint8_t shade = 255;
 
     // Where it surely hides what lies beneath, inside its clip. Only at full
@@ -199,6 +202,7 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
     const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
     const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
+    f.settled = std::abs(std::abs(item.scaleX) - 1.0f) < 1e-4f && std::abs(std::abs(item.scaleY) - 1.0f) < 1e-4f;
     f.rasterW = atRest ? f.box.w : restW;
     f.rasterH = atRest ? f.box.h : restH;
     const gui::Button* button = item.node->asButton();
@@ -231,7 +235,7 @@ void GuiRenderer::paintLook(ItemFrame& f) {
     }
     if (!look.imageFile.empty()) {
         f.cover(f.box);
-        const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH);
+        const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH, f.settled);
         if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
         f.hide(opaquePart(t, f.box));
     }
@@ -251,7 +255,7 @@ void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
     auto file = clip.currentImageFile();
     if (file.empty()) return;
     f.cover(f.box);
-    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH), f.box, f.item.alpha, 255);
+    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255);
 }
 
 // A text field's text, aligned in its box; an input's prompt and caret.

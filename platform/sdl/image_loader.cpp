@@ -243,11 +243,11 @@ SurfacePtr decodeBitmap(std::string_view bytes, int width, int height, const std
     return argb;
 }
 
-SurfacePtr loadImage(const std::filesystem::path& file, int width, int height) {
+SurfacePtr loadImage(const std::filesystem::path& file, int width, int height, RasterCache::Keep keep) {
     const bool svg = isSvg(file);
     const std::string bytes = readArt(file);
     if (RasterCache* cache = rasterCache())
-        return cache->load(bytes, width, height, file, svg ? ArtKind::Svg : ArtKind::Bitmap);
+        return cache->load(bytes, width, height, file, svg ? ArtKind::Svg : ArtKind::Bitmap, keep);
     return svg ? rasteriseSvg(bytes, width, height, file) : decodeBitmap(bytes, width, height, file);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/text_raster.h"
 
 namespace tv::sdl {
@@ -12,8 +13,10 @@ namespace tv::sdl {
 // rasterised at exactly width x height (so it stays crisp at any scale), a
 // bitmap (PNG) is decoded and scaled to it. Either comes from the raster cache
 // when one is set (raster_cache.h). Throws std::runtime_error naming the file
-// when it cannot be read.
-SurfacePtr loadImage(const std::filesystem::path& file, int width, int height);
+// when it cannot be read. `keep` says whether a raster the cache has to make
+// is stored there.
+SurfacePtr loadImage(const std::filesystem::path& file, int width, int height,
+                     RasterCache::Keep keep = RasterCache::Keep::Stored);
 
 // The PNG (or other bitmap SDL_image reads) `bytes` decoded into ARGB8888
 // and scaled to width x height (kept at its own size when scaling fails);

@@ -154,7 +154,7 @@ std::filesystem::path RasterCache::fileFor(std::string_view svg, int width, int 
 }
 
 SurfacePtr RasterCache::load(std::string_view svg, int width, int height, const std::filesystem::path& source,
-                             ArtKind kind) {
+                             ArtKind kind, Keep keep) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     const uint64_t contentHash = contentHashOf(svg, kind);
@@ -167,6 +167,10 @@ SurfacePtr RasterCache::load(std::string_view svg, int width, int height, const 
     const bool present = std::filesystem::exists(file, ignored);
     SurfacePtr fresh = make(kind, svg, width, height, source);
     ++counts_.rasterised;
+    if (keep == Keep::InMemory) {
+        ++counts_.unkept;
+        return fresh;
+    }
     if (present) {
         ++counts_.rejected;
         engine::logf("raster cache: {} is damaged or stale; making {} again", file.string(), source.string());

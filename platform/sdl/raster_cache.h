@@ -51,12 +51,18 @@ public:
     // cache's own folder has no usable file.
     void addShippedFolder(std::filesystem::path folder);
 
+    // Whether a raster made for want of a file is stored. A size the art is
+    // only passing through (a picture growing or shrinking on its way to
+    // where it stays) is made in memory only: it would be a file per frame
+    // that no later start asks for.
+    enum class Keep : uint8_t { Stored, InMemory };
+
     // The art `svg` (the art file's bytes; `source` names it in messages)
-    // at width x height, from the folder or made and stored. Throws
-    // std::runtime_error as rasteriseSvg and decodeBitmap do when the art
-    // cannot be read.
+    // at width x height, from the folder or made (and stored, as `keep`
+    // says). Throws std::runtime_error as rasteriseSvg and decodeBitmap do
+    // when the art cannot be read.
     SurfacePtr load(std::string_view svg, int width, int height, const std::filesystem::path& source,
-                    ArtKind kind = ArtKind::Svg);
+                    ArtKind kind = ArtKind::Svg, Keep keep = Keep::Stored);
 
     // What a stored raster's header tells before its pixels are read: its
     // size and the rectangle where every pixel is opaque (empty when none).
@@ -80,6 +86,7 @@ public:
         uint64_t hits = 0;        // drawn from the folder
         uint64_t rasterised = 0;  // no usable file: made (and stored, when the folder allows)
         uint64_t rejected = 0;    // of those, a file was there but damaged or stale
+        uint64_t unkept = 0;      // of those, made in memory only (Keep::InMemory)
     };
     const Counts& counts() const { return counts_; }
     const std::filesystem::path& dir() const { return dir_; }

@@ -320,7 +320,7 @@ FlatDraw TextureCache::flatDrawFor(SDL_Color colour) {
     return flatDraws_.emplace(packed(colour), chosen).first->second;
 }
 
-const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height) {
+const Texture& TextureCache::image(const std::filesystem::path& file, int width, int height, bool settled) {
     const bool svg = isSvg(file);
     if (std::optional<SDL_Color> flat = svg ? flatColour(file) : std::nullopt) {
         // One strip per drawn width, whatever the height.
@@ -347,16 +347,33 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         return t;
     }
     Key key{svg ? SvgKind : BitmapKind, intern(file.native()), std::max(width, 1), std::max(height, 1), 0, 0, 0, 0};
-    if (const Texture* t = find(key)) return *t;
+    const auto keep = settled ? RasterCache::Keep::Stored : RasterCache::Keep::InMemory;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        Entry& e = it->second;
+        e.lastUsed = frame_;
+        if (e.unkept && settled) {
+            // A size an animation passed through is where the picture stays:
+            // made once more for the raster cache, so the next start reads it.
+            try {
+                loadImage(file, key.a, key.b, keep);
+            } catch (const std::exception&) {
+                // The texture in hand stands; loading it said why it could not be made.
+            }
+            e.unkept = false;
+        }
+        return e.tex;
+    }
     if (const Texture* t = fromRasterCache(key, file, svg ? ArtKind::Svg : ArtKind::Bitmap)) return *t;
     SurfacePtr surface;
     try {
         // A bitmap comes scaled to the drawn size: once here, not on every draw.
-        surface = loadImage(file, key.a, key.b);
+        surface = loadImage(file, key.a, key.b, keep);
     } catch (const std::exception& e) {
         engine::logLine(e.what());
     }
-    return store(key, std::move(surface));
+    const Texture& t = store(key, std::move(surface));
+    entries_.at(key).unkept = !settled && rasterCache();
+    return t;
 }
 
 const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind) {

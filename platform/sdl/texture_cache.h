@@ -79,8 +79,11 @@ public:
     // Rows rebuilt with new figures (the hotpot's held counts) then do not pile up.
     void forgetOwner(const void* owner);
     // An image at its drawn physical size. An image that cannot be read is
-    // logged once and then drawn as nothing.
-    const Texture& image(const std::filesystem::path& file, int width, int height);
+    // logged once and then drawn as nothing. `settled`: the picture is drawn
+    // at its own scale, where it stays; a size it only passes through (scaled
+    // by an animation) is made in memory and never written to the raster
+    // cache, and is written once the picture is drawn settled at that size.
+    const Texture& image(const std::filesystem::path& file, int width, int height, bool settled = true);
 
     // A rounded or bordered rectangle, per size, radius and colours.
     const Texture& shape(const ShapeSpec& shape);
@@ -119,6 +122,8 @@ private:
     struct Entry {
         Texture tex;
         uint64_t lastUsed = 0;
+        // Made in memory only, with no file in the raster cache behind it.
+        bool unkept = false;
     };
     const Texture* find(const Key& key);
     // The flat colour of an SVG file (see flatSvgColour), looked at once per file.
