@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
-.PHONY: all build run test asan-build asan-test tsan-test fuzz bench package clean web web-test web-serve
+.PHONY: all build run test release-suite asan-build asan-test asan-suite tsan-build tsan-test tsan-suite fuzz bench \
+	package clean web web-test web-serve
 
 all: build
 
@@ -13,16 +14,27 @@ build:
 run: build
 	./build/release/app/tolvane $(ARGS)
 
-# A virtual X display for the real-window tests.
+# A virtual X display for the real-window tests. SUITE_DISPLAY runs a suite
+# under one of its own; `make test` starts one display for its three suites
+# and sets it empty.
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" env TOLVANE_WINDOW_TEST=1
+SUITE_DISPLAY ?= $(XVFB)
 
 # Every test: unit and integration tests (the real-window ones under a virtual X
-# display), the shipped content check, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (the short monkey run and soak
+# display), the shipped content check, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the short monkey runs and soak
 # among them) with a short run of each fuzz target, and the advertising
 # stand-in's and the start-up's worker-thread tests under ThreadSanitizer.
-test: build asan-test tsan-test
-	$(XVFB) ctest --preset release
+# The three trees are built one after the other, then their suites run side by
+# side (each one's output printed whole when it ends; -k lets the others finish
+# when one fails): the sanitized suite is the longest, and the other two fit
+# in its time.
+test: build asan-build tsan-build
+	$(XVFB) $(MAKE) --no-print-directory -k -j3 --output-sync=target SUITE_DISPLAY= \
+	  release-suite asan-suite tsan-suite
+
+release-suite:
+	$(SUITE_DISPLAY) ctest --preset release
 	./build/release/tools/checkdata/tolvane-check-data
 
 # One clang tree (preset asan) serves the sanitized suite and the fuzz targets:
@@ -39,7 +51,10 @@ asan-build:
 	cmake --build --preset asan -j $(JOBS)
 
 asan-test: asan-build
-	$(XVFB) ctest --preset asan -j $(JOBS)
+	@$(MAKE) --no-print-directory asan-suite
+
+asan-suite:
+	$(SUITE_DISPLAY) ctest --preset asan -j $(JOBS)
 
 # The fuzz targets alone, longer: `make fuzz FUZZ_SECONDS=600`. What they find
 # stays in build/asan/tests/fuzz/corpus/; a crashing input is written beside it.
@@ -49,9 +64,14 @@ fuzz: asan-build
 # The tests of what runs on other threads under ThreadSanitizer, a build of
 # its own (GCC): the advertising stand-in's worker-thread callbacks, and the
 # start-up's work read ahead on workers (the tables, fontconfig's lookups).
-tsan-test:
+tsan-build:
 	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game test_engine test_sdl
+
+tsan-test: tsan-build
+	@$(MAKE) --no-print-directory tsan-suite
+
+tsan-suite:
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdk
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*:StaticDataReadAhead.*'
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_engine --gtest_filter='BackgroundWork.*'
