@@ -112,6 +112,53 @@ void BM_EmptyFrame(benchmark::State& state) {
     start(state, {"--headless", "--bench-empty-frame"}, true);
 }
 
+// What a first run leaves in the cache folder: a new player's camp (its
+// pulsing buttons drawn frame by frame for two seconds), then the same
+// through a board visit (the city list, the board), each headless frame
+// painted as a window paints it. Counters: the rasters and their MiB. No bare
+// program keeps a cache, so no peer stands beside it.
+void cacheFiles(benchmark::State& state, bool board) {
+    const fs::path home = scratch() / "files";
+    const fs::path script = scratch() / "frames.txt";
+    auto frames = [&](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "wait 0.05\nscreenshot " + (scratch() / "shot.png").string() + "\n";
+        return text;
+    };
+    fs::create_directories(scratch());
+    std::string text = "click CreatePanel/n9\n" + frames(40);
+    if (board) text += "click MainPanel/n16\n" + frames(20) + "click CityPanel/frame/n4/#0/n7\n" + frames(40);
+    std::ofstream(script) << text;
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    uint64_t files = 0, bytes = 0;
+    try {
+        for (auto _ : state) {
+            fs::remove_all(home);
+            state.SetIterationTime(startOnce({"--headless", "--seed", "1", "--date", "2026/12/23", "--store",
+                                              (scratch() / "files.sqlite").string(), "--script", script.string()}));
+            files = bytes = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(home))
+                if (entry.path().extension() == ".raster") {
+                    ++files;
+                    bytes += entry.file_size();
+                }
+            fs::remove(scratch() / "files.sqlite");
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    state.counters["rasters"] = static_cast<double>(files);
+    state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+    fs::remove_all(home);
+}
+void BM_CacheFilesAfterCampStart(benchmark::State& state) {
+    cacheFiles(state, false);
+}
+void BM_CacheFilesAfterBoardVisit(benchmark::State& state) {
+    cacheFiles(state, true);
+}
+
 struct Art {
     fs::path file;
     std::string svg;
@@ -222,6 +269,8 @@ BENCHMARK(BM_EmptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_StartWithoutCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartEmptyCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartWarmCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CacheFilesAfterCampStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CacheFilesAfterBoardVisit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MainArtRasterised)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainArtFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainArtIntoEmptyCache)->Unit(benchmark::kMillisecond)->Iterations(10);
