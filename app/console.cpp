@@ -112,6 +112,12 @@ void Console::execute(const ConsoleCommand& c) {
                 root.touchUp(0, static_cast<float>(c.x), static_cast<float>(c.y));
             });
             break;
+        case K::Wheel:
+            // the list under the point scrolls, as under a mouse wheel
+            engine::guardEvent(fmt::format("wheel at ({}, {})", c.x, c.y), [&] {
+                gui::Root::inst().wheel(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.dy));
+            });
+            break;
         case K::ClickItem:
             clickItem(c);
             break;

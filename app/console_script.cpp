@@ -47,6 +47,7 @@ const std::map<std::string_view, ConsoleCommand::Kind>& kinds() {
     static const std::map<std::string_view, K> table{
         {"click", K::Click},
         {"tap", K::Tap},
+        {"wheel", K::Wheel},
         {"clickitem", K::ClickItem},
         {"wait", K::Wait},
         {"text", K::Text},
@@ -213,6 +214,11 @@ void readArguments(ConsoleCommand& cmd, Arguments& args) {
         case K::Tap:
             cmd.x = parseNumber(args.required("X and Y"), "X");
             cmd.y = parseNumber(args.required("X and Y"), "Y");
+            break;
+        case K::Wheel:
+            cmd.x = parseNumber(args.required("X, Y and DY"), "X");
+            cmd.y = parseNumber(args.required("X, Y and DY"), "Y");
+            cmd.dy = parseNumber(args.required("X, Y and DY"), "DY");
             break;
         case K::ClickItem:
             cmd.path = args.required("a PATH and an INDEX");

@@ -15,6 +15,7 @@ struct ConsoleCommand {
     enum class Kind {
         Click,
         Tap,
+        Wheel,
         ClickItem,
         Wait,
         Text,
@@ -33,7 +34,8 @@ struct ConsoleCommand {
     std::string
         path;  // click, clickitem, text, expect, visible, expect-visible; KEY of store; FILE of screenshot
     std::string text;      // expected text of expect; typed text of type; the key's name of key
-    double x = 0, y = 0;   // tap
+    double x = 0, y = 0;   // tap, wheel
+    double dy = 0;         // wheel: design pixels, positive scrolls down
     int index = 0;         // clickitem
     int64_t micros = 0;    // wait
     bool visible = false;  // expect-visible

@@ -51,6 +51,10 @@ TEST(ConsoleScript, ParsesEveryCommand) {
     auto tap = parseConsoleLine("tap 320 568.5", 1);
     EXPECT_DOUBLE_EQ(tap->x, 320);
     EXPECT_DOUBLE_EQ(tap->y, 568.5);
+    auto wheel = parseConsoleLine("wheel 320 700 -240.5", 1);
+    EXPECT_EQ(wheel->kind, K::Wheel);
+    EXPECT_DOUBLE_EQ(wheel->y, 700);
+    EXPECT_DOUBLE_EQ(wheel->dy, -240.5);
 }
 
 TEST(ConsoleScript, ExpectTakesTheRestOfTheLineOrAQuotedText) {
@@ -85,6 +89,7 @@ TEST(ConsoleScript, ErrorsNameTheLineAndTheReason) {
         "click A B",               // extra text
         "tap 10",                  // no Y
         "tap ten 10",              // not a number
+        "wheel 10 10",             // no DY
         "clickitem L -1",          // negative index
         "clickitem L 1.5",         // not whole
         "wait -1",                 // negative

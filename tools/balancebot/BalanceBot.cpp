@@ -251,9 +251,40 @@ bool take(Stock& s, int32_t item, int64_t n, std::vector<const TolvaneRongLianHu
 
 // One smelt of the item's recipe, its ingredients smelted first when short;
 // the hotpot's own check decides in the end (the bot's smelts go through it).
+// Every recipe that makes an item, the cheapest in firewood first.
+std::vector<const TolvaneRongLianHuoGuo*> recipesOf(int32_t item) {
+    std::vector<const TolvaneRongLianHuoGuo*> out;
+    if (!itemRow(item)) return out;
+    for (const auto& [id, r] : TolvaneRongLianHuoGuoUtils::Dict)
+        if (r->itemId == item) out.push_back(r);
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->price < b->price; });
+    return out;
+}
+
+bool makeWith(Stock& s, const TolvaneRongLianHuoGuo& r, std::vector<const TolvaneRongLianHuoGuo*>* steps, Lack* lack,
+              int depth);
+
+// One smelt of the item: the cheapest of its recipes the stock can pay for
+// outright; when none can, what the first recipe still lacks.
 bool make(Stock& s, int32_t item, std::vector<const TolvaneRongLianHuoGuo*>* steps, Lack* lack, int depth) {
-    const TolvaneRongLianHuoGuo* r = recipeOf(item);
-    if (!r) return false;
+    const TolvaneRongLianHuoGuo* first = recipeOf(item);
+    if (!first) return false;
+    for (const TolvaneRongLianHuoGuo* r : recipesOf(item)) {
+        Stock trial = s;
+        std::vector<const TolvaneRongLianHuoGuo*> trialSteps;
+        if (makeWith(trial, *r, steps ? &trialSteps : nullptr, nullptr, depth)) {
+            s = std::move(trial);
+            if (steps) steps->insert(steps->end(), trialSteps.begin(), trialSteps.end());
+            return true;
+        }
+    }
+    return lack && makeWith(s, *first, steps, lack, depth);
+}
+
+bool makeWith(Stock& s, const TolvaneRongLianHuoGuo& recipe, std::vector<const TolvaneRongLianHuoGuo*>* steps,
+              Lack* lack, int depth) {
+    const TolvaneRongLianHuoGuo* r = &recipe;
+    const int32_t item = r->itemId;
     for (const Smelting::MeltPair& pair : Smelting::MeltPairs(*r))
         if (itemRow(pair.itemId) && !take(s, pair.itemId, pair.count, steps, lack, depth)) return false;
     if (s.gold < double(r->price)) {
