@@ -481,7 +481,7 @@ CHIPS_TOP = 178
 
 
 def huoguo_components(slots):
-    ing_w = 164
+    ing_w = 250
     kids = [
         image("bg", "card_row_tall", 0, 0, 540, 230),
         image("iconbg", "icon_frame", 16, 16, 106, 106),
@@ -498,9 +498,10 @@ def huoguo_components(slots):
         text("short", 392, 122, 136, 34, "材料不足", size=25, color="#ff8a7a", align="center", valign="middle",
              bold=True, visible=False),
         text("needs", 16, 138, 110, 32, "需要:", size=25, color=MUTED)]
-    # three chips a row, wide enough for "铁矿石+4" on one line at 25 px; a chip
-    # is tapped (where its material comes from), so it is a finger tall
-    per_row = 3
+    # two chips a row, wide enough for a four-character name and its count
+    # ("鬼将魂珠+1") on one line at 25 px; a chip is tapped (where its material
+    # comes from), so it is a finger tall
+    per_row = 2
     chip_h = 88
     for k in range(1, slots + 1):
         x = 16 + ((k - 1) % per_row) * (ing_w + 8)
