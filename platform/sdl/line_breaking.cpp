@@ -96,6 +96,7 @@ public:
                 break;
             }
         }
+        avoidOrphan();
         // A last line break opens an empty line, as it does in an editor; a
         // trailing space does not (it hangs at the end of its line).
         if (trailingBlank(text_, 0, text_.size()) > 0 && text_.back() != ' ')
@@ -103,12 +104,39 @@ public:
         return std::move(lines_);
     }
 
-private:
-    bool fitsUpTo(size_t end) const {
+    // A wrapped text whose last line is one character alone ("山魈-精" over
+    // "英") reads as a stray: the line before gives up its last characters to
+    // it, back to the previous place it may break, when that leaves both
+    // lines within the width and the line before two characters at least.
+    void avoidOrphan() {
+        if (lines_.size() < 2) return;
+        LineSpan& before = lines_[lines_.size() - 2];
+        LineSpan& last = lines_.back();
+        if (last.end != text_.size() || before.end != last.begin) return;  // a mandatory break sits between
+        size_t i = last.begin;
+        decodeUtf8(text_, i);
+        if (i != last.end) return;  // more than one character
+        size_t earlier = kNone;
+        for (const Opportunity& o : opportunities(text_))
+            if (o.at > before.begin && o.at < before.end && !o.mandatory) earlier = o.at;
+        if (earlier == kNone) return;
+        const LineSpan head = trimmed(text_, before.begin, earlier);
+        size_t second = head.begin;
+        decodeUtf8(text_, second);
+        if (second >= head.end) return;  // it would leave that line one character alone instead
+        if (!fitsSpan(earlier, last.end)) return;
+        before = head;
+        last.begin = earlier;
+    }
+
+    bool fitsSpan(size_t begin, size_t end) const {
         if (maxWidth_ <= 0) return true;
-        LineSpan s = trimmed(text_, start_, end);
+        LineSpan s = trimmed(text_, begin, end);
         return measure_(text_.substr(s.begin, s.end - s.begin)) <= maxWidth_;
     }
+
+private:
+    bool fitsUpTo(size_t end) const { return fitsSpan(start_, end); }
 
     // The furthest character boundary before `end` up to which the line
     // fits; at least the first character, so every line takes something.
