@@ -33,6 +33,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/root.h"
 #include "platform/sdl/sdl_host.h"
+#include "support/screen_shots.h"
 #include "support/screens_reset.h"
 
 namespace fs = std::filesystem;
@@ -46,21 +47,6 @@ size_t codePoints(const std::string& s) {
     return n;
 }
 
-fs::path screenshotDir() {
-    const char* env = std::getenv("TOLVANE_SCREENSHOT_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::temp_directory_path() / "tolvane_board_screens";
-    fs::create_directories(dir);
-    return dir;
-}
-
-void expectDesignSize(const fs::path& file) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    ASSERT_NE(s, nullptr) << file;
-    EXPECT_EQ(s->w, 640);
-    EXPECT_EQ(s->h, 1136);
-    SDL_FreeSurface(s);
-}
-
 // The lost-fight line exactly as the board writes it.
 std::string lostLine(const Monster& m) {
     const std::string& name = m.tolvaneMonster->name;
@@ -68,41 +54,7 @@ std::string lostLine(const Monster& m) {
                        FightRewards::TeShuResult(m), FightInfoUtils::GetColor("熔炼火锅"));
 }
 
-class BoardScreens : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetScreens();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
-        tv::gui::Root::inst().setDefaultFont("W04");
-        tv::engine::seedRandom(3);
-        LoadStaticTables();
-        player = std::make_shared<Player>("1", 0, "守火人");
-        player->baseInfo.heroId = 101;
-        player->baseInfo.Gold = 9876543210;
-        player->fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}, *player));
-        GameNetwork::Player = player;
-    }
-    void TearDown() override {
-        host.reset();
-        ResetScreens();
-        GameNetwork::Player.reset();
-    }
-    // `seconds` of frames first, so a notice that floats in has arrived.
-    void draw(const fs::path& file, double seconds = 0) {
-        if (!host) host = std::make_unique<tv::sdl::SdlHost>(loop, tv::sdl::HostOptions{.headless = true});
-        host->step(0);
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
-            host->step(16'667);
-        host->draw();
-        host->screenshot(file);
-        expectDesignSize(file);
-    }
-
-    std::shared_ptr<Player> player;
-    tv::engine::AppLoop loop;
-    std::unique_ptr<tv::sdl::SdlHost> host;
-};
+using BoardScreens = ShippedScreenShots;
 
 TEST_F(BoardScreens, BoardAndEventListWithTheLongestRealTexts) {
     // The longest lost-fight line over every monster every level can field,
@@ -171,7 +123,7 @@ TEST_F(BoardScreens, BoardAndEventListWithTheLongestRealTexts) {
     board->hero->Attribute.Update(AttributeType::HP_add, 1);
     ASSERT_TRUE(tv::gui::Root::inst().click(board->mCom[2]));
     EXPECT_EQ(board->Message(), longestLost);
-    const fs::path dir = screenshotDir();
+    const fs::path dir = ScreenshotDir("tolvane_board_screens");
     draw(dir / "board_lost_fight.png", 0.5);
 
     MsgListenerMgr::FireMsg(MsgType::MESSAGE_SYSTEM_FIGHT, {});

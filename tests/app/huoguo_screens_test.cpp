@@ -26,64 +26,26 @@
 #include "platform/gui/list.h"
 #include "platform/gui/root.h"
 #include "platform/sdl/sdl_host.h"
+#include "support/screen_shots.h"
 #include "support/screens_reset.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path screenshotDir() {
-    const char* env = std::getenv("TOLVANE_SCREENSHOT_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::temp_directory_path() / "tolvane_huoguo_screens";
-    fs::create_directories(dir);
-    return dir;
-}
-
-class HuoGuoScreens : public ::testing::Test {
+// Every item in the bag, so every ingredient reads as held.
+class HuoGuoScreens : public ShippedScreenShots {
 protected:
     void SetUp() override {
-        ResetScreens();
-        tv::engine::setResourceRoot(std::string(TV_SOURCE_DIR) + "/resources");
-        tv::gui::Package::setUiRoot(std::string(TV_SOURCE_DIR) + "/resources/ui");
-        tv::gui::Root::inst().setDefaultFont("W04");
-        tv::engine::seedRandom(3);
-        LoadStaticTables();
-        player = std::make_shared<Player>("1", 0, "守火人");
-        player->baseInfo.heroId = 101;
-        player->baseInfo.Gold = 9876543210;
-        player->fightHeroMemory.Add(std::make_shared<Hero>(std::vector<std::string>{"101", "101"}, *player));
+        ShippedScreenShots::SetUp();
         for (const auto& [id, row] : TolvaneItemUtils::Dict)
             GrantItem(*player, *row, 999999);
-        GameNetwork::Player = player;
     }
-    void TearDown() override {
-        host.reset();
-        ResetScreens();
-        GameNetwork::Player.reset();
-        ClearStaticTables();
-    }
-    void draw(const fs::path& file, double seconds = 0) {
-        if (!host) host = std::make_unique<tv::sdl::SdlHost>(loop, tv::sdl::HostOptions{.headless = true});
-        host->step(0);
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
-            host->step(16'667);
-        host->draw();
-        host->screenshot(file);
-        SDL_Surface* s = IMG_Load(file.c_str());
-        ASSERT_NE(s, nullptr) << file;
-        EXPECT_EQ(s->w, 640);
-        EXPECT_EQ(s->h, 1136);
-        SDL_FreeSurface(s);
-    }
-
-    std::shared_ptr<Player> player;
-    tv::engine::AppLoop loop;
-    std::unique_ptr<tv::sdl::SdlHost> host;
 };
 
 TEST_F(HuoGuoScreens, EveryTabWithAFullInventory) {
     auto* pot = PopupPanelManager::Open<RongLianHuoGuoPanel>({});
-    const fs::path dir = screenshotDir();
+    const fs::path dir = ScreenshotDir("tolvane_huoguo_screens");
     tv::gui::Button* tabs[] = {pot->weaponCom, pot->shieldCom, pot->ringCom, pot->cailiaoCom};
     int longest = 1;
     size_t rows = 0;
