@@ -44,7 +44,8 @@ std::string usageText() {
     return "usage: tolvane [flags]\n"
            "  --headless            no window: offscreen video, software renderer, virtual clock,\n"
            "                        an in-memory save unless --store is given\n"
-           "  --script FILE|-       run automation commands from FILE or standard input (see README)\n"
+           "  --script FILE|-       run automation commands from FILE or standard input (see README);\n"
+           "                        without --headless, on the same virtual clock in a window\n"
            "  --seed N              fix the random generator\n"
            "  --date yyyy/M/d       fix today's date\n"
            "  --utc-now SECONDS     fix the UTC time (seconds since 1970; what time away counts by)\n"
@@ -158,7 +159,6 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError(fmt::format("unknown flag \"{}\" (try --help)", flag));
         }
     }
-    if (o.script && !o.headless) throw UsageError("--script runs only with --headless");
     if (o.gallery && !o.headless) throw UsageError("--gallery runs only with --headless");
     if (o.benchFrameFd && (!o.headless || o.script || o.gallery))
         throw UsageError("--bench-frame-fd runs only with --headless, without --script or --gallery");

@@ -48,7 +48,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--window", "10x10"},
         {"--verify-fail", "2003x"},
         {"--channel"},
-        {"--script", "a.txt"},  // scripts drive the headless game only
+        {"--script"},
         {"--screenshot"},
         {"--headless", "--script", "-", "--screenshot", "s.png"},  // a script takes its own
         {"--frobnicate"},
