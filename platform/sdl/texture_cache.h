@@ -96,8 +96,20 @@ public:
     void keepScreenTextureReady(int width, int height);
     bool screenTextureReady() const { return spare_ != nullptr; }
 
-    // Call once per drawn frame: ages entries and trims the cache.
-    void endFrame();
+    // What a frame does with the pictures it did not ask for.
+    enum class Unseen : uint8_t {
+        Keep,     // they age as usual (the same screen, drawn again)
+        Release,  // they belong to what can no longer be seen: they go
+    };
+    // Call once per drawn frame: ages entries and trims the cache. With
+    // Unseen::Release (the screen changed, or an opaque window now covers a
+    // part of it), a picture the frame did not ask for goes when it can be had
+    // again without keeping it: its raster is in the raster cache (read back
+    // in about a millisecond when its screen shows again), or it is a size an
+    // animation passed through, made again if the animation plays again.
+    // Texts and shapes stay: they are small, and only their own drawing can
+    // make them again.
+    void endFrame(Unseen unseen = Unseen::Keep);
     void clear();
 
     FontCache& fonts() { return fonts_; }

@@ -230,7 +230,11 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
         textures.image(button, 40, 30);
         EXPECT_EQ(textures.rasterisations(), made + (cached ? 1 : 0)) << cached;
         if (cached) {
-            EXPECT_EQ(rasterCache()->counts().hits, 1u);
+            // A picture this large is read back from the file it was just
+            // made into, so its surface and texture never coexist; then
+            // again when it shows again.
+            EXPECT_EQ(rasterCache()->counts().hits, 2u);
+            EXPECT_EQ(rasterCache()->counts().rasterised, 2u) << "the background and the button, once each";
         }
     }
     SDL_DestroyRenderer(renderer);
