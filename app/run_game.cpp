@@ -382,7 +382,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
-    console.setDrawFrames(!o.headless);
+    console.setDrawFrames(!o.headless || o.drawFrames);
     if (!o.script) return startHeadless(console, loop, *host, o, err);
     return runScript(console, *o.script, in, err);
 }

@@ -6,9 +6,10 @@
 //
 // The game is the real binary driven by a console script (the opening story
 // skipped, the screen opened by its buttons, then left for a while):
-// - headless: `--headless --script`, 2 seconds on the screen, then a
-//   screenshot, the only thing that draws a headless frame (its read-back
-//   frame, 2.8 MiB at 640x1136, is part of the figure); peer `bare_start`.
+// - headless: `--headless --script --bench-draw-frames` (every changed frame
+//   drawn, as in a window, where a plain headless script draws only its
+//   screenshots), 2 seconds of the virtual clock on the screen; peer
+//   `bare_start`.
 // - window: `--script` without `--headless` in a 640x1136 window (the bare
 //   peer's size), every changed frame drawn, TV_BENCH_WINDOW_SECONDS (30) of
 //   the virtual clock on the screen; peer `bare_wait`, a window at the same
@@ -54,18 +55,13 @@ double gamePeakMiB(Screen screen, bool window) {
     {
         std::ofstream out(script);
         out << pathTo(screen);
-        if (window) {
-            out << "wait " << windowSeconds() << "\n";
-        } else {
-            out << "wait 2\nscreenshot " << (home.dir / "screen.png").string() << "\n";
-        }
-        out << "quit\n";
+        out << "wait " << (window ? windowSeconds() : 2) << "\nquit\n";
     }
     std::vector<std::string> args{"--seed", "1", "--script", script.string()};
     if (window) {
         args.insert(args.end(), {"--window", "640x1136"});
     } else {
-        args.push_back("--headless");
+        args.insert(args.end(), {"--headless", "--bench-draw-frames"});
     }
     return reapPeakMiB(spawnChild(gameBinary(), args, home.environment()));
 }

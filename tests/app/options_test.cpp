@@ -56,6 +56,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--headless", "--bench-frame-fd", "x"},
         {"--bench-frame-fd", "3"},  // the window has no single first frame to report
         {"--headless", "--script", "-", "--bench-frame-fd", "3"},
+        {"--headless", "--bench-draw-frames"},  // only a script has frames to draw
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseOptions(args), UsageError) << args[0];
