@@ -201,10 +201,12 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     f.qy = quantiseScale(std::abs(item.scaleY));
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
     const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
-    const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
     f.settled = std::abs(std::abs(item.scaleX) - 1.0f) < 1e-4f && std::abs(std::abs(item.scaleY) - 1.0f) < 1e-4f;
-    f.rasterW = atRest ? f.box.w : restW;
-    f.rasterH = atRest ? f.box.h : restH;
+    // Only a node at its own scale is rasterised at its box: a pulse within
+    // an eighth of it is its rest-size raster stretched, as its texts are, so
+    // its steps share one texture instead of holding one each.
+    f.rasterW = f.settled ? f.box.w : restW;
+    f.rasterH = f.settled ? f.box.h : restH;
     const gui::Button* button = item.node->asButton();
     f.shade = button && button->pressed() ? 200 : 255;
     f.out.shade = f.shade;

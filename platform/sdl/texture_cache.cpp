@@ -363,6 +363,7 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         }
         return e.tex;
     }
+    if (static_cast<size_t>(key.a) * static_cast<size_t>(key.b) * 4 >= kLargePicture) makeRoomForLarge();
     if (const Texture* t = fromRasterCache(key, file, svg ? ArtKind::Svg : ArtKind::Bitmap)) return *t;
     SurfacePtr surface;
     try {
@@ -493,6 +494,21 @@ void TextureCache::erase(const Key& key) {
     entries_.erase(it);
 }
 
+bool TextureCache::restorable(const Key& key, const Entry& e) const {
+    const RasterCache* cache = rasterCache();
+    return (key.kind == SvgKind || key.kind == BitmapKind) && e.tex.texture && !e.tex.tiled &&
+           (e.unkept || (cache && cache->writable()));
+}
+
+void TextureCache::makeRoomForLarge() {
+    std::vector<Key> unseen;
+    for (const auto& [key, e] : entries_)
+        if (e.lastUsed != frame_ && !e.unkept && bytesOf(e.tex) >= kLargePicture && restorable(key, e))
+            unseen.push_back(key);
+    for (const Key& key : unseen)
+        erase(key);
+}
+
 void TextureCache::endFrame(Unseen unseen) {
     // A text its owner replaced goes now, unless this frame drew it too.
     for (const Key& key : replaced_) {
@@ -517,13 +533,9 @@ void TextureCache::endFrame(Unseen unseen) {
             erase(key);
     }
     if (unseen == Unseen::Release) {
-        const RasterCache* cache = rasterCache();
-        const bool restorable = cache && cache->writable();
         std::vector<Key> gone;
         for (const auto& [key, e] : entries_)
-            if ((key.kind == SvgKind || key.kind == BitmapKind) && e.lastUsed != frame_ && e.tex.texture &&
-                (e.unkept || restorable))
-                gone.push_back(key);
+            if (e.lastUsed != frame_ && restorable(key, e)) gone.push_back(key);
         for (const Key& key : gone)
             erase(key);
     }

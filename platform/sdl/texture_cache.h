@@ -144,6 +144,14 @@ private:
     // The cheapest way this renderer blends `colour` within a level of true
     // compositing, tried once per colour.
     FlatDraw flatDrawFor(SDL_Color colour);
+    // A picture that can be dropped and had again: its raster is in the
+    // raster cache, or it is a size only passed through (made again if needed).
+    bool restorable(const Key& key, const Entry& e) const;
+    // Before a large picture is made, the large pictures this frame has not
+    // asked for go (another screen's background): a screen that gives way to
+    // another never holds both at once, even within the frame that changes.
+    // One still needed further down the frame is read back from its raster.
+    void makeRoomForLarge();
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
     const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);
