@@ -59,6 +59,7 @@ void Console::runFrame() {
     int64_t delta = target - clock_.nowMicros();
     clock_.advance(delta);
     host_.step(delta);
+    if (drawFrames_) host_.drawIfChanged();
 }
 
 void Console::runStartup() {

@@ -44,6 +44,9 @@ public:
     void execute(const ConsoleCommand& command);
 
     uint64_t frames() const { return frame_; }
+    // In a window, every frame that changed is drawn and shown as it runs;
+    // headless, only a screenshot draws.
+    void setDrawFrames(bool on) { drawFrames_ = on; }
 
     // The node at a console path: a registered panel's class name (or
     // "notice") then child names and "#N" indexes. Throws ConsoleError naming
@@ -66,6 +69,7 @@ private:
     std::ostream& err_;
     uint64_t frame_ = 0;
     int64_t origin_ = 0;
+    bool drawFrames_ = false;
 };
 
 // A node as the player sees it: it and all its ancestors visible, and on the screen.

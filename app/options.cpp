@@ -44,7 +44,8 @@ std::string usageText() {
     return "usage: tolvane [flags]\n"
            "  --headless            no window: offscreen video, software renderer, virtual clock,\n"
            "                        an in-memory save unless --store is given\n"
-           "  --script FILE|-       run automation commands from FILE or standard input (see README)\n"
+           "  --script FILE|-       run automation commands from FILE or standard input (see README);\n"
+           "                        without --headless, on the same virtual clock in a window\n"
            "  --seed N              fix the random generator\n"
            "  --date yyyy/M/d       fix today's date\n"
            "  --utc-now SECONDS     fix the UTC time (seconds since 1970; what time away counts by)\n"
@@ -68,6 +69,8 @@ std::string usageText() {
            "                        (the start-up benchmark's baseline)\n"
            "  --bench-frame-fd N    headless: once the first frame is drawn, write the monotonic\n"
            "                        clock in nanoseconds to open descriptor N (benchmarks)\n"
+           "  --bench-draw-frames   headless with --script: draw every changed frame, as a window\n"
+           "                        does (the memory benchmark's screens, with no screenshot)\n"
            "  --screenshot FILE     once the game has started, write the frame to FILE (PNG) and quit\n"
            "  --version             print the version\n"
            "  --help                this text\n";
@@ -95,6 +98,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.guide = true;
         } else if (flag == "--bench-empty-frame") {
             o.emptyFrame = true;
+        } else if (flag == "--bench-draw-frames") {
+            o.drawFrames = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--version") {
@@ -158,10 +163,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError(fmt::format("unknown flag \"{}\" (try --help)", flag));
         }
     }
-    if (o.script && !o.headless) throw UsageError("--script runs only with --headless");
     if (o.gallery && !o.headless) throw UsageError("--gallery runs only with --headless");
     if (o.benchFrameFd && (!o.headless || o.script || o.gallery))
         throw UsageError("--bench-frame-fd runs only with --headless, without --script or --gallery");
+    if (o.drawFrames && !o.script) throw UsageError("--bench-draw-frames runs only with --script");
     if (o.screenshot && o.script)
         throw UsageError("--screenshot does not run with --script (the script has its own screenshot command)");
     return o;

@@ -50,6 +50,9 @@ struct Options {
     // the monotonic clock's time in nanoseconds is written to this open file
     // descriptor, so a start is measured to its first frame, not to its exit.
     std::optional<int> benchFrameFd;
+    // Benchmarks: a headless script draws every frame that changed, as in a
+    // window (a script in a window always does).
+    bool drawFrames = false;
     // The fonts' lookups and the tables begun on worker threads at start (no
     // flag: tests turn it off to hold a start without them to the same result).
     bool readAhead = true;

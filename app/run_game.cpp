@@ -116,11 +116,12 @@ void applySettings(const Options& o) {
     if (o.adSkipSeconds) sdk::adSettings().skipAfterSeconds = *o.adSkipSeconds;
     if (o.adInitFail) sdk::adSettings().initFails = true;
     GGUtils::SetAppId(o.channel.value_or(GGUtils::DefaultAppId));
-    // A script must never touch the player's real save, so headless runs keep
-    // the store in memory unless one is named.
+    // A script must never touch the player's real save, so headless and
+    // scripted runs keep the store in memory unless one is named.
+    const bool automated = o.headless || o.script;
     if (o.store) {
         engine::setPrefs(openSaveStore(*o.store));
-    } else if (o.headless) {
+    } else if (automated) {
         heldStoreLock().reset();
         engine::setPrefs(engine::PrefsStore::openInMemory());
     } else {
@@ -139,7 +140,7 @@ void applySettings(const Options& o) {
     if (!o.headless) engine::setLogFile(engine::userDataDir() / "tolvane.log");
     // For the same reason a headless export goes beside the named store, or
     // to a temporary folder, never into the player's data folder.
-    if (o.headless) {
+    if (automated) {
         SaveFile::SetFolder(o.store ? std::filesystem::absolute(*o.store).parent_path()
                                     : std::filesystem::temp_directory_path() / "tolvane-headless");
     } else {
@@ -343,8 +344,10 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     }
     if (o.gallery) return runGallery(*o.gallery);
 
+    // A script runs on the virtual clock in a window too: the same frames,
+    // drawn as they change, for someone to watch.
     engine::VirtualClock* virtualClock = nullptr;
-    if (o.headless) {
+    if (o.headless || o.script) {
         auto clock = std::make_unique<engine::VirtualClock>();
         virtualClock = clock.get();
         engine::setClock(std::move(clock));
@@ -356,7 +359,7 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     hostOptions.headless = o.headless;
     hostOptions.windowWidth = o.windowWidth;
     hostOptions.windowHeight = o.windowHeight;
-    hostOptions.rememberWindow = !o.headless;
+    hostOptions.rememberWindow = !o.headless && !o.script;
     // The same art the package's icons are drawn from.
     hostOptions.icon = engine::resourceRoot() / TOLVANE_ICON_ART;
     std::unique_ptr<sdl::SdlHost> host;
@@ -373,12 +376,13 @@ int runGame(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     sdl::SdlAudio audio(o.headless ? sdl::SdlAudio::Mode::Silent : sdl::SdlAudio::Mode::Audible);
     loop.loadScene(kStartScene);
 
-    if (!o.headless) {
+    if (!o.headless && !o.script) {
         if (o.screenshot) return screenshotWindow(*host, loop, *o.screenshot, err);
         host->run();
         return 0;
     }
     Console console(*host, loop, *virtualClock, out, err);
+    console.setDrawFrames(!o.headless || o.drawFrames);
     if (!o.script) return startHeadless(console, loop, *host, o, err);
     return runScript(console, *o.script, in, err);
 }

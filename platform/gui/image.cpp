@@ -22,7 +22,7 @@ void MovieClip::setFrames(std::vector<std::string> imageNames) {
     files_.clear();
     for (auto& name : frames_) {
         std::filesystem::path file;
-        if (package()) file = package()->imagePath(name);
+        if (package()) file = package()->imagePath(name).path();
         files_.push_back(std::move(file));
     }
     frame_ = 0;

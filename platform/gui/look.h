@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gui/geometry.h"
+#include "platform/gui/shared_path.h"
 
 namespace tv::gui {
 
@@ -18,7 +19,7 @@ struct Look {
     float borderWidth = 0;
     float cornerRadius = 0;
     std::string image;
-    std::filesystem::path imageFile;
+    SharedPath imageFile;
 
     bool empty() const { return !fill && !border && image.empty(); }
 };

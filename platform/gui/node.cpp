@@ -233,10 +233,10 @@ void Node::setCornerRadius(float radius) {
 
 void Node::setLookImage(std::string name) {
     if (name == look_.image && (!look_.imageFile.empty() || name.empty())) return;
-    std::filesystem::path file;
+    SharedPath file;
     if (!name.empty()) {
         if (package_) file = package_->imagePath(name);
-        if (file.empty()) file = Package::findImage(name);
+        if (file.empty()) file = SharedPath(Package::findImage(name));
     }
     look_.image = std::move(name);
     look_.imageFile = std::move(file);

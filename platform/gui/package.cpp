@@ -131,7 +131,7 @@ std::string Package::getItemURL(std::string_view packageName, std::string_view c
 
 std::filesystem::path Package::findImage(std::string_view imageName) {
     for (auto& p : registry().packages)
-        if (auto file = p->imagePath(imageName); !file.empty()) return file;
+        if (auto file = p->imagePath(imageName); !file.empty()) return file.path();
     return {};
 }
 
@@ -161,7 +161,8 @@ void Package::checkComponents() const {
 }
 
 void Package::checkImages() const {
-    for (const auto& [name, file] : images_) {
+    for (const auto& [name, shared] : images_) {
+        const std::filesystem::path& file = shared.path();
         if (file.extension() != ".svg") continue;
         std::ifstream in(file, std::ios::binary);
         std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -174,9 +175,9 @@ void Package::checkImages() const {
     }
 }
 
-std::filesystem::path Package::imagePath(std::string_view imageName) const {
+SharedPath Package::imagePath(std::string_view imageName) const {
     auto it = images_.find(imageName);
-    return it == images_.end() ? std::filesystem::path() : it->second;
+    return it == images_.end() ? SharedPath() : it->second;
 }
 
 // ---- building nodes from definitions ---------------------------------------

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/shared_path.h"
 #include "platform/gui/svg_check.h"
 
 namespace tv::gui {
@@ -83,7 +84,7 @@ public:
     bool hasComponent(std::string_view componentName) const;
     std::vector<std::string> componentNames() const;
     // The file of a picture by name, empty when the package has none.
-    std::filesystem::path imagePath(std::string_view imageName) const;
+    SharedPath imagePath(std::string_view imageName) const;
     // Reads every SVG picture and throws PackageError naming the first that
     // uses what our renderer silently drops. Loading a package only lists
     // its pictures (a start opens just those it draws, and the renderer
@@ -108,7 +109,7 @@ private:
     std::vector<std::unique_ptr<ComponentDef>> components_;
     std::map<std::string, ComponentDef*, std::less<>> byName_;
     std::map<std::string, ComponentDef*, std::less<>> byId_;
-    std::map<std::string, std::filesystem::path, std::less<>> images_;
+    std::map<std::string, SharedPath, std::less<>> images_;
     // The file's text, kept while a component is still to be read.
     mutable std::string text_;
     mutable size_t unread_ = 0;

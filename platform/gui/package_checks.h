@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/gui/package_defs.h"
+#include "platform/gui/shared_path.h"
 
 namespace tv::gui {
 
@@ -19,7 +20,7 @@ const NodeDef* findDefinedChild(const NodeDef& from, std::string_view path);
 
 void checkChildPaths(const ComponentDef& def, const std::filesystem::path& file);
 
-using PictureFiles = std::map<std::string, std::filesystem::path, std::less<>>;
+using PictureFiles = std::map<std::string, SharedPath, std::less<>>;
 void checkPictures(const ComponentDef& def, const PictureFiles& pictures, const std::filesystem::path& imageDir,
                    const std::filesystem::path& file);
 

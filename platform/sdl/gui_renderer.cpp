@@ -201,10 +201,12 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     f.qy = quantiseScale(std::abs(item.scaleY));
     const int restW = std::max(1, static_cast<int>(std::lround(item.node->width() * v.scale * f.qx)));
     const int restH = std::max(1, static_cast<int>(std::lround(item.node->height() * v.scale * f.qy)));
-    const bool atRest = f.qx == 1.0f && f.qy == 1.0f;
     f.settled = std::abs(std::abs(item.scaleX) - 1.0f) < 1e-4f && std::abs(std::abs(item.scaleY) - 1.0f) < 1e-4f;
-    f.rasterW = atRest ? f.box.w : restW;
-    f.rasterH = atRest ? f.box.h : restH;
+    // Only a node at its own scale is rasterised at its box: a pulse within
+    // an eighth of it is its rest-size raster stretched, as its texts are, so
+    // its steps share one texture instead of holding one each.
+    f.rasterW = f.settled ? f.box.w : restW;
+    f.rasterH = f.settled ? f.box.h : restH;
     const gui::Button* button = item.node->asButton();
     f.shade = button && button->pressed() ? 200 : 255;
     f.out.shade = f.shade;
@@ -313,6 +315,9 @@ int64_t areaOf(const SDL_Rect& r) {
 }
 
 constexpr size_t kMaxDamageRects = 8;
+// Opaque rectangles kept to test the items beneath against: the few largest
+// (a screen's background, a popup's window) hide nearly everything that is hidden.
+constexpr size_t kMaxCovers = 8;
 // Kept pixels of repainted rectangles, in screens of the output: three
 // looping pulses of a dozen steps each fit.
 constexpr size_t kKeptScreens = 4;
@@ -342,15 +347,64 @@ void addDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
 }
 }  // namespace
 
+bool GuiRenderer::coveredItem(const gui::DrawItem& item, const Viewport& v, const std::vector<SDL_Rect>& covers,
+                              Painted& out) const {
+    const SDL_Rect area =
+        toOutput(gui::Rect{0, 0, static_cast<float>(v.designWidth), static_cast<float>(v.designHeight)}, v);
+    SDL_Rect clip = area;
+    if (item.clip) {
+        const SDL_Rect c = toOutput(*item.clip, v);
+        if (!SDL_IntersectRect(&area, &c, &clip)) clip = SDL_Rect{};
+    }
+    // A text may spill out of its box and an input's caret stands after its
+    // text: only their clip bounds them. Everything else paints inside its box.
+    SDL_Rect extent = clip;
+    const SDL_Rect box = toOutput(item.bounds(), v);
+    if (!item.node->asTextField() && !SDL_IntersectRect(&clip, &box, &extent)) extent = SDL_Rect{};
+    if (SDL_RectEmpty(&extent)) return false;
+    const bool covered = std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, extent); });
+    if (!covered) return false;
+    out.node = item.node;
+    out.version = item.node->version();
+    out.content = item.node->contentVersion();
+    out.scaleX = item.scaleX;
+    out.scaleY = item.scaleY;
+    out.alpha = item.alpha;
+    out.clip = clip;
+    out.box = box;
+    out.rect = extent;
+    return true;
+}
+
+void GuiRenderer::addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+    if (SDL_RectEmpty(&r)) return;
+    if (std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, r); })) return;
+    std::erase_if(covers, [&](const SDL_Rect& c) { return contains(r, c); });
+    covers.push_back(r);
+    if (covers.size() > kMaxCovers) {
+        auto smallest = std::min_element(covers.begin(), covers.end(),
+                                         [](const SDL_Rect& a, const SDL_Rect& b) { return areaOf(a) < areaOf(b); });
+        covers.erase(smallest);
+    }
+}
+
 void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     auto items = gui::collectDrawList(root);
     lastItems_ = items.size();
-    // Work out what every item covers now; a frame whose items are the same
-    // nodes in the same order repaints only where one of them changed.
-    std::vector<Painted> now;
-    now.reserve(items.size());
-    for (const gui::DrawItem& item : items)
-        now.push_back(paintItem(root, item, v, nullptr, false));
+    // Work out what every item covers now, from the top down, so that an item
+    // wholly inside the opaque part of one above it is known before it asks
+    // for its textures: it is neither painted nor keeps them, and what a
+    // screen covered by another showed can be released. A frame whose items
+    // are the same nodes in the same order repaints only where one changed.
+    std::vector<Painted> now(items.size());
+    std::vector<bool> covered(items.size(), false);
+    std::vector<SDL_Rect> covers;
+    for (size_t i = items.size(); i-- > 0;) {
+        covered[i] = coveredItem(items[i], v, covers, now[i]);
+        if (covered[i]) continue;
+        now[i] = paintItem(root, items[i], v, nullptr, false);
+        addCover(covers, now[i].opaque);
+    }
     bool sameNodes = last_.size() == now.size() && sameViewport(v, lastViewport_);
     for (size_t i = 0; sameNodes && i < now.size(); ++i)
         sameNodes = now[i].node == last_[i].node;
@@ -411,6 +465,7 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
         }
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
+            if (covered[i]) continue;
             if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
             paintItem(root, items[i], v, whole ? nullptr : &region, true);
         }
@@ -418,7 +473,12 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     }
     lastDamage_ = std::move(damage);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    textures_.endFrame();
+    // Another screen, or one now covered or uncovered: the pictures this
+    // frame did not ask for belong to what cannot be seen.
+    const size_t coveredCount = static_cast<size_t>(std::count(covered.begin(), covered.end(), true));
+    const bool sceneChanged = !sameNodes || coveredCount != lastCovered_;
+    lastCovered_ = coveredCount;
+    textures_.endFrame(sceneChanged ? TextureCache::Unseen::Release : TextureCache::Unseen::Keep);
     // Which nodes are out of sight, for the loop's waking: an item is hidden
     // when its rectangle lies inside the opaque part of a later item. A hidden
     // animation that moves on (the loop woke for something else) and comes

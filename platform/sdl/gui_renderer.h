@@ -78,6 +78,12 @@ private:
     // cover) and describes it.
     Painted paintItem(const gui::Root& root, const gui::DrawItem& item, const Viewport& v,
                       const SDL_Rect* damage, bool paint);
+    // True when everything `item` could paint lies inside one of `covers`
+    // (opaque parts of items above it); then `out` describes it without any
+    // of its textures being asked for.
+    bool coveredItem(const gui::DrawItem& item, const Viewport& v, const std::vector<SDL_Rect>& covers,
+                     Painted& out) const;
+    static void addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r);
     // The parts of paintItem, one per kind of content.
     struct ItemFrame;
     // Its clip, box and raster size; false when it lies wholly outside its clip.
@@ -130,6 +136,7 @@ private:
     std::unordered_multimap<uint64_t, KeptRegion> kept_;
     std::unordered_set<uint64_t> seenOnce_;
     size_t keptBytes_ = 0;
+    size_t lastCovered_ = 0;
     uint64_t regionsComposed_ = 0;
     uint64_t regionsReused_ = 0;
 };

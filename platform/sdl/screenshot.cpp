@@ -75,15 +75,15 @@ std::string encodePng(SDL_Surface* surface) {
 
 }  // namespace
 
-SurfacePtr readRendererPixels(SDL_Renderer* renderer) {
+SurfacePtr readRendererPixels(SDL_Renderer* renderer, uint32_t format) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
         throw std::runtime_error(fmt::format("cannot read the renderer's size: {}", SDL_GetError()));
     }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     if (!surface)
         throw std::runtime_error(fmt::format("cannot create a {}x{} surface: {}", w, h, SDL_GetError()));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+    if (SDL_RenderReadPixels(renderer, nullptr, format, surface->pixels, surface->pitch) !=
         0) {
         throw std::runtime_error(fmt::format("cannot read the rendered pixels: {}", SDL_GetError()));
     }

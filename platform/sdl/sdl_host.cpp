@@ -472,7 +472,8 @@ SurfacePtr SdlHost::capture() {
 }
 
 void SdlHost::screenshot(const std::filesystem::path& file) {
-    SurfacePtr pixels = capture();
+    draw();
+    SurfacePtr pixels = readRendererPixels(renderer_, kPngPixels);
     savePng(pixels.get(), file);
     if (!options_.headless) present();
 }

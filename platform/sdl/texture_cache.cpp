@@ -363,6 +363,7 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         }
         return e.tex;
     }
+    if (static_cast<size_t>(key.a) * static_cast<size_t>(key.b) * 4 >= kLargePicture) makeRoomForLarge();
     if (const Texture* t = fromRasterCache(key, file, svg ? ArtKind::Svg : ArtKind::Bitmap)) return *t;
     SurfacePtr surface;
     try {
@@ -370,6 +371,22 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
         surface = loadImage(file, key.a, key.b, keep);
     } catch (const std::exception& e) {
         engine::logLine(e.what());
+    }
+    // A large picture just made is already in the raster cache's file: read
+    // back from there straight into its texture once its surface is gone, it
+    // never takes its size twice over (the frame that first shows a screen
+    // is where memory peaks).
+    if (surface && settled && bytesOf(Texture{nullptr, surface->w, surface->h}) >= kLargePicture) {
+        RasterCache* cache = rasterCache();
+        if (cache && cache->writable()) {
+            surface.reset();
+            if (const Texture* t = fromRasterCache(key, file, svg ? ArtKind::Svg : ArtKind::Bitmap)) return *t;
+            try {
+                surface = loadImage(file, key.a, key.b, keep);
+            } catch (const std::exception& e) {
+                engine::logLine(e.what());
+            }
+        }
     }
     const Texture& t = store(key, std::move(surface));
     entries_.at(key).unkept = !settled && rasterCache();
@@ -477,7 +494,22 @@ void TextureCache::erase(const Key& key) {
     entries_.erase(it);
 }
 
-void TextureCache::endFrame() {
+bool TextureCache::restorable(const Key& key, const Entry& e) const {
+    const RasterCache* cache = rasterCache();
+    return (key.kind == SvgKind || key.kind == BitmapKind) && e.tex.texture && !e.tex.tiled &&
+           (e.unkept || (cache && cache->writable()));
+}
+
+void TextureCache::makeRoomForLarge() {
+    std::vector<Key> unseen;
+    for (const auto& [key, e] : entries_)
+        if (e.lastUsed != frame_ && !e.unkept && bytesOf(e.tex) >= kLargePicture && restorable(key, e))
+            unseen.push_back(key);
+    for (const Key& key : unseen)
+        erase(key);
+}
+
+void TextureCache::endFrame(Unseen unseen) {
     // A text its owner replaced goes now, unless this frame drew it too.
     for (const Key& key : replaced_) {
         auto it = entries_.find(key);
@@ -498,6 +530,13 @@ void TextureCache::endFrame() {
             if (key.kind == SvgKind && !e.tex.tiled && e.lastUsed != frame_ && bytesOf(e.tex) >= kLargePicture)
                 unseen.push_back(key);
         for (const Key& key : unseen)
+            erase(key);
+    }
+    if (unseen == Unseen::Release) {
+        std::vector<Key> gone;
+        for (const auto& [key, e] : entries_)
+            if (e.lastUsed != frame_ && restorable(key, e)) gone.push_back(key);
+        for (const Key& key : gone)
             erase(key);
     }
     // Owners come and go with their screens; what they last showed is only

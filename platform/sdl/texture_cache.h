@@ -96,8 +96,20 @@ public:
     void keepScreenTextureReady(int width, int height);
     bool screenTextureReady() const { return spare_ != nullptr; }
 
-    // Call once per drawn frame: ages entries and trims the cache.
-    void endFrame();
+    // What a frame does with the pictures it did not ask for.
+    enum class Unseen : uint8_t {
+        Keep,     // they age as usual (the same screen, drawn again)
+        Release,  // they belong to what can no longer be seen: they go
+    };
+    // Call once per drawn frame: ages entries and trims the cache. With
+    // Unseen::Release (the screen changed, or an opaque window now covers a
+    // part of it), a picture the frame did not ask for goes when it can be had
+    // again without keeping it: its raster is in the raster cache (read back
+    // in about a millisecond when its screen shows again), or it is a size an
+    // animation passed through, made again if the animation plays again.
+    // Texts and shapes stay: they are small, and only their own drawing can
+    // make them again.
+    void endFrame(Unseen unseen = Unseen::Keep);
     void clear();
 
     FontCache& fonts() { return fonts_; }
@@ -132,6 +144,14 @@ private:
     // The cheapest way this renderer blends `colour` within a level of true
     // compositing, tried once per colour.
     FlatDraw flatDrawFor(SDL_Color colour);
+    // A picture that can be dropped and had again: its raster is in the
+    // raster cache, or it is a size only passed through (made again if needed).
+    bool restorable(const Key& key, const Entry& e) const;
+    // Before a large picture is made, the large pictures this frame has not
+    // asked for go (another screen's background): a screen that gives way to
+    // another never holds both at once, even within the frame that changes.
+    // One still needed further down the frame is read back from its raster.
+    void makeRoomForLarge();
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
     const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);

@@ -48,7 +48,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--window", "10x10"},
         {"--verify-fail", "2003x"},
         {"--channel"},
-        {"--script", "a.txt"},  // scripts drive the headless game only
+        {"--script"},
         {"--screenshot"},
         {"--headless", "--script", "-", "--screenshot", "s.png"},  // a script takes its own
         {"--frobnicate"},
@@ -56,6 +56,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {"--headless", "--bench-frame-fd", "x"},
         {"--bench-frame-fd", "3"},  // the window has no single first frame to report
         {"--headless", "--script", "-", "--bench-frame-fd", "3"},
+        {"--headless", "--bench-draw-frames"},  // only a script has frames to draw
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseOptions(args), UsageError) << args[0];

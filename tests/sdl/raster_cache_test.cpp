@@ -230,9 +230,38 @@ TEST_F(RasterCacheTest, ABackgroundOffScreenGoesOnlyWhenTheCacheCanBringItBack) 
         textures.image(button, 40, 30);
         EXPECT_EQ(textures.rasterisations(), made + (cached ? 1 : 0)) << cached;
         if (cached) {
-            EXPECT_EQ(rasterCache()->counts().hits, 1u);
+            // A picture this large is read back from the file it was just
+            // made into, so its surface and texture never coexist; then
+            // again when it shows again.
+            EXPECT_EQ(rasterCache()->counts().hits, 2u);
+            EXPECT_EQ(rasterCache()->counts().rasterised, 2u) << "the background and the button, once each";
         }
     }
+    SDL_DestroyRenderer(renderer);
+}
+
+// One screen giving way to another: the old background goes before the new
+// one is made, within the frame that changes, so the two are never held at
+// once; one still wanted further down that frame is read back.
+TEST_F(RasterCacheTest, ANewBackgroundIsMadeOnlyOnceTheOldOneHasGone) {
+    fs::create_directories(dir);
+    const fs::path story = dir / "story.svg", camp = dir / "camp.svg";
+    put(story, art("#e08020"));
+    put(camp, art("#2060e0"));
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas.get());
+    ASSERT_TRUE(renderer);
+    setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
+    TextureCache textures(renderer);
+    const size_t one = 480u * 360u * 4u;
+    const std::string storyPixels = drawnOver(renderer, canvas.get(), textures.image(story, 480, 360));
+    textures.endFrame();
+    textures.image(camp, 480, 360);
+    EXPECT_EQ(textures.bytes(), one) << "the story's background went first";
+    const uint64_t hits = rasterCache()->counts().hits;
+    EXPECT_EQ(drawnOver(renderer, canvas.get(), textures.image(story, 480, 360)), storyPixels);
+    EXPECT_EQ(rasterCache()->counts().hits, hits + 1) << "wanted again in the same frame: read back";
+    EXPECT_EQ(textures.bytes(), 2 * one);
     SDL_DestroyRenderer(renderer);
 }
 

@@ -106,6 +106,13 @@ TEST_F(TransitionRastersTest, AnOpeningLeavesOnlyTheSizeItSettlesAt) {
     EXPECT_EQ(rasterCache()->counts().rasterised, 0u);
 }
 
+// A pulse that stays within an eighth of the picture's own size (the camp's
+// buttons breathe by 4 %) stretches the picture's raster, as it does its
+// texts, instead of holding a texture for each step.
+TEST_F(TransitionRastersTest, APulseWithinAnEighthSharesOneRaster) {
+    EXPECT_LE(play(1.0f, 1.04f, 240), 2u) << "its own size and the one it is stretched from";
+}
+
 // A picture that stays scaled (an animation ending at half size) is never at
 // its own scale: it is drawn, and nothing is written for it.
 TEST_F(TransitionRastersTest, APictureThatStaysScaledWritesNothing) {
