@@ -23,18 +23,14 @@
 #include "platform/sdk/verification.h"
 #include "support/log_capture.h"
 #include "support/screens_reset.h"
+#include "support/start_reset.h"
 
 namespace {
 
 class GameRestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tv::engine::clearLifecycleListeners();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-        ResetScreens();
-        ClearStaticTables();
-        GameNetwork::Reset();
-        tv::sdk::verificationSettings() = {};
+        ResetStartUp();
     }
     void TearDown() override {
         loop.reset();

@@ -29,6 +29,7 @@
 #include "platform/sdk/verification.h"
 #include "support/log_capture.h"
 #include "support/screens_reset.h"
+#include "support/start_reset.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ using ::testing::HasSubstr;
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tv::engine::clearLifecycleListeners();
-        tv::engine::setPrefs(tv::engine::PrefsStore::openInMemory());
-        ResetScreens();
-        ClearStaticTables();
-        GameNetwork::Reset();
-        tv::sdk::verificationSettings() = {};
+        ResetStartUp();
         tv::app::registerGameScenes(loop);
     }
     void TearDown() override {
