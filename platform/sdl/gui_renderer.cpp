@@ -45,12 +45,19 @@ void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, u
 
 // The part of `dst` that the opaque rectangle of `t` lands on when `t` is
 // drawn stretched to `dst`, shrunk by a pixel for the filtering at its edges.
+// Drawn at its own size (a picture at rest, a strip repeated at its own
+// width) every pixel lands on one pixel: the opaque rectangle is exact, and
+// a full-screen background hides the screen to its edges.
 SDL_Rect opaquePart(const Texture& t, const SDL_Rect& dst) {
     if (SDL_RectEmpty(&t.opaqueRect) || t.width <= 0 || t.height <= 0) return {};
     if (t.tiled) {
-        if (!t.opaque || dst.w <= 2 || dst.h <= 2) return {};
+        if (!t.opaque) return {};
+        if (dst.w == t.width) return dst;
+        if (dst.w <= 2 || dst.h <= 2) return {};
         return SDL_Rect{dst.x + 1, dst.y + 1, dst.w - 2, dst.h - 2};
     }
+    if (dst.w == t.width && dst.h == t.height)
+        return SDL_Rect{dst.x + t.opaqueRect.x, dst.y + t.opaqueRect.y, t.opaqueRect.w, t.opaqueRect.h};
     const double sx = static_cast<double>(dst.w) / t.width, sy = static_cast<double>(dst.h) / t.height;
     const SDL_Rect& o = t.opaqueRect;
     int x0 = dst.x + static_cast<int>(std::ceil(o.x * sx)) + 1;
@@ -162,7 +169,8 @@ struct GuiRenderer::ItemFrame {
 };
 
 GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::DrawItem& item,
-                                            const Viewport& v, const SDL_Rect* damage, bool paint) {
+                                            const Viewport& v, const SDL_Rect* damage, bool paint,
+                                            const std::vector<SDL_Rect>* covers) {
     const gui::Node& node = *item.node;
     Painted out;
     out.node = &node;
@@ -173,12 +181,33 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
     out.alpha = item.alpha;
     ItemFrame f{item, v, out, paint};
     if (!placeItem(f, damage)) return out;
+    // Everything but a text stays inside its box; a text may spill out of it
+    // (a long line), so before it is laid out only its clip bounds it.
+    if (covers) {
+        SDL_Rect reach = f.clip;
+        if (!node.asTextField() && !SDL_IntersectRect(&f.box, &f.clip, &reach)) reach = {};
+        if (coveredBy(*covers, reach)) {
+            out.culled = true;
+            return out;
+        }
+    }
     paintLook(f);
     if (const gui::MovieClip* clip = node.asMovieClip())
         paintMovieClip(f, *clip);
     else if (const gui::TextField* field = node.asTextField())
         paintText(f, root, *field);
+    if (covers && coveredBy(*covers, out.rect)) {
+        out.culled = true;
+        out.rect = out.opaque = {};
+    }
     return out;
+}
+
+bool GuiRenderer::coveredBy(const std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+    if (SDL_RectEmpty(&r)) return false;
+    for (const SDL_Rect& c : covers)
+        if (contains(c, r)) return true;
+    return false;
 }
 
 bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
@@ -347,10 +376,18 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     lastItems_ = items.size();
     // Work out what every item covers now; a frame whose items are the same
     // nodes in the same order repaints only where one of them changed.
-    std::vector<Painted> now;
-    now.reserve(items.size());
-    for (const gui::DrawItem& item : items)
-        now.push_back(paintItem(root, item, v, nullptr, false));
+    //
+    // From the top down, so that what an item hides is known before the
+    // items beneath it are looked at: one wholly behind the opaque part of an
+    // item painted after it (a screen under a popup's window or a full-screen
+    // picture) is never seen, so it is not painted and its texts and
+    // pictures are not even made.
+    std::vector<Painted> now(items.size());
+    std::vector<SDL_Rect> covers;
+    for (size_t k = items.size(); k-- > 0;) {
+        now[k] = paintItem(root, items[k], v, nullptr, false, culling_ == Culling::On ? &covers : nullptr);
+        if (!SDL_RectEmpty(&now[k].opaque)) covers.push_back(now[k].opaque);
+    }
     bool sameNodes = last_.size() == now.size() && sameViewport(v, lastViewport_);
     for (size_t i = 0; sameNodes && i < now.size(); ++i)
         sameNodes = now[i].node == last_[i].node;
@@ -411,7 +448,7 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
         }
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
-            if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
+            if (now[i].culled || (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap))) continue;
             paintItem(root, items[i], v, whole ? nullptr : &region, true);
         }
         if (!whole) keep(hash, std::move(key), v);

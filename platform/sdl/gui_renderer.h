@@ -24,9 +24,19 @@ namespace tv::sdl {
 // changed since its last draw (a pulsing button, a moving notice) and keep the
 // rest of the previous frame: only for a target that keeps its pixels between
 // frames (SDL's software renderer); anything else must draw whole frames.
+//
+// What lies wholly behind an opaque part of something painted after it (the
+// screen under a popup's window, under a full-screen picture or the
+// advertisement's video) is left out of the frame, textures and all; the
+// frame's pixels are the same as with everything painted.
 class GuiRenderer {
 public:
-    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
+    // Off paints every item, hidden or not: the plain way, that tests hold
+    // the frames to.
+    enum class Culling : uint8_t { On, Off };
+
+    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Culling culling = Culling::On)
+        : renderer_(renderer), textures_(textures), culling_(culling) {}
 
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
     // The next draw paints the whole frame (the target lost its pixels).
@@ -60,12 +70,14 @@ private:
         float alpha = 1;
         uint8_t shade = 255;
         bool caret = false;
+        // Wholly behind items painted after it: not painted, and covers nothing.
+        bool culled = false;
         // Where it is surely opaque (output pixels, inside its clip): what it hides.
         SDL_Rect opaque{};
         bool operator==(const Painted& o) const {
             return node == o.node && version == o.version && SDL_RectEquals(&clip, &o.clip) &&
                    SDL_RectEquals(&rect, &o.rect) && scaleX == o.scaleX && scaleY == o.scaleY &&
-                   alpha == o.alpha && shade == o.shade && caret == o.caret;
+                   alpha == o.alpha && shade == o.shade && caret == o.caret && culled == o.culled;
         }
         // Paints the same pixels as `o`, at another moment.
         bool looksLike(const Painted& o) const {
@@ -75,9 +87,13 @@ private:
         }
     };
     // Paints one item (or, with `paint` false, only works out what it would
-    // cover) and describes it.
+    // cover) and describes it. With `covers` (what the items after it hide),
+    // one that lies wholly inside one of them is culled, as soon as that is
+    // known: before its text is laid out or its picture made when its box
+    // tells (its clip, for a text).
     Painted paintItem(const gui::Root& root, const gui::DrawItem& item, const Viewport& v,
-                      const SDL_Rect* damage, bool paint);
+                      const SDL_Rect* damage, bool paint, const std::vector<SDL_Rect>* covers = nullptr);
+    static bool coveredBy(const std::vector<SDL_Rect>& covers, const SDL_Rect& r);
     // The parts of paintItem, one per kind of content.
     struct ItemFrame;
     // Its clip, box and raster size; false when it lies wholly outside its clip.
@@ -120,6 +136,7 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
+    Culling culling_;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
     std::vector<SDL_Rect> lastDamage_;
