@@ -257,9 +257,13 @@ void GuiRenderer::paintLook(ItemFrame& f) {
             if (look.fill->a == 255) f.hide(f.box);
         } else {
             SDL_Color c = toSdl(*look.fill);
-            SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255,
-                                   scaledAlpha(c.a, alpha));
+            const uint8_t a = scaledAlpha(c.a, alpha);
+            SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255, a);
+            // An opaque fill blended gives its own colour, at the cost of a
+            // blend a pixel: it is written straight.
+            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer_, &f.box);
+            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
     }
     if (!look.imageFile.empty()) {
