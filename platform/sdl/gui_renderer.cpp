@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -156,6 +157,12 @@ struct GuiRenderer::ItemFrame {
     }
     static int64_t areaOf(const SDL_Rect& r) { return SDL_RectEmpty(&r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
 
+    // A texture stretched to its destination may sample its pixels another
+    // way when clipped: such an item is only ever painted whole.
+    void drew(const Texture& t, const SDL_Rect& dst) {
+        if (t.texture && (t.width != dst.w || (!t.tiled && t.height != dst.h))) out.exact = false;
+    }
+
     // Everything the item covers, inside its clip: what must be repainted
     // when it changes or goes.
     void cover(const SDL_Rect& r) {
@@ -237,6 +244,7 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     const gui::Button* button = item.node->asButton();
     f.shade = button && button->pressed() ? 200 : 255;
     f.out.shade = f.shade;
+    f.out.exact = atRest;
     return true;
 }
 
@@ -252,6 +260,7 @@ void GuiRenderer::paintLook(ItemFrame& f) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
             const Texture& t = textures_.shape(s);
             if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+            f.drew(t, f.box);
             f.hide(opaquePart(t, f.box));
         } else if (!f.paint) {
             if (look.fill->a == 255) f.hide(f.box);
@@ -270,6 +279,7 @@ void GuiRenderer::paintLook(ItemFrame& f) {
         f.cover(f.box);
         const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH, f.settled);
         if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+        f.drew(t, f.box);
         f.hide(opaquePart(t, f.box));
     }
     if (look.border && look.borderWidth > 0) {
@@ -288,6 +298,7 @@ void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
     auto file = clip.currentImageFile();
     if (file.empty()) return;
     f.cover(f.box);
+    f.out.exact = false;  // its frames are not looked at before they are painted
     if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255);
 }
 
@@ -318,6 +329,7 @@ void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::Text
     if (text.texture) {
         f.cover(SDL_Rect{x, y, w, h});
         if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255);
+        f.drew(text, SDL_Rect{x, y, w, h});
     }
     if (caret) {
         // A steady caret after the typed text (at the start while only the
@@ -346,6 +358,45 @@ int64_t areaOf(const SDL_Rect& r) {
 }
 
 constexpr size_t kMaxDamageRects = 8;
+
+// Items at least this large (output pixels) are painted in pieces round
+// what covers them; for smaller ones the pieces cost more than they save.
+constexpr int64_t kLargeItem = 160 * 160;
+constexpr size_t kMaxPieces = 8;
+
+// The parts of `r` that the opaque rectangles `covers` leave showing, as a
+// few rectangles that do not overlap (none: it is wholly covered); nothing
+// when no cover takes a large bite out of it or the parts would be too many
+// (then it is painted whole). A small cover (an icon) is ignored: it would
+// cut the item into many pieces to save a few pixels.
+std::optional<std::vector<SDL_Rect>> showingParts(const SDL_Rect& r, const std::vector<SDL_Rect>& covers) {
+    std::vector<SDL_Rect> parts{r}, next;
+    bool cut = false;
+    for (const SDL_Rect& c : covers) {
+        next.clear();
+        for (const SDL_Rect& p : parts) {
+            SDL_Rect in{};
+            if (!SDL_IntersectRect(&p, &c, &in) || areaOf(in) * 4 < areaOf(p)) {
+                next.push_back(p);
+                continue;
+            }
+            cut = true;
+            const SDL_Rect around[] = {
+                {p.x, p.y, p.w, in.y - p.y},
+                {p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h},
+                {p.x, in.y, in.x - p.x, in.h},
+                {in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h},
+            };
+            for (const SDL_Rect& a : around)
+                if (!SDL_RectEmpty(&a)) next.push_back(a);
+        }
+        std::swap(parts, next);
+        if (parts.size() > kMaxPieces) return std::nullopt;
+        if (parts.empty()) break;
+    }
+    if (!cut) return std::nullopt;
+    return parts;
+}
 // Kept pixels of repainted rectangles, in screens of the output: three
 // looping pulses of a dozen steps each fit.
 constexpr size_t kKeptScreens = 4;
@@ -386,11 +437,26 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     // item painted after it (a screen under a popup's window or a full-screen
     // picture) is never seen, so it is not painted and its texts and
     // pictures are not even made.
+    //
+    // A large item partly behind them (the screen round a popup's window, the
+    // popup's own dimmed backdrop) is painted only in the pieces that show.
     std::vector<Painted> now(items.size());
+    std::vector<std::vector<SDL_Rect>> pieces(items.size());
     std::vector<SDL_Rect> covers;
     for (size_t k = items.size(); k-- > 0;) {
-        now[k] = paintItem(root, items[k], v, nullptr, false, culling_ == Culling::On ? &covers : nullptr);
-        if (!SDL_RectEmpty(&now[k].opaque)) covers.push_back(now[k].opaque);
+        const bool culling = culling_ == Culling::On;
+        Painted& p = now[k];
+        p = paintItem(root, items[k], v, nullptr, false, culling ? &covers : nullptr);
+        if (culling && p.exact && !p.culled && areaOf(p.rect) >= kLargeItem) {
+            if (auto shown = showingParts(p.rect, covers)) {
+                if (shown->empty()) {
+                    p.culled = true;
+                    p.rect = p.opaque = {};
+                }
+                pieces[k] = std::move(*shown);
+            }
+        }
+        if (!SDL_RectEmpty(&p.opaque)) covers.push_back(p.opaque);
     }
     bool sameNodes = last_.size() == now.size() && sameViewport(v, lastViewport_);
     for (size_t i = 0; sameNodes && i < now.size(); ++i)
@@ -453,7 +519,14 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
             if (now[i].culled || (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap))) continue;
-            paintItem(root, items[i], v, whole ? nullptr : &region, true);
+            if (pieces[i].empty()) {
+                paintItem(root, items[i], v, whole ? nullptr : &region, true);
+                continue;
+            }
+            for (const SDL_Rect& piece : pieces[i]) {
+                SDL_Rect part = piece;
+                if (whole || SDL_IntersectRect(&piece, &region, &part)) paintItem(root, items[i], v, &part, true);
+            }
         }
         if (!whole) keep(hash, std::move(key), v);
     }

@@ -72,6 +72,8 @@ private:
         bool caret = false;
         // Wholly behind items painted after it: not painted, and covers nothing.
         bool culled = false;
+        // At rest, every texture drawn at its own size: it may be painted in pieces.
+        bool exact = true;
         // Where it is surely opaque (output pixels, inside its clip): what it hides.
         SDL_Rect opaque{};
         bool operator==(const Painted& o) const {
