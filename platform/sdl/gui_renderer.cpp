@@ -259,7 +259,9 @@ void GuiRenderer::paintLook(ItemFrame& f) {
         if (rounded) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
             const Texture& t = textures_.shape(s);
-            if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+            const uint8_t a = scaledAlpha(255, alpha);
+            if (f.paint && !(a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
+                copy(renderer_, t, f.box, alpha, f.shade);
             f.drew(t, f.box);
             f.hide(opaquePart(t, f.box));
         } else if (!f.paint) {
@@ -292,6 +294,81 @@ void GuiRenderer::paintLook(ItemFrame& f) {
                     toSdl(*look.border)};
         if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255);
     }
+}
+
+bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color colour, uint8_t alpha,
+                             uint8_t shade) {
+    constexpr int64_t kWorthIt = 64 * 64;
+    const SDL_Rect& o = t.opaqueRect;
+    const int64_t area = static_cast<int64_t>(t.width) * t.height;
+    if (!t.texture || t.tiled || dst.w != t.width || dst.h != t.height || area < kWorthIt ||
+        static_cast<int64_t>(o.w) * o.h * 2 < area || !fillFadesAsCopy(colour, alpha, shade))
+        return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r * shade / 255, colour.g * shade / 255, colour.b * shade / 255, alpha);
+    const SDL_Rect inside{dst.x + o.x, dst.y + o.y, o.w, o.h};
+    SDL_RenderFillRect(renderer_, &inside);
+    SDL_SetTextureAlphaMod(t.texture, alpha);
+    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect bands[] = {
+        {0, 0, t.width, o.y},
+        {0, o.y + o.h, t.width, t.height - o.y - o.h},
+        {0, o.y, o.x, o.h},
+        {o.x + o.w, o.y, t.width - o.x - o.w, o.h},
+    };
+    for (const SDL_Rect& band : bands) {
+        if (SDL_RectEmpty(&band)) continue;
+        const SDL_Rect to{dst.x + band.x, dst.y + band.y, band.w, band.h};
+        SDL_RenderCopy(renderer_, t.texture, &band, &to);
+    }
+    return true;
+}
+
+bool GuiRenderer::fillFadesAsCopy(SDL_Color c, uint8_t alpha, uint8_t shade) {
+    const uint64_t key = (static_cast<uint64_t>(c.r) << 32) | (c.g << 24) | (c.b << 16) | (alpha << 8) | shade;
+    if (auto it = fillFades_.find(key); it != fillFades_.end()) return it->second;
+    // Two rows of every grey level: one gets the texture, the other the fill.
+    bool same = false;
+    const uint32_t format = textures_.screenFormat();
+    SDL_Surface* rows = SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format);
+    SDL_Renderer* probe = rows ? SDL_CreateSoftwareRenderer(rows) : nullptr;
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex = nullptr;
+    if (probe && plain) {
+        SDL_FillRect(plain, nullptr, SDL_MapRGBA(plain->format, c.r, c.g, c.b, 255));
+        tex = SDL_CreateTextureFromSurface(probe, plain);
+    }
+    if (tex) {
+        for (int y = 0; y < 2; ++y)
+            for (int d = 0; d < 256; ++d) {
+                const auto level = static_cast<uint8_t>(d);
+                static_cast<uint32_t*>(rows->pixels)[y * rows->pitch / 4 + d] =
+                    SDL_MapRGB(rows->format, level, level, level);
+            }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_SetTextureColorMod(tex, shade, shade, shade);
+        const SDL_Rect top{0, 0, 256, 1}, bottom{0, 1, 256, 1};
+        SDL_RenderCopy(probe, tex, nullptr, &top);
+        SDL_SetRenderDrawBlendMode(probe, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(probe, c.r * shade / 255, c.g * shade / 255, c.b * shade / 255, alpha);
+        SDL_RenderFillRect(probe, &bottom);
+        SDL_RenderFlush(probe);
+        const auto* px = static_cast<const uint8_t*>(rows->pixels);
+        same = true;
+        for (int d = 0; d < 256 && same; ++d) {
+            uint8_t a[3], b[3];
+            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px)[d], rows->format, &a[0], &a[1], &a[2]);
+            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px + rows->pitch)[d], rows->format, &b[0], &b[1], &b[2]);
+            same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+        }
+        SDL_DestroyTexture(tex);
+    }
+    if (probe) SDL_DestroyRenderer(probe);
+    if (plain) SDL_FreeSurface(plain);
+    if (rows) SDL_FreeSurface(rows);
+    return fillFades_.emplace(key, same).first->second;
 }
 
 void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {

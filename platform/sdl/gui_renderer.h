@@ -104,6 +104,14 @@ private:
     void paintMovieClip(ItemFrame& f, const gui::MovieClip& clip);
     void paintText(ItemFrame& f, const gui::Root& root, const gui::TextField& field);
     void paintCaret(ItemFrame& f, const SDL_Rect& bar, SDL_Color colour);
+    // A faded rounded fill drawn at its own size: its opaque inside as a
+    // blended fill of its colour, the edges round it from the texture. False
+    // when that would not give the very pixels of copying it whole.
+    bool fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color colour, uint8_t alpha, uint8_t shade);
+    // Whether this renderer blends a fill of `colour` at `alpha` exactly as
+    // it blends an opaque texture of that colour shaded by `shade` and faded
+    // to `alpha`, over every level beneath; tried once per colour, shade and alpha.
+    bool fillFadesAsCopy(SDL_Color colour, uint8_t alpha, uint8_t shade);
 
     // A repainted rectangle's finished pixels, kept for the next time the
     // same items show the same way in it: a looping pulse comes back to the
@@ -151,6 +159,7 @@ private:
     size_t keptBytes_ = 0;
     uint64_t regionsComposed_ = 0;
     uint64_t regionsReused_ = 0;
+    std::unordered_map<uint64_t, bool> fillFades_;
 };
 
 // The colour of the bars around the design area.

@@ -108,6 +108,9 @@ public:
     // The id of a text, stable for the life of the cache.
     uint32_t intern(std::string_view text);
 
+    // The pixel format of what the renderer draws into, as far as it is known.
+    uint32_t screenFormat() const { return screenFormat_; }
+
 private:
     struct Key {
         uint32_t kind = 0;
