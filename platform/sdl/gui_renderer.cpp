@@ -40,8 +40,8 @@ float quantiseScale(float s) {
     return std::max(std::round(s * 8.0f) / 8.0f, 0.125f);
 }
 
-void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade) {
-    drawTexture(r, t, dst, scaledAlpha(255, alpha), shade);
+void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade, bool quick) {
+    drawTexture(r, t, dst, scaledAlpha(255, alpha), shade, quick ? CopyWay::Quick : CopyWay::Plain);
 }
 
 // The part of `dst` that the opaque rectangle of `t` lands on when `t` is
@@ -260,8 +260,8 @@ void GuiRenderer::paintLook(ItemFrame& f) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
             const Texture& t = textures_.shape(s);
             const uint8_t a = scaledAlpha(255, alpha);
-            if (f.paint && !(a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
-                copy(renderer_, t, f.box, alpha, f.shade);
+            if (f.paint && !(quick_ && a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
+                copy(renderer_, t, f.box, alpha, f.shade, quick_);
             f.drew(t, f.box);
             f.hide(opaquePart(t, f.box));
         } else if (!f.paint) {
@@ -272,15 +272,16 @@ void GuiRenderer::paintLook(ItemFrame& f) {
             SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255, a);
             // An opaque fill blended gives its own colour, at the cost of a
             // blend a pixel: it is written straight.
-            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const bool straight = quick_ && a == 255;
+            if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer_, &f.box);
-            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
     }
     if (!look.imageFile.empty()) {
         f.cover(f.box);
         const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH, f.settled);
-        if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+        if (f.paint) copy(renderer_, t, f.box, alpha, f.shade, quick_);
         f.drew(t, f.box);
         f.hide(opaquePart(t, f.box));
     }
@@ -292,7 +293,7 @@ void GuiRenderer::paintLook(ItemFrame& f) {
                     static_cast<float>(std::max(1.0, look.borderWidth * f.v.scale * f.qy)),
                     SDL_Color{0, 0, 0, 0},
                     toSdl(*look.border)};
-        if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255);
+        if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255, quick_);
     }
 }
 
@@ -376,7 +377,7 @@ void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
     if (file.empty()) return;
     f.cover(f.box);
     f.out.exact = false;  // its frames are not looked at before they are painted
-    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255);
+    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255, quick_);
 }
 
 // A text field's text, aligned in its box; an input's prompt and caret.
@@ -405,7 +406,7 @@ void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::Text
                                                : box.y + box.h - h;
     if (text.texture) {
         f.cover(SDL_Rect{x, y, w, h});
-        if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255);
+        if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255, quick_);
         f.drew(text, SDL_Rect{x, y, w, h});
     }
     if (caret) {
@@ -521,7 +522,7 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     std::vector<std::vector<SDL_Rect>> pieces(items.size());
     std::vector<SDL_Rect> covers;
     for (size_t k = items.size(); k-- > 0;) {
-        const bool culling = culling_ == Culling::On;
+        const bool culling = quick_;
         Painted& p = now[k];
         p = paintItem(root, items[k], v, nullptr, false, culling ? &covers : nullptr);
         if (culling && p.exact && !p.culled && areaOf(p.rect) >= kLargeItem) {

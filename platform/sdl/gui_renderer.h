@@ -25,18 +25,21 @@ namespace tv::sdl {
 // rest of the previous frame: only for a target that keeps its pixels between
 // frames (SDL's software renderer); anything else must draw whole frames.
 //
-// What lies wholly behind an opaque part of something painted after it (the
-// screen under a popup's window, under a full-screen picture or the
-// advertisement's video) is left out of the frame, textures and all; the
-// frame's pixels are the same as with everything painted.
+// The frame is painted the quick way: what lies wholly behind an opaque part
+// of something painted after it (the screen under a popup's window, under a
+// full-screen picture or the advertisement's video) is left out, textures
+// and all, and a large item partly behind such parts is painted only where
+// it shows; opaque fills and the opaque insides of pictures are written
+// without blending, and the inside of a faded flat shape is filled. Every
+// pixel is the same as the plain way gives, painting every item whole and
+// blending all it draws.
 class GuiRenderer {
 public:
-    // Off paints every item, hidden or not: the plain way, that tests hold
-    // the frames to.
-    enum class Culling : uint8_t { On, Off };
+    // Plain: the way tests hold the quick frames to.
+    enum class Painting : uint8_t { Quick, Plain };
 
-    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Culling culling = Culling::On)
-        : renderer_(renderer), textures_(textures), culling_(culling) {}
+    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Painting painting = Painting::Quick)
+        : renderer_(renderer), textures_(textures), quick_(painting == Painting::Quick) {}
 
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
     // The next draw paints the whole frame (the target lost its pixels).
@@ -146,7 +149,7 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
-    Culling culling_;
+    bool quick_;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
     std::vector<SDL_Rect> lastDamage_;

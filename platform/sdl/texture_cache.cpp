@@ -463,7 +463,7 @@ bool copyOpaqueApart(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst) {
 
 }  // namespace
 
-void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade) {
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade, CopyWay way) {
     if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
     if (t.flatDraw == FlatDraw::Fill) {
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -483,7 +483,7 @@ void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t
     // An opaque picture at full alpha covers what lies beneath: a plain copy.
     SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!t.tiled) {
-        if (a == 255 && !t.opaque && t.flatDraw == FlatDraw::PixelAlpha) {
+        if (way == CopyWay::Quick && a == 255 && !t.opaque && t.flatDraw == FlatDraw::PixelAlpha) {
             if (copyOpaqueApart(r, t, dst)) return;
         }
         SDL_RenderCopy(r, t.texture, nullptr, &dst);

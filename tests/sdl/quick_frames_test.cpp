@@ -1,12 +1,12 @@
-// Frames painted with what is hidden left out are the frames painted with
-// everything. The real screens on the shipped tables and package, played as
-// a player's taps play them: the camp with its pulsing buttons, the hotpot
-// over it, the advertisement's video over the hotpot (counting down, then
-// closed, so what it hid comes back), the board, a fight's playback and an
-// event list. The host paints each frame as the window would (only what
-// changed, hidden things left out); beside it a renderer of its own paints
-// every item of the same tree, whole, every time: the two must agree to the
-// last pixel.
+// Frames painted the quick way (hidden things left out, opaque parts written
+// without blending) are the frames painted the plain way. The real screens on
+// the shipped tables and package, played as a player's taps play them: the
+// camp with its pulsing buttons, the hotpot over it, the advertisement's
+// video over the hotpot (counting down, then closed, so what it hid comes
+// back), the board, a fight's playback (its flash fading) and an event list.
+// The host paints each frame as the window would (only what changed, the
+// quick way); beside it a renderer of its own paints the same tree whole, the
+// plain way, every time: the two must agree to the last pixel.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -48,7 +48,7 @@ struct PlainPainter {
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
         renderer = SDL_CreateSoftwareRenderer(surface.get());
         textures = std::make_unique<TextureCache>(renderer, 2048, 256u << 20, format);
-        painter = std::make_unique<GuiRenderer>(renderer, *textures, GuiRenderer::Culling::Off);
+        painter = std::make_unique<GuiRenderer>(renderer, *textures, GuiRenderer::Painting::Plain);
     }
     ~PlainPainter() {
         painter.reset();
@@ -57,7 +57,7 @@ struct PlainPainter {
     }
 };
 
-class CulledFrames : public ShippedGameTest {
+class QuickFrames : public ShippedGameTest {
 protected:
     void SetUp() override {
         ShippedGameTest::SetUp();
@@ -102,7 +102,7 @@ protected:
         ++compared;
         if (samePixels(got.get(), want.get())) return;
         ++mismatches;
-        ADD_FAILURE() << what << ": the frame differs from the one painted with everything";
+        ADD_FAILURE() << what << ": the frame differs from the one painted the plain way";
     }
 
     // The first cell of the board's level holding a monster (or an event).
@@ -124,7 +124,7 @@ protected:
     int mismatches = 0;
 };
 
-TEST_F(CulledFrames, EveryScreenPaintsAsWithNothingLeftOut) {
+TEST_F(QuickFrames, EveryScreenPaintsAsThePlainWay) {
     MainPanel* camp = PanelManager::Get<MainPanel>();
     ASSERT_NE(camp, nullptr);
     play("the camp", 1);
