@@ -42,8 +42,9 @@ uint32_t pixelOf(const ShapeSpec& s, float outer, float inner) {
 // images across the middle lines (the pixel centres' offsets from the middle
 // are exact in floats), so the rest is copied. Along a row the distance only
 // falls towards the middle, so once a pixel is wholly inside the fill, the
-// rest of the row up to the middle is the inside's colour. A card of a
-// phone's screen is then mostly filled rows, not a square root a pixel.
+// row is the inside's colour up to the mirror of that pixel, and only the
+// ends are mirrored. A card of a phone's screen is then mostly filled rows,
+// not a square root a pixel.
 SurfacePtr rasteriseShape(const ShapeSpec& s) {
     if (s.width <= 0 || s.height <= 0) return nullptr;
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -73,8 +74,8 @@ SurfacePtr rasteriseShape(const ShapeSpec& s) {
             }
             row[x] = last;
         }
-        std::fill(row + x, row + halfW, inside);
-        for (int k = 0; k < s.width - halfW; ++k)
+        if (x < s.width - x) std::fill(row + x, row + s.width - x, inside);
+        for (int k = 0; k < x; ++k)
             row[s.width - 1 - k] = row[k];
     }
     for (int y = halfH; y < s.height; ++y)
