@@ -2,21 +2,23 @@
 // renderer takes to copy one screen-sized texture. Each screen is reached the
 // way a player reaches it, by the automation console's commands on the real
 // game (headless, a new player on the shipped tables and package, the
-// virtual clock): the board of city 1, the board during a fight's playback,
-// the event list over the board, the hotpot over the camp and the hotpot's
-// advertisement video. Then the whole 640 x 1136 frame is repainted:
+// virtual clock): the board of city 1, the board half a second into a won
+// fight's playback, the event list over the board, the hotpot over the camp
+// and the hotpot's advertisement video. Then the whole 640 x 1136 frame is
+// repainted (everything marked damaged):
 //
-// - first: the frame right after the screen opened, with no texture made yet
-//   (the texture cache emptied before each repaint, the raster cache folder
-//   warm: a game that ran before), so every text, shape and picture the frame
-//   needs is made for it;
+// - first: the frame in which the screen comes up over what showed before
+//   (drawn untimed first, its textures made), so the screen's own texts,
+//   shapes and pictures are made for it (the raster cache folder warm: a
+//   game that ran before);
+// - cold: the same with no texture kept at all (the texture cache emptied);
 // - steady: the same repaint again, everything already made.
 //
 // The bare peers copy one opaque, or one blended, 640 x 1136 texture into a
 // surface of the same format: `ratio` is the screen's time over the opaque
 // copy's (`opaque_ms`), `ratio_blended` over the blended one's, both measured
-// in the same run. Every repaint is flushed, so the
-// renderer's queued drawing is counted.
+// in the same run. Every repaint is flushed, so the renderer's queued drawing
+// is counted.
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,11 +65,17 @@ const fs::path& cacheHome() {
     return home.dir;
 }
 
+enum class Frame {
+    First,   // the screen's first frame over what showed before: its own textures made
+    Cold,    // every texture made, none kept from before
+    Steady,  // everything made already
+};
+
 // The game as `tolvane --headless --seed 1 --date 2026/12/23` runs it, with
 // the console's commands to bring a screen up.
 class PlayedGame {
 public:
-    explicit PlayedGame(const std::vector<std::string>& script) {
+    PlayedGame(const std::vector<std::string>& script, const std::string& top) {
         cacheHome();
         tv::engine::setLogSink([](std::string_view) {});
         tv::app::Options o;
@@ -87,6 +95,7 @@ public:
         int line = 0;
         for (const std::string& command : script)
             if (auto c = tv::app::parseConsoleLine(command, ++line)) console_->execute(*c);
+        top_ = console_->resolve(top, 0);
         // The screen as it shows: drawn once, so the raster cache holds its art.
         host_->draw();
         SDL_RenderFlush(host_->renderer());
@@ -106,11 +115,24 @@ public:
         tv::engine::setLogSink({});
     }
 
-    // The whole frame, painted anew; `fresh`: with no texture made yet.
-    void repaint(bool fresh) {
-        if (fresh) host_->textures().clear();
+    // The whole frame painted anew, as `frame` says; only that is timed.
+    double repaint(Frame frame, benchmark::State& state) {
+        if (frame != Frame::Steady) {
+            state.PauseTiming();
+            host_->textures().clear();
+            if (frame == Frame::First) {
+                // What showed before the screen came up, drawn and its textures made.
+                top_->setVisible(false);
+                host_->draw(false);
+                SDL_RenderFlush(host_->renderer());
+                top_->setVisible(true);
+            }
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
         host_->draw(false);
         SDL_RenderFlush(host_->renderer());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const tv::sdl::GuiRenderer& renderer() const { return host_->guiRenderer(); }
 
@@ -120,38 +142,45 @@ private:
     std::unique_ptr<tv::sdl::SdlHost> host_;
     std::unique_ptr<tv::app::Console> console_;
     std::ostringstream out_;
+    tv::gui::Node* top_ = nullptr;
 };
 
-const std::vector<std::string> kBoard = {
-    "click CreatePanel/n9",
-    "click MainPanel/n16",
-    "click CityPanel/frame/n4/#0/n7",
-    "wait 1",
+// A screen: the commands that bring it up, and the node that came up last
+// (over what showed before).
+struct Screen {
+    std::vector<std::string> script;
+    std::string top;
 };
 std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-const std::vector<std::string> kFight = plus(kBoard, {"click CityFightPanel/frame/0/g3", "wait 0.5"});
-const std::vector<std::string> kEventList = plus(kBoard, {"click CityFightPanel/frame/0/g2", "wait 1"});
-const std::vector<std::string> kHotpot = {"click CreatePanel/n9", "click MainPanel/n14", "wait 1"};
-const std::vector<std::string> kVideo = plus(kHotpot, {"click RongLianHuoGuoPanel/frame/n48", "wait 1"});
+const std::vector<std::string> kToBoard = {
+    "click CreatePanel/n9",
+    "click MainPanel/n16",
+    "click CityPanel/frame/n4/#0/n7",
+    "wait 1",
+};
+const std::vector<std::string> kToHotpot = {"click CreatePanel/n9", "click MainPanel/n14", "wait 1"};
+const Screen kBoard{kToBoard, "CityFightPanel"};
+// Half a second into the playback of a won fight.
+const Screen kFight{plus(kToBoard, {"click CityFightPanel/frame/0/g3", "wait 0.5"}), "CityFightPanel/frame/fight"};
+const Screen kEventList{plus(kToBoard, {"click CityFightPanel/frame/0/g2", "wait 1"}), "EventListPanel"};
+const Screen kHotpot{kToHotpot, "RongLianHuoGuoPanel"};
+const Screen kVideo{plus(kToHotpot, {"click RongLianHuoGuoPanel/frame/n48", "wait 1"}), "advideo"};
 
 // The bare peers: one screen-sized texture copied into the surface the
 // headless host draws into (the same size and pixel format), with the same
 // software renderer.
 double bareCopyMillis(bool blended);
 
-void BM_Repaint(benchmark::State& state, const std::vector<std::string>* script, bool fresh) {
+void BM_Repaint(benchmark::State& state, const Screen* screen, Frame frame) {
     const double opaque = bareCopyMillis(false), blended = bareCopyMillis(true);
-    PlayedGame game(*script);
+    PlayedGame game(screen->script, screen->top);
     const auto before = tv::sdl::rasterCache()->counts();
     double millis = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        game.repaint(fresh);
-        millis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state)
+        millis += game.repaint(frame, state);
     const auto after = tv::sdl::rasterCache()->counts();
     const double n = static_cast<double>(state.iterations());
     state.counters["items"] = static_cast<double>(game.renderer().lastItemCount());
@@ -213,13 +242,12 @@ void BM_BareCopy(benchmark::State& state, bool blended) {
 
 BENCHMARK_CAPTURE(BM_BareCopy, opaque, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareCopy, blended, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, board_first, &kBoard, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, board_steady, &kBoard, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, fight_first, &kFight, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, fight_steady, &kFight, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, event_list_first, &kEventList, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, event_list_steady, &kEventList, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, hotpot_first, &kHotpot, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, hotpot_steady, &kHotpot, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, video_first, &kVideo, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Repaint, video_steady, &kVideo, false)->Unit(benchmark::kMillisecond);
+#define TV_REPAINT(name, screen)                                                                        \
+    BENCHMARK_CAPTURE(BM_Repaint, name##_first, &screen, Frame::First)->Unit(benchmark::kMillisecond);    \
+    BENCHMARK_CAPTURE(BM_Repaint, name##_cold, &screen, Frame::Cold)->Unit(benchmark::kMillisecond);      \
+    BENCHMARK_CAPTURE(BM_Repaint, name##_steady, &screen, Frame::Steady)->Unit(benchmark::kMillisecond)
+TV_REPAINT(board, kBoard);
+TV_REPAINT(fight, kFight);
+TV_REPAINT(event_list, kEventList);
+TV_REPAINT(hotpot, kHotpot);
+TV_REPAINT(video, kVideo);
