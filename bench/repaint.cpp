@@ -129,11 +129,16 @@ public:
             }
             state.ResumeTiming();
         }
+        const uint64_t made = tv::sdl::rasterCache()->counts().rasterised;
         const auto start = std::chrono::steady_clock::now();
         host_->draw(false);
         SDL_RenderFlush(host_->renderer());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        rasterised_ += tv::sdl::rasterCache()->counts().rasterised - made;
+        return std::chrono::duration<double, std::milli>(end - start).count();
     }
+    // Art rasterised by the timed repaints so far.
+    uint64_t rasterised() const { return rasterised_; }
     const tv::sdl::GuiRenderer& renderer() const { return host_->guiRenderer(); }
 
 private:
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<tv::app::Console> console_;
     std::ostringstream out_;
     tv::gui::Node* top_ = nullptr;
+    uint64_t rasterised_ = 0;
 };
 
 // A screen: the commands that bring it up, and the node that came up last
@@ -177,16 +183,14 @@ double bareCopyMillis(bool blended);
 void BM_Repaint(benchmark::State& state, const Screen* screen, Frame frame) {
     const double opaque = bareCopyMillis(false), blended = bareCopyMillis(true);
     PlayedGame game(screen->script, screen->top);
-    const auto before = tv::sdl::rasterCache()->counts();
     double millis = 0;
     for (auto _ : state)
         millis += game.repaint(frame, state);
-    const auto after = tv::sdl::rasterCache()->counts();
     const double n = static_cast<double>(state.iterations());
     state.counters["items"] = static_cast<double>(game.renderer().lastItemCount());
     // Art made anew for each repaint: pictures drawn part way through an
     // animation, which the raster cache folder does not keep.
-    state.counters["rasterised"] = static_cast<double>(after.rasterised - before.rasterised) / n;
+    state.counters["rasterised"] = static_cast<double>(game.rasterised()) / n;
     state.counters["opaque_ms"] = opaque;
     state.counters["ratio"] = millis / n / opaque;
     state.counters["blended_ms"] = blended;
