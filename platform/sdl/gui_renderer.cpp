@@ -302,7 +302,7 @@ bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color co
     constexpr int64_t kWorthIt = 64 * 64;
     const SDL_Rect& o = t.opaqueRect;
     const int64_t area = static_cast<int64_t>(t.width) * t.height;
-    if (!t.texture || t.tiled || dst.w != t.width || dst.h != t.height || area < kWorthIt ||
+    if (!software_ || !t.texture || t.tiled || dst.w != t.width || dst.h != t.height || area < kWorthIt ||
         static_cast<int64_t>(o.w) * o.h * 2 < area || !fillFadesAsCopy(colour, alpha, shade))
         return false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

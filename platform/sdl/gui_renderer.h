@@ -39,7 +39,10 @@ public:
     enum class Painting : uint8_t { Quick, Plain };
 
     GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Painting painting = Painting::Quick)
-        : renderer_(renderer), textures_(textures), quick_(painting == Painting::Quick) {}
+        : renderer_(renderer), textures_(textures), quick_(painting == Painting::Quick) {
+        SDL_RendererInfo info{};
+        software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
     // The next draw paints the whole frame (the target lost its pixels).
@@ -150,6 +153,8 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     bool quick_;
+    // SDL's software renderer: the one fillFadesAsCopy's probe stands for.
+    bool software_ = false;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
     std::vector<SDL_Rect> lastDamage_;
