@@ -170,7 +170,8 @@ const std::vector<std::string> kToBoard = {
 const std::vector<std::string> kToHotpot = {"click CreatePanel/n9", "click MainPanel/n14", "wait 1"};
 const Screen kBoard{kToBoard, "CityFightPanel"};
 // Half a second into the playback of a won fight.
-const Screen kFight{plus(kToBoard, {"click CityFightPanel/frame/0/g3", "wait 0.5"}), "CityFightPanel/frame/fight"};
+const Screen kFight{plus(kToBoard, {"click CityFightPanel/frame/0/g3", "wait 0.5"}),
+                    "CityFightPanel/frame/fight"};
 const Screen kEventList{plus(kToBoard, {"click CityFightPanel/frame/0/g2", "wait 1"}), "EventListPanel"};
 const Screen kHotpot{kToHotpot, "RongLianHuoGuoPanel"};
 const Screen kVideo{plus(kToHotpot, {"click RongLianHuoGuoPanel/frame/n48", "wait 1"}), "advideo"};
@@ -208,7 +209,8 @@ struct BareTarget {
         texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, 640, 1136);
         std::vector<uint32_t> pixels(640 * 1136);
         for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = (blended ? 0x80000000u : 0xff000000u) | static_cast<uint32_t>(i * 2654435761u & 0xffffff);
+            pixels[i] =
+                (blended ? 0x80000000u : 0xff000000u) | static_cast<uint32_t>(i * 2654435761u & 0xffffff);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), 640 * 4);
         SDL_SetTextureBlendMode(texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
@@ -230,7 +232,8 @@ double bareCopyMillis(bool blended) {
     for (int i = 0; i < 300; ++i) {
         const auto start = std::chrono::steady_clock::now();
         target.copy();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2];
@@ -246,9 +249,9 @@ void BM_BareCopy(benchmark::State& state, bool blended) {
 
 BENCHMARK_CAPTURE(BM_BareCopy, opaque, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareCopy, blended, true)->Unit(benchmark::kMillisecond);
-#define TV_REPAINT(name, screen)                                                                        \
-    BENCHMARK_CAPTURE(BM_Repaint, name##_first, &screen, Frame::First)->Unit(benchmark::kMillisecond);    \
-    BENCHMARK_CAPTURE(BM_Repaint, name##_cold, &screen, Frame::Cold)->Unit(benchmark::kMillisecond);      \
+#define TV_REPAINT(name, screen)                                                                       \
+    BENCHMARK_CAPTURE(BM_Repaint, name##_first, &screen, Frame::First)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_Repaint, name##_cold, &screen, Frame::Cold)->Unit(benchmark::kMillisecond);   \
     BENCHMARK_CAPTURE(BM_Repaint, name##_steady, &screen, Frame::Steady)->Unit(benchmark::kMillisecond)
 TV_REPAINT(board, kBoard);
 TV_REPAINT(fight, kFight);

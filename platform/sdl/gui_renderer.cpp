@@ -260,7 +260,8 @@ void GuiRenderer::paintLook(ItemFrame& f) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
             const Texture& t = textures_.shape(s);
             const uint8_t a = scaledAlpha(255, alpha);
-            if (f.paint && !(quick_ && a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
+            if (f.paint &&
+                !(quick_ && a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
                 copy(renderer_, t, f.box, alpha, f.shade, quick_);
             f.drew(t, f.box);
             f.hide(opaquePart(t, f.box));
@@ -269,7 +270,8 @@ void GuiRenderer::paintLook(ItemFrame& f) {
         } else {
             SDL_Color c = toSdl(*look.fill);
             const uint8_t a = scaledAlpha(c.a, alpha);
-            SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255, a);
+            SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255,
+                                   a);
             // An opaque fill blended gives its own colour, at the cost of a
             // blend a pixel: it is written straight.
             const bool straight = quick_ && a == 255;
@@ -306,7 +308,8 @@ bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color co
         static_cast<int64_t>(o.w) * o.h * 2 < area || !fillFadesAsCopy(colour, alpha, shade))
         return false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, colour.r * shade / 255, colour.g * shade / 255, colour.b * shade / 255, alpha);
+    SDL_SetRenderDrawColor(renderer_, colour.r * shade / 255, colour.g * shade / 255, colour.b * shade / 255,
+                           alpha);
     const SDL_Rect inside{dst.x + o.x, dst.y + o.y, o.w, o.h};
     SDL_RenderFillRect(renderer_, &inside);
     SDL_SetTextureAlphaMod(t.texture, alpha);
@@ -327,7 +330,7 @@ bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color co
 }
 
 bool GuiRenderer::fillFadesAsCopy(SDL_Color c, uint8_t alpha, uint8_t shade) {
-    const uint64_t key = (static_cast<uint64_t>(c.r) << 32) | (c.g << 24) | (c.b << 16) | (alpha << 8) | shade;
+    const uint64_t key = uint64_t{c.r} << 32 | uint64_t{c.g} << 24 | uint64_t{c.b} << 16 | uint64_t{alpha} << 8 | shade;
     if (auto it = fillFades_.find(key); it != fillFades_.end()) return it->second;
     // Two rows of every grey level: one gets the texture, the other the fill.
     bool same = false;
@@ -361,7 +364,8 @@ bool GuiRenderer::fillFadesAsCopy(SDL_Color c, uint8_t alpha, uint8_t shade) {
         for (int d = 0; d < 256 && same; ++d) {
             uint8_t a[3], b[3];
             SDL_GetRGB(reinterpret_cast<const uint32_t*>(px)[d], rows->format, &a[0], &a[1], &a[2]);
-            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px + rows->pitch)[d], rows->format, &b[0], &b[1], &b[2]);
+            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px + rows->pitch)[d], rows->format, &b[0], &b[1],
+                       &b[2]);
             same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
         }
         SDL_DestroyTexture(tex);
@@ -377,7 +381,9 @@ void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
     if (file.empty()) return;
     f.cover(f.box);
     f.out.exact = false;  // its frames are not looked at before they are painted
-    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255, quick_);
+    if (f.paint)
+        copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255,
+             quick_);
 }
 
 // A text field's text, aligned in its box; an input's prompt and caret.
@@ -603,7 +609,8 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
             }
             for (const SDL_Rect& piece : pieces[i]) {
                 SDL_Rect part = piece;
-                if (whole || SDL_IntersectRect(&piece, &region, &part)) paintItem(root, items[i], v, &part, true);
+                if (whole || SDL_IntersectRect(&piece, &region, &part))
+                    paintItem(root, items[i], v, &part, true);
             }
         }
         if (!whole) keep(hash, std::move(key), v);

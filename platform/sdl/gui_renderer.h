@@ -41,7 +41,8 @@ public:
     GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Painting painting = Painting::Quick)
         : renderer_(renderer), textures_(textures), quick_(painting == Painting::Quick) {
         SDL_RendererInfo info{};
-        software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);

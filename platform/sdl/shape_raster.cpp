@@ -30,9 +30,11 @@ uint32_t pixelOf(const ShapeSpec& s, float outer, float inner) {
     float ba = (outer - inner) * s.border.a / 255.0f;
     float a = fa + ba;
     if (a <= 0) return 0;
-    auto mix = [&](uint8_t f, uint8_t b) { return static_cast<uint32_t>(std::lround((f * fa + b * ba) / a)); };
-    return (static_cast<uint32_t>(std::lround(std::min(a, 1.0f) * 255)) << 24) | (mix(s.fill.r, s.border.r) << 16) |
-           (mix(s.fill.g, s.border.g) << 8) | mix(s.fill.b, s.border.b);
+    auto mix = [&](uint8_t f, uint8_t b) {
+        return static_cast<uint32_t>(std::lround((f * fa + b * ba) / a));
+    };
+    return (static_cast<uint32_t>(std::lround(std::min(a, 1.0f) * 255)) << 24) |
+           (mix(s.fill.r, s.border.r) << 16) | (mix(s.fill.g, s.border.g) << 8) | mix(s.fill.b, s.border.b);
 }
 
 }  // namespace
@@ -80,7 +82,8 @@ SurfacePtr rasteriseShape(const ShapeSpec& s) {
     }
     for (int y = halfH; y < s.height; ++y)
         std::memcpy(pixels + static_cast<ptrdiff_t>(y) * stride,
-                    pixels + static_cast<ptrdiff_t>(s.height - 1 - y) * stride, static_cast<size_t>(s.width) * 4);
+                    pixels + static_cast<ptrdiff_t>(s.height - 1 - y) * stride,
+                    static_cast<size_t>(s.width) * 4);
     return out;
 }
 

@@ -463,7 +463,8 @@ bool copyOpaqueApart(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst) {
 
 }  // namespace
 
-void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade, CopyWay way) {
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade,
+                 CopyWay way) {
     if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
     if (t.flatDraw == FlatDraw::Fill) {
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;

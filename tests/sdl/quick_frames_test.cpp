@@ -150,7 +150,9 @@ TEST_F(QuickFrames, EveryScreenPaintsAsThePlainWay) {
     play("the camp again", 0.5);
 
     ASSERT_TRUE(tap(camp->btnCity));
-    ASSERT_TRUE(tap(PopupPanelManager::Get<CityPanel>()->lsItems->getChildAt(0)->asComponent()->require<gui::Node>("n7")));
+    ASSERT_TRUE(
+        tap(PopupPanelManager::Get<CityPanel>()->lsItems->getChildAt(0)->asComponent()->require<gui::Node>(
+            "n7")));
     play("the board", 1);
     // The board's window hides the camp's pulsing buttons (its background
     // shows, dimmed, round the window).

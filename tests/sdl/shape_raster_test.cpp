@@ -25,9 +25,11 @@ uint32_t referencePixel(const ShapeSpec& s, int x, int y) {
     const float ba = (outer - inner) * s.border.a / 255.0f;
     const float a = fa + ba;
     if (!(a > 0)) return 0;
-    auto mix = [&](uint8_t f, uint8_t b) { return static_cast<uint32_t>(std::lround((f * fa + b * ba) / a)); };
-    return (static_cast<uint32_t>(std::lround(std::min(a, 1.0f) * 255)) << 24) | (mix(s.fill.r, s.border.r) << 16) |
-           (mix(s.fill.g, s.border.g) << 8) | mix(s.fill.b, s.border.b);
+    auto mix = [&](uint8_t f, uint8_t b) {
+        return static_cast<uint32_t>(std::lround((f * fa + b * ba) / a));
+    };
+    return (static_cast<uint32_t>(std::lround(std::min(a, 1.0f) * 255)) << 24) |
+           (mix(s.fill.r, s.border.r) << 16) | (mix(s.fill.g, s.border.g) << 8) | mix(s.fill.b, s.border.b);
 }
 
 TEST(ShapeRaster, EveryPixelIsTheDistanceFormulas) {
