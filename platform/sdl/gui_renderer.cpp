@@ -330,7 +330,8 @@ bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color co
 }
 
 bool GuiRenderer::fillFadesAsCopy(SDL_Color c, uint8_t alpha, uint8_t shade) {
-    const uint64_t key = uint64_t{c.r} << 32 | uint64_t{c.g} << 24 | uint64_t{c.b} << 16 | uint64_t{alpha} << 8 | shade;
+    const uint64_t key =
+        uint64_t{c.r} << 32 | uint64_t{c.g} << 24 | uint64_t{c.b} << 16 | uint64_t{alpha} << 8 | shade;
     if (auto it = fillFades_.find(key); it != fillFades_.end()) return it->second;
     // Two rows of every grey level: one gets the texture, the other the fill.
     bool same = false;
