@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/gui/button.h"
 #include "platform/gui/component.h"
@@ -39,18 +40,25 @@ float quantiseScale(float s) {
     return std::max(std::round(s * 8.0f) / 8.0f, 0.125f);
 }
 
-void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade) {
-    drawTexture(r, t, dst, scaledAlpha(255, alpha), shade);
+void copy(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, float alpha, uint8_t shade, bool quick) {
+    drawTexture(r, t, dst, scaledAlpha(255, alpha), shade, quick ? CopyWay::Quick : CopyWay::Plain);
 }
 
 // The part of `dst` that the opaque rectangle of `t` lands on when `t` is
 // drawn stretched to `dst`, shrunk by a pixel for the filtering at its edges.
+// Drawn at its own size (a picture at rest, a strip repeated at its own
+// width) every pixel lands on one pixel: the opaque rectangle is exact, and
+// a full-screen background hides the screen to its edges.
 SDL_Rect opaquePart(const Texture& t, const SDL_Rect& dst) {
     if (SDL_RectEmpty(&t.opaqueRect) || t.width <= 0 || t.height <= 0) return {};
     if (t.tiled) {
-        if (!t.opaque || dst.w <= 2 || dst.h <= 2) return {};
+        if (!t.opaque) return {};
+        if (dst.w == t.width) return dst;
+        if (dst.w <= 2 || dst.h <= 2) return {};
         return SDL_Rect{dst.x + 1, dst.y + 1, dst.w - 2, dst.h - 2};
     }
+    if (dst.w == t.width && dst.h == t.height)
+        return SDL_Rect{dst.x + t.opaqueRect.x, dst.y + t.opaqueRect.y, t.opaqueRect.w, t.opaqueRect.h};
     const double sx = static_cast<double>(dst.w) / t.width, sy = static_cast<double>(dst.h) / t.height;
     const SDL_Rect& o = t.opaqueRect;
     int x0 = dst.x + static_cast<int>(std::ceil(o.x * sx)) + 1;
@@ -149,6 +157,12 @@ struct GuiRenderer::ItemFrame {
     }
     static int64_t areaOf(const SDL_Rect& r) { return SDL_RectEmpty(&r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
 
+    // A texture stretched to its destination may sample its pixels another
+    // way when clipped: such an item is only ever painted whole.
+    void drew(const Texture& t, const SDL_Rect& dst) {
+        if (t.texture && (t.width != dst.w || (!t.tiled && t.height != dst.h))) out.exact = false;
+    }
+
     // Everything the item covers, inside its clip: what must be repainted
     // when it changes or goes.
     void cover(const SDL_Rect& r) {
@@ -162,7 +176,8 @@ struct GuiRenderer::ItemFrame {
 };
 
 GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::DrawItem& item,
-                                            const Viewport& v, const SDL_Rect* damage, bool paint) {
+                                            const Viewport& v, const SDL_Rect* damage, bool paint,
+                                            const std::vector<SDL_Rect>* covers) {
     const gui::Node& node = *item.node;
     Painted out;
     out.node = &node;
@@ -173,12 +188,33 @@ GuiRenderer::Painted GuiRenderer::paintItem(const gui::Root& root, const gui::Dr
     out.alpha = item.alpha;
     ItemFrame f{item, v, out, paint};
     if (!placeItem(f, damage)) return out;
+    // Everything but a text stays inside its box; a text may spill out of it
+    // (a long line), so before it is laid out only its clip bounds it.
+    if (covers) {
+        SDL_Rect reach = f.clip;
+        if (!node.asTextField() && !SDL_IntersectRect(&f.box, &f.clip, &reach)) reach = {};
+        if (coveredBy(*covers, reach)) {
+            out.culled = true;
+            return out;
+        }
+    }
     paintLook(f);
     if (const gui::MovieClip* clip = node.asMovieClip())
         paintMovieClip(f, *clip);
     else if (const gui::TextField* field = node.asTextField())
         paintText(f, root, *field);
+    if (covers && coveredBy(*covers, out.rect)) {
+        out.culled = true;
+        out.rect = out.opaque = {};
+    }
     return out;
+}
+
+bool GuiRenderer::coveredBy(const std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+    if (SDL_RectEmpty(&r)) return false;
+    for (const SDL_Rect& c : covers)
+        if (contains(c, r)) return true;
+    return false;
 }
 
 bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
@@ -210,6 +246,7 @@ bool GuiRenderer::placeItem(ItemFrame& f, const SDL_Rect* damage) {
     const gui::Button* button = item.node->asButton();
     f.shade = button && button->pressed() ? 200 : 255;
     f.out.shade = f.shade;
+    f.out.exact = f.settled;
     return true;
 }
 
@@ -224,21 +261,32 @@ void GuiRenderer::paintLook(ItemFrame& f) {
         if (rounded) {
             ShapeSpec s{f.rasterW, f.rasterH, radius, 0, toSdl(*look.fill), {}};
             const Texture& t = textures_.shape(s);
-            if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+            const uint8_t a = scaledAlpha(255, alpha);
+            if (f.paint &&
+                !(quick_ && a < 255 && look.fill->a == 255 && fadeByFill(t, f.box, s.fill, a, f.shade)))
+                copy(renderer_, t, f.box, alpha, f.shade, quick_);
+            f.drew(t, f.box);
             f.hide(opaquePart(t, f.box));
         } else if (!f.paint) {
             if (look.fill->a == 255) f.hide(f.box);
         } else {
             SDL_Color c = toSdl(*look.fill);
+            const uint8_t a = scaledAlpha(c.a, alpha);
             SDL_SetRenderDrawColor(renderer_, c.r * f.shade / 255, c.g * f.shade / 255, c.b * f.shade / 255,
-                                   scaledAlpha(c.a, alpha));
+                                   a);
+            // An opaque fill blended gives its own colour, at the cost of a
+            // blend a pixel: it is written straight.
+            const bool straight = quick_ && a == 255;
+            if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer_, &f.box);
+            if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
     }
     if (!look.imageFile.empty()) {
         f.cover(f.box);
         const Texture& t = textures_.image(look.imageFile, f.rasterW, f.rasterH, f.settled);
-        if (f.paint) copy(renderer_, t, f.box, alpha, f.shade);
+        if (f.paint) copy(renderer_, t, f.box, alpha, f.shade, quick_);
+        f.drew(t, f.box);
         f.hide(opaquePart(t, f.box));
     }
     if (look.border && look.borderWidth > 0) {
@@ -249,15 +297,96 @@ void GuiRenderer::paintLook(ItemFrame& f) {
                     static_cast<float>(std::max(1.0, look.borderWidth * f.v.scale * f.qy)),
                     SDL_Color{0, 0, 0, 0},
                     toSdl(*look.border)};
-        if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255);
+        if (f.paint) copy(renderer_, textures_.shape(s), f.box, alpha, 255, quick_);
     }
+}
+
+bool GuiRenderer::fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color colour, uint8_t alpha,
+                             uint8_t shade) {
+    constexpr int64_t kWorthIt = 64 * 64;
+    const SDL_Rect& o = t.opaqueRect;
+    const int64_t area = static_cast<int64_t>(t.width) * t.height;
+    if (!software_ || !t.texture || t.tiled || dst.w != t.width || dst.h != t.height || area < kWorthIt ||
+        static_cast<int64_t>(o.w) * o.h * 2 < area || !fillFadesAsCopy(colour, alpha, shade))
+        return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r * shade / 255, colour.g * shade / 255, colour.b * shade / 255,
+                           alpha);
+    const SDL_Rect inside{dst.x + o.x, dst.y + o.y, o.w, o.h};
+    SDL_RenderFillRect(renderer_, &inside);
+    SDL_SetTextureAlphaMod(t.texture, alpha);
+    SDL_SetTextureColorMod(t.texture, shade, shade, shade);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect bands[] = {
+        {0, 0, t.width, o.y},
+        {0, o.y + o.h, t.width, t.height - o.y - o.h},
+        {0, o.y, o.x, o.h},
+        {o.x + o.w, o.y, t.width - o.x - o.w, o.h},
+    };
+    for (const SDL_Rect& band : bands) {
+        if (SDL_RectEmpty(&band)) continue;
+        const SDL_Rect to{dst.x + band.x, dst.y + band.y, band.w, band.h};
+        SDL_RenderCopy(renderer_, t.texture, &band, &to);
+    }
+    return true;
+}
+
+bool GuiRenderer::fillFadesAsCopy(SDL_Color c, uint8_t alpha, uint8_t shade) {
+    const uint64_t key =
+        uint64_t{c.r} << 32 | uint64_t{c.g} << 24 | uint64_t{c.b} << 16 | uint64_t{alpha} << 8 | shade;
+    if (auto it = fillFades_.find(key); it != fillFades_.end()) return it->second;
+    // Two rows of every grey level: one gets the texture, the other the fill.
+    bool same = false;
+    const uint32_t format = textures_.screenFormat();
+    SDL_Surface* rows = SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format);
+    SDL_Renderer* probe = rows ? SDL_CreateSoftwareRenderer(rows) : nullptr;
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex = nullptr;
+    if (probe && plain) {
+        SDL_FillRect(plain, nullptr, SDL_MapRGBA(plain->format, c.r, c.g, c.b, 255));
+        tex = SDL_CreateTextureFromSurface(probe, plain);
+    }
+    if (tex) {
+        for (int y = 0; y < 2; ++y)
+            for (int d = 0; d < 256; ++d) {
+                const auto level = static_cast<uint8_t>(d);
+                static_cast<uint32_t*>(rows->pixels)[y * rows->pitch / 4 + d] =
+                    SDL_MapRGB(rows->format, level, level, level);
+            }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_SetTextureColorMod(tex, shade, shade, shade);
+        const SDL_Rect top{0, 0, 256, 1}, bottom{0, 1, 256, 1};
+        SDL_RenderCopy(probe, tex, nullptr, &top);
+        SDL_SetRenderDrawBlendMode(probe, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(probe, c.r * shade / 255, c.g * shade / 255, c.b * shade / 255, alpha);
+        SDL_RenderFillRect(probe, &bottom);
+        SDL_RenderFlush(probe);
+        const auto* px = static_cast<const uint8_t*>(rows->pixels);
+        same = true;
+        for (int d = 0; d < 256 && same; ++d) {
+            uint8_t a[3], b[3];
+            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px)[d], rows->format, &a[0], &a[1], &a[2]);
+            SDL_GetRGB(reinterpret_cast<const uint32_t*>(px + rows->pitch)[d], rows->format, &b[0], &b[1],
+                       &b[2]);
+            same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+        }
+        SDL_DestroyTexture(tex);
+    }
+    if (probe) SDL_DestroyRenderer(probe);
+    if (plain) SDL_FreeSurface(plain);
+    if (rows) SDL_FreeSurface(rows);
+    return fillFades_.emplace(key, same).first->second;
 }
 
 void GuiRenderer::paintMovieClip(ItemFrame& f, const gui::MovieClip& clip) {
     auto file = clip.currentImageFile();
     if (file.empty()) return;
     f.cover(f.box);
-    if (f.paint) copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255);
+    f.out.exact = false;  // its frames are not looked at before they are painted
+    if (f.paint)
+        copy(renderer_, textures_.image(file, f.rasterW, f.rasterH, f.settled), f.box, f.item.alpha, 255,
+             quick_);
 }
 
 // A text field's text, aligned in its box; an input's prompt and caret.
@@ -286,7 +415,8 @@ void GuiRenderer::paintText(ItemFrame& f, const gui::Root& root, const gui::Text
                                                : box.y + box.h - h;
     if (text.texture) {
         f.cover(SDL_Rect{x, y, w, h});
-        if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255);
+        if (f.paint) copy(renderer_, text, SDL_Rect{x, y, w, h}, f.item.alpha, 255, quick_);
+        f.drew(text, SDL_Rect{x, y, w, h});
     }
     if (caret) {
         // A steady caret after the typed text (at the start while only the
@@ -315,9 +445,45 @@ int64_t areaOf(const SDL_Rect& r) {
 }
 
 constexpr size_t kMaxDamageRects = 8;
-// Opaque rectangles kept to test the items beneath against: the few largest
-// (a screen's background, a popup's window) hide nearly everything that is hidden.
-constexpr size_t kMaxCovers = 8;
+
+// Items at least this large (output pixels) are painted in pieces round
+// what covers them; for smaller ones the pieces cost more than they save.
+constexpr int64_t kLargeItem = 160 * 160;
+constexpr size_t kMaxPieces = 8;
+
+// The parts of `r` that the opaque rectangles `covers` leave showing, as a
+// few rectangles that do not overlap (none: it is wholly covered); nothing
+// when no cover takes a large bite out of it or the parts would be too many
+// (then it is painted whole). A small cover (an icon) is ignored: it would
+// cut the item into many pieces to save a few pixels.
+std::optional<std::vector<SDL_Rect>> showingParts(const SDL_Rect& r, const std::vector<SDL_Rect>& covers) {
+    std::vector<SDL_Rect> parts{r}, next;
+    bool cut = false;
+    for (const SDL_Rect& c : covers) {
+        next.clear();
+        for (const SDL_Rect& p : parts) {
+            SDL_Rect in{};
+            if (!SDL_IntersectRect(&p, &c, &in) || areaOf(in) * 4 < areaOf(p)) {
+                next.push_back(p);
+                continue;
+            }
+            cut = true;
+            const SDL_Rect around[] = {
+                {p.x, p.y, p.w, in.y - p.y},
+                {p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h},
+                {p.x, in.y, in.x - p.x, in.h},
+                {in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h},
+            };
+            for (const SDL_Rect& a : around)
+                if (!SDL_RectEmpty(&a)) next.push_back(a);
+        }
+        std::swap(parts, next);
+        if (parts.size() > kMaxPieces) return std::nullopt;
+        if (parts.empty()) break;
+    }
+    if (!cut) return std::nullopt;
+    return parts;
+}
 // Kept pixels of repainted rectangles, in screens of the output: three
 // looping pulses of a dozen steps each fit.
 constexpr size_t kKeptScreens = 4;
@@ -347,63 +513,37 @@ void addDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
 }
 }  // namespace
 
-bool GuiRenderer::coveredItem(const gui::DrawItem& item, const Viewport& v, const std::vector<SDL_Rect>& covers,
-                              Painted& out) const {
-    const SDL_Rect area =
-        toOutput(gui::Rect{0, 0, static_cast<float>(v.designWidth), static_cast<float>(v.designHeight)}, v);
-    SDL_Rect clip = area;
-    if (item.clip) {
-        const SDL_Rect c = toOutput(*item.clip, v);
-        if (!SDL_IntersectRect(&area, &c, &clip)) clip = SDL_Rect{};
-    }
-    // A text may spill out of its box and an input's caret stands after its
-    // text: only their clip bounds them. Everything else paints inside its box.
-    SDL_Rect extent = clip;
-    const SDL_Rect box = toOutput(item.bounds(), v);
-    if (!item.node->asTextField() && !SDL_IntersectRect(&clip, &box, &extent)) extent = SDL_Rect{};
-    if (SDL_RectEmpty(&extent)) return false;
-    const bool covered = std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, extent); });
-    if (!covered) return false;
-    out.node = item.node;
-    out.version = item.node->version();
-    out.content = item.node->contentVersion();
-    out.scaleX = item.scaleX;
-    out.scaleY = item.scaleY;
-    out.alpha = item.alpha;
-    out.clip = clip;
-    out.box = box;
-    out.rect = extent;
-    return true;
-}
-
-void GuiRenderer::addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
-    if (SDL_RectEmpty(&r)) return;
-    if (std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, r); })) return;
-    std::erase_if(covers, [&](const SDL_Rect& c) { return contains(r, c); });
-    covers.push_back(r);
-    if (covers.size() > kMaxCovers) {
-        auto smallest = std::min_element(covers.begin(), covers.end(),
-                                         [](const SDL_Rect& a, const SDL_Rect& b) { return areaOf(a) < areaOf(b); });
-        covers.erase(smallest);
-    }
-}
-
 void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     auto items = gui::collectDrawList(root);
     lastItems_ = items.size();
-    // Work out what every item covers now, from the top down, so that an item
-    // wholly inside the opaque part of one above it is known before it asks
-    // for its textures: it is neither painted nor keeps them, and what a
-    // screen covered by another showed can be released. A frame whose items
-    // are the same nodes in the same order repaints only where one changed.
+    // Work out what every item covers now; a frame whose items are the same
+    // nodes in the same order repaints only where one of them changed.
+    //
+    // From the top down, so that what an item hides is known before the
+    // items beneath it are looked at: one wholly behind the opaque part of an
+    // item painted after it (a screen under a popup's window or a full-screen
+    // picture) is never seen, so it is not painted and its texts and
+    // pictures are not even made.
+    //
+    // A large item partly behind them (the screen round a popup's window, the
+    // popup's own dimmed backdrop) is painted only in the pieces that show.
     std::vector<Painted> now(items.size());
-    std::vector<bool> covered(items.size(), false);
+    std::vector<std::vector<SDL_Rect>> pieces(items.size());
     std::vector<SDL_Rect> covers;
-    for (size_t i = items.size(); i-- > 0;) {
-        covered[i] = coveredItem(items[i], v, covers, now[i]);
-        if (covered[i]) continue;
-        now[i] = paintItem(root, items[i], v, nullptr, false);
-        addCover(covers, now[i].opaque);
+    for (size_t k = items.size(); k-- > 0;) {
+        const bool culling = quick_;
+        Painted& p = now[k];
+        p = paintItem(root, items[k], v, nullptr, false, culling ? &covers : nullptr);
+        if (culling && p.exact && !p.culled && areaOf(p.rect) >= kLargeItem) {
+            if (auto shown = showingParts(p.rect, covers)) {
+                if (shown->empty()) {
+                    p.culled = true;
+                    p.rect = p.opaque = {};
+                }
+                pieces[k] = std::move(*shown);
+            }
+        }
+        if (!SDL_RectEmpty(&p.opaque)) covers.push_back(p.opaque);
     }
     bool sameNodes = last_.size() == now.size() && sameViewport(v, lastViewport_);
     for (size_t i = 0; sameNodes && i < now.size(); ++i)
@@ -465,9 +605,16 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
         }
         for (size_t i = 0; i < items.size(); ++i) {
             SDL_Rect overlap{};
-            if (covered[i]) continue;
-            if (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap)) continue;
-            paintItem(root, items[i], v, whole ? nullptr : &region, true);
+            if (now[i].culled || (!whole && !SDL_IntersectRect(&now[i].rect, &region, &overlap))) continue;
+            if (pieces[i].empty()) {
+                paintItem(root, items[i], v, whole ? nullptr : &region, true);
+                continue;
+            }
+            for (const SDL_Rect& piece : pieces[i]) {
+                SDL_Rect part = piece;
+                if (whole || SDL_IntersectRect(&piece, &region, &part))
+                    paintItem(root, items[i], v, &part, true);
+            }
         }
         if (!whole) keep(hash, std::move(key), v);
     }
@@ -475,7 +622,8 @@ void GuiRenderer::draw(const gui::Root& root, const Viewport& v, bool partial) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Another screen, or one now covered or uncovered: the pictures this
     // frame did not ask for belong to what cannot be seen.
-    const size_t coveredCount = static_cast<size_t>(std::count(covered.begin(), covered.end(), true));
+    const size_t coveredCount =
+        static_cast<size_t>(std::count_if(now.begin(), now.end(), [](const Painted& p) { return p.culled; }));
     const bool sceneChanged = !sameNodes || coveredCount != lastCovered_;
     lastCovered_ = coveredCount;
     textures_.endFrame(sceneChanged ? TextureCache::Unseen::Release : TextureCache::Unseen::Keep);

@@ -24,9 +24,26 @@ namespace tv::sdl {
 // changed since its last draw (a pulsing button, a moving notice) and keep the
 // rest of the previous frame: only for a target that keeps its pixels between
 // frames (SDL's software renderer); anything else must draw whole frames.
+//
+// The frame is painted the quick way: what lies wholly behind an opaque part
+// of something painted after it (the screen under a popup's window, under a
+// full-screen picture or the advertisement's video) is left out, textures
+// and all, and a large item partly behind such parts is painted only where
+// it shows; opaque fills and the opaque insides of pictures are written
+// without blending, and the inside of a faded flat shape is filled. Every
+// pixel is the same as the plain way gives, painting every item whole and
+// blending all it draws.
 class GuiRenderer {
 public:
-    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
+    // Plain: the way tests hold the quick frames to.
+    enum class Painting : uint8_t { Quick, Plain };
+
+    GuiRenderer(SDL_Renderer* renderer, TextureCache& textures, Painting painting = Painting::Quick)
+        : renderer_(renderer), textures_(textures), quick_(painting == Painting::Quick) {
+        SDL_RendererInfo info{};
+        software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     void draw(const gui::Root& root, const Viewport& viewport, bool partial = false);
     // The next draw paints the whole frame (the target lost its pixels).
@@ -60,12 +77,16 @@ private:
         float alpha = 1;
         uint8_t shade = 255;
         bool caret = false;
+        // Wholly behind items painted after it: not painted, and covers nothing.
+        bool culled = false;
+        // At rest, every texture drawn at its own size: it may be painted in pieces.
+        bool exact = true;
         // Where it is surely opaque (output pixels, inside its clip): what it hides.
         SDL_Rect opaque{};
         bool operator==(const Painted& o) const {
             return node == o.node && version == o.version && SDL_RectEquals(&clip, &o.clip) &&
                    SDL_RectEquals(&rect, &o.rect) && scaleX == o.scaleX && scaleY == o.scaleY &&
-                   alpha == o.alpha && shade == o.shade && caret == o.caret;
+                   alpha == o.alpha && shade == o.shade && caret == o.caret && culled == o.culled;
         }
         // Paints the same pixels as `o`, at another moment.
         bool looksLike(const Painted& o) const {
@@ -75,15 +96,13 @@ private:
         }
     };
     // Paints one item (or, with `paint` false, only works out what it would
-    // cover) and describes it.
+    // cover) and describes it. With `covers` (what the items after it hide),
+    // one that lies wholly inside one of them is culled, as soon as that is
+    // known: before its text is laid out or its picture made when its box
+    // tells (its clip, for a text).
     Painted paintItem(const gui::Root& root, const gui::DrawItem& item, const Viewport& v,
-                      const SDL_Rect* damage, bool paint);
-    // True when everything `item` could paint lies inside one of `covers`
-    // (opaque parts of items above it); then `out` describes it without any
-    // of its textures being asked for.
-    bool coveredItem(const gui::DrawItem& item, const Viewport& v, const std::vector<SDL_Rect>& covers,
-                     Painted& out) const;
-    static void addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r);
+                      const SDL_Rect* damage, bool paint, const std::vector<SDL_Rect>* covers = nullptr);
+    static bool coveredBy(const std::vector<SDL_Rect>& covers, const SDL_Rect& r);
     // The parts of paintItem, one per kind of content.
     struct ItemFrame;
     // Its clip, box and raster size; false when it lies wholly outside its clip.
@@ -92,6 +111,14 @@ private:
     void paintMovieClip(ItemFrame& f, const gui::MovieClip& clip);
     void paintText(ItemFrame& f, const gui::Root& root, const gui::TextField& field);
     void paintCaret(ItemFrame& f, const SDL_Rect& bar, SDL_Color colour);
+    // A faded rounded fill drawn at its own size: its opaque inside as a
+    // blended fill of its colour, the edges round it from the texture. False
+    // when that would not give the very pixels of copying it whole.
+    bool fadeByFill(const Texture& t, const SDL_Rect& dst, SDL_Color colour, uint8_t alpha, uint8_t shade);
+    // Whether this renderer blends a fill of `colour` at `alpha` exactly as
+    // it blends an opaque texture of that colour shaded by `shade` and faded
+    // to `alpha`, over every level beneath; tried once per colour, shade and alpha.
+    bool fillFadesAsCopy(SDL_Color colour, uint8_t alpha, uint8_t shade);
 
     // A repainted rectangle's finished pixels, kept for the next time the
     // same items show the same way in it: a looping pulse comes back to the
@@ -126,6 +153,9 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
+    bool quick_;
+    // SDL's software renderer: the one fillFadesAsCopy's probe stands for.
+    bool software_ = false;
     size_t lastItems_ = 0;
     int64_t lastPainted_ = 0;
     std::vector<SDL_Rect> lastDamage_;
@@ -139,6 +169,7 @@ private:
     size_t lastCovered_ = 0;
     uint64_t regionsComposed_ = 0;
     uint64_t regionsReused_ = 0;
+    std::unordered_map<uint64_t, bool> fillFades_;
 };
 
 // The colour of the bars around the design area.

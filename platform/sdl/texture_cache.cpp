@@ -450,7 +450,38 @@ const Texture& TextureCache::shape(const ShapeSpec& s) {
     return store(key, rasteriseShape(s));
 }
 
-void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade) {
+namespace {
+
+// A picture drawn at its own size at full alpha whose opaque rectangle is most
+// of it (a window with rounded corners, a card): that rectangle is copied
+// straight, as blending opaque pixels would give them unchanged, and only the
+// bands round it are blended. False when it is not worth it.
+bool copyOpaqueApart(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst) {
+    constexpr int64_t kWorthIt = 64 * 64;
+    const SDL_Rect& o = t.opaqueRect;
+    const int64_t area = static_cast<int64_t>(t.width) * t.height;
+    if (dst.w != t.width || dst.h != t.height || area < kWorthIt ||
+        static_cast<int64_t>(o.w) * o.h * 2 < area)
+        return false;
+    auto part = [&](const SDL_Rect& from) {
+        if (SDL_RectEmpty(&from)) return;
+        SDL_Rect to{dst.x + from.x, dst.y + from.y, from.w, from.h};
+        SDL_RenderCopy(r, t.texture, &from, &to);
+    };
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    part(o);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    part(SDL_Rect{0, 0, t.width, o.y});
+    part(SDL_Rect{0, o.y + o.h, t.width, t.height - o.y - o.h});
+    part(SDL_Rect{0, o.y, o.x, o.h});
+    part(SDL_Rect{o.x + o.w, o.y, t.width - o.x - o.w, o.h});
+    return true;
+}
+
+}  // namespace
+
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade,
+                 CopyWay way) {
     if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
     if (t.flatDraw == FlatDraw::Fill) {
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -470,6 +501,9 @@ void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t
     // An opaque picture at full alpha covers what lies beneath: a plain copy.
     SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!t.tiled) {
+        if (way == CopyWay::Quick && a == 255 && !t.opaque && t.flatDraw == FlatDraw::PixelAlpha) {
+            if (copyOpaqueApart(r, t, dst)) return;
+        }
         SDL_RenderCopy(r, t.texture, nullptr, &dst);
         return;
     }

@@ -47,9 +47,15 @@ struct Texture {
 // rounded window's inside), empty when none is found.
 SDL_Rect opaqueRectOf(const SDL_Surface& s);
 
+// Quick: a picture drawn at its own size and full alpha copies its opaque
+// rectangle straight and blends only the rest; Plain blends all of it. The
+// pixels are the same.
+enum class CopyWay : uint8_t { Quick, Plain };
+
 // Draws `t` stretched to `dst` (a tiled strip repeated down it) at alpha `a`,
 // its colours multiplied by `shade`.
-void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade);
+void drawTexture(SDL_Renderer* r, const Texture& t, const SDL_Rect& dst, uint8_t a, uint8_t shade,
+                 CopyWay way = CopyWay::Quick);
 
 // Textures for what the tree draws, kept between frames: a text is rasterised
 // once per (text, colours, font, size, wrap, alignment) and a picture once per
@@ -119,6 +125,9 @@ public:
 
     // The id of a text, stable for the life of the cache.
     uint32_t intern(std::string_view text);
+
+    // The pixel format of what the renderer draws into, as far as it is known.
+    uint32_t screenFormat() const { return screenFormat_; }
 
 private:
     struct Key {
