@@ -78,11 +78,13 @@ const std::string& libraryVersions() {
         SDL_GetVersion(&sdl);
         append(v, sdl);
         append(v, *TTF_Linked_Version());
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
         int major = 0, minor = 0, patch = 0;
         TTF_GetFreeTypeVersion(&major, &minor, &patch);
         append(v, major), append(v, minor), append(v, patch);
         TTF_GetHarfBuzzVersion(&major, &minor, &patch);
         append(v, major), append(v, minor), append(v, patch);
+#endif
 #ifndef __EMSCRIPTEN__
         append(v, linebreak_version);
 #endif
