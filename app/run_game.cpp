@@ -30,6 +30,7 @@
 #include "platform/engine/settings.h"
 #include "platform/engine/store_lock.h"
 #include "platform/engine/user_dirs.h"
+#include "platform/gui/package.h"
 #include "platform/sdk/ads.h"
 #include "platform/sdk/verification.h"
 #include "platform/sdl/font_lookup.h"
@@ -170,7 +171,9 @@ void applySettings(const Options& o) {
 // of the run while the store, SDL and the scenes are set up. The first text
 // waits for the fonts' worker (resolveFont), the game scene's start for the
 // tables' (TolvaneMain::LoadStaticData), which rethrows a table's error there.
-// A run that ends before either is needed waits for them here, so no worker
+// The screens' package is read and checked on a third (its JSON is large),
+// which the game scene's start takes (Package::addPackage).
+// A run that ends before any is needed waits for them here, so no worker
 // outlives the run's start.
 // The size of the first screen's first text (the story's title): the face is
 // opened ahead at it, so the glyphs warmed on the worker are the ones drawn.
@@ -184,10 +187,12 @@ public:
         applyResourceRoot(o);
         BeginLoadStaticTables();
         sdl::prefetchFonts(TolvaneMain::DefaultFont, kFirstTextPixels);
+        gui::Package::prefetch(TolvaneMain::ScreensPackage);
     }
     ~StartupPrefetch() {
         AbandonLoadStaticTables();
         sdl::finishFontPrefetch();
+        gui::Package::abandonPrefetch();
     }
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;

@@ -6,6 +6,9 @@
 # before decoding anything (the raster cache's shipped folder). The files are
 # named by their art's content and size, and the same art rasterises to the
 # same pixels, so a build from the same sources makes the same folder.
+# The texts those screens draw are kept the same way, named by everything
+# their pixels depend on; texts.json beside them lists each text's runs and
+# style, so a test can draw them again and compare.
 foreach(var GAME SCRIPTS WORK OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "bake_rasters.cmake needs -D${var}=...")
@@ -25,10 +28,17 @@ set(SCRIPTS ${absolute})
 file(REMOVE_RECURSE "${WORK}" "${OUT}")
 file(MAKE_DIRECTORY "${WORK}")
 foreach(script ${SCRIPTS})
+  # A script's first line may give its run more flags: "# args: --utc-now N".
+  file(STRINGS "${script}" first LIMIT_COUNT 1)
+  set(args "")
+  if(first MATCHES "^# args: (.*)$")
+    separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
             XDG_CACHE_HOME=${WORK}/cache XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
-            "${GAME}" --headless --seed 1 --date 2026/12/23 --store "${WORK}/store.sqlite" --script "${script}"
+            TOLVANE_TEXT_MANIFEST=${WORK}/texts.json
+            "${GAME}" --headless --seed 1 --date 2026/12/23 --store "${WORK}/store.sqlite" ${args} --script "${script}"
     WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
@@ -41,6 +51,9 @@ if(NOT rasters)
 endif()
 file(MAKE_DIRECTORY "${OUT}")
 file(COPY ${rasters} DESTINATION "${OUT}")
+if(EXISTS "${WORK}/texts.json")
+  file(COPY "${WORK}/texts.json" DESTINATION "${OUT}")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 list(LENGTH rasters count)
 message(STATUS "baked ${count} rasters into ${OUT}")

@@ -33,7 +33,7 @@ void TolvaneMain::start() {
     // that cannot be listed is reported where the first screen needs it,
     // after the tables, as it always was.
     try {
-        tv::gui::Package::addPackage("Main");
+        tv::gui::Package::addPackage(ScreensPackage);
     } catch (const tv::gui::PackageError&) {
     }
     LoadStaticData();

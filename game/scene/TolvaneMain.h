@@ -14,6 +14,8 @@ public:
     static constexpr int ManualWidth = 640;
     static constexpr int ManualHeight = 1136;
     static constexpr const char* DefaultFont = "W04";
+    // The UI package every screen is built from.
+    static constexpr const char* ScreensPackage = "Main";
     // Set by --login: start-up shows the login screen, whose start button then
     // runs the start request, instead of running it at once.
     static inline bool LoginFirst = false;

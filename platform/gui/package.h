@@ -51,6 +51,14 @@ public:
 
     // Loads the package of that name once; later calls return the loaded one.
     static Package& addPackage(std::string_view name);
+    // Starts reading and checking the JSON of the package of that name on a
+    // worker thread (the start's first screen lists a large file while SDL
+    // and the scenes are set up), so that addPackage finds it read; a file
+    // changed in between is read again there. Errors are addPackage's to
+    // report, as if nothing had been read ahead. A prefetch nobody took ends
+    // with abandonPrefetch (or the process).
+    static void prefetch(std::string_view name);
+    static void abandonPrefetch();
     static Package* getByName(std::string_view name);
     static Package* getById(std::string_view id);
     // Forgets every loaded package (nodes already made keep working only as

@@ -5,6 +5,8 @@
 // was expected.
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 #include "platform/gui/package_defs.h"
 #include "platform/gui/package_fields.h"
 #include "platform/gui/package_scan.h"
+#include "platform/engine/background_work.h"
 
 namespace tv::gui {
 
@@ -32,6 +35,88 @@ PackageError::PackageError(std::filesystem::path file, std::string component, st
       component_(std::move(component)),
       childPath_(std::move(childPath)) {}
 
+namespace {
+
+// A package file read and scanned ahead (Package::prefetch): its bytes and
+// the scan, and the file's size and time when it was read, so a file written
+// since is read again.
+struct ReadAhead {
+    std::filesystem::path file;
+    std::string text;
+    ScannedFile scanned;
+    bool read = false;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    std::unique_ptr<tv::engine::BackgroundWork> worker;
+};
+std::mutex readAheadMutex;
+std::unique_ptr<ReadAhead> readAhead;
+
+bool readWhole(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    text.clear();
+    std::error_code sizeUnknown;
+    text.reserve(static_cast<size_t>(std::filesystem::file_size(file, sizeUnknown)) + 1);
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+// The file's size and time, or nothing when it cannot be told.
+bool stampOf(const std::filesystem::path& file, std::filesystem::file_time_type& time, std::uintmax_t& size) {
+    std::error_code ec;
+    time = std::filesystem::last_write_time(file, ec);
+    if (ec) return false;
+    size = std::filesystem::file_size(file, ec);
+    return !ec;
+}
+
+// What was read ahead of `file`, once the worker is done, when the file is
+// unchanged since.
+std::unique_ptr<ReadAhead> takeReadAhead(const std::filesystem::path& file) {
+    std::unique_ptr<ReadAhead> ahead;
+    {
+        std::lock_guard lock(readAheadMutex);
+        if (!readAhead || readAhead->file != file) return nullptr;
+        ahead = std::move(readAhead);
+    }
+    if (ahead->worker) ahead->worker->finish();
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    if (!ahead->read || !stampOf(file, time, size) || time != ahead->time || size != ahead->size) return nullptr;
+    return ahead;
+}
+
+}  // namespace
+
+void Package::prefetch(std::string_view name) {
+    auto ahead = std::make_unique<ReadAhead>();
+    ahead->file = uiRoot() / std::string(name) / "package.json";
+    ReadAhead& slot = *ahead;
+    auto work = [&slot] {
+        // The stamp first: a file written while it is read then looks changed.
+        if (!stampOf(slot.file, slot.time, slot.size) || !readWhole(slot.file, slot.text)) return;
+        slot.scanned = scanPackageText(slot.text);
+        slot.read = true;
+    };
+    ahead->worker = std::make_unique<tv::engine::BackgroundWork>(work);
+    // No thread to be had: addPackage reads it in place.
+    if (!ahead->worker->started()) return;
+    std::lock_guard lock(readAheadMutex);
+    readAhead = std::move(ahead);
+}
+
+void Package::abandonPrefetch() {
+    std::unique_ptr<ReadAhead> ahead;
+    {
+        std::lock_guard lock(readAheadMutex);
+        ahead = std::move(readAhead);
+    }
+    if (ahead && ahead->worker) ahead->worker->abandon();
+}
+
 class PackageReader {
 public:
     PackageReader(Package& pkg, std::filesystem::path file) : pkg_(pkg), file_(std::move(file)) {}
@@ -41,16 +126,15 @@ public:
     // or id is wrong ends the list: thrown at once unless the caller reads
     // the components before it first (as a whole load did), see listFault().
     void list() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) fail("cannot open the file");
         std::string& text = pkg_.text_;
-        text.clear();
-        std::error_code sizeUnknown;
-        text.reserve(static_cast<size_t>(std::filesystem::file_size(file_, sizeUnknown)) + 1);
-        char block[16384];
-        while (in.read(block, sizeof block) || in.gcount() > 0)
-            text.append(block, static_cast<size_t>(in.gcount()));
-        ScannedFile scanned = scanPackageText(text);
+        ScannedFile scanned;
+        if (std::unique_ptr<ReadAhead> ahead = takeReadAhead(file_)) {
+            text = std::move(ahead->text);
+            scanned = std::move(ahead->scanned);
+        } else {
+            if (!readWhole(file_, text)) fail("cannot open the file");
+            scanned = scanPackageText(text);
+        }
         if (!scanned.json)
             failJson(fmt::format("the package's listing stopped at byte {} ({})", scanned.stoppedAt, scanned.why));
         const ListedFile& listed = scanned.listed;

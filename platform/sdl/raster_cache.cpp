@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -67,10 +68,11 @@ uint32_t rasteriserVersion() {
 // The content's hash: a bitmap's seed keeps it apart from an SVG of the same
 // bytes, which would be drawn another way. Seed 0 is the plain hash.
 uint64_t contentHashOf(std::string_view bytes, ArtKind kind) {
-    return XXH3_64bits_withSeed(bytes.data(), bytes.size(), kind == ArtKind::Bitmap ? 1 : 0);
+    return XXH3_64bits_withSeed(bytes.data(), bytes.size(), static_cast<uint64_t>(kind));
 }
 
 SurfacePtr make(ArtKind kind, std::string_view bytes, int width, int height, const std::filesystem::path& source) {
+    if (kind == ArtKind::Text) throw std::runtime_error("a text's raster is made by its text field, not from bytes");
     return kind == ArtKind::Bitmap ? decodeBitmap(bytes, width, height, source)
                                    : rasteriseSvg(bytes, width, height, source);
 }
@@ -210,10 +212,10 @@ SurfacePtr RasterCache::read(const std::filesystem::path& file, uint64_t content
     Done done = [&](bool whole) {
         if (!whole) surface.reset();
     };
-    if (readTo(file, contentHash, contentSize, width, height, place, done, false)) return surface;
+    if (readTo(file, contentHash, contentSize, width, height, place, done, false, false)) return surface;
     for (const auto& folder : shipped_)
         if (readTo(fileIn(folder, contentHash, width, height), contentHash, contentSize, width, height, place, done,
-                   true))
+                   true, true))
             return surface;
     return nullptr;
 }
@@ -223,23 +225,24 @@ bool RasterCache::readInto(std::string_view svg, int width, int height, const Pl
     width = std::max(width, 1);
     height = std::max(height, 1);
     const uint64_t contentHash = contentHashOf(svg, kind);
+    const bool text = kind == ArtKind::Text;
     bool found = readTo(fileIn(dir_, contentHash, width, height), contentHash, svg.size(), width, height, place,
-                        done, false);
+                        done, false, text);
     for (size_t i = 0; !found && i < shipped_.size(); ++i)
         found = readTo(fileIn(shipped_[i], contentHash, width, height), contentHash, svg.size(), width, height, place,
-                       done, true);
+                       done, true, true);
     if (!found) return false;
     ++counts_.hits;
     return true;
 }
 
 bool RasterCache::readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
-                         int height, const Place& place, const Done& done, bool shipped) {
+                         int height, const Place& place, const Done& done, bool shipped, bool anyRasteriser) {
     Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) return false;
     struct stat st {};
     Header h{};
-    if (!usableHeader(in.fd, h, st, contentHash, contentSize, width, height, shipped)) return false;
+    if (!usableHeader(in.fd, h, st, contentHash, contentSize, width, height, anyRasteriser)) return false;
     Stored stored{h.width, h.height, SDL_Rect{h.opaqueX, h.opaqueY, h.opaqueW, h.opaqueH}};
     int pitch = 0;
     auto* pixels = static_cast<char*>(place(stored, &pitch));
@@ -264,6 +267,13 @@ bool RasterCache::readTo(const std::filesystem::path& file, uint64_t contentHash
     if (!whole) return false;
     if (!shipped && time(nullptr) - st.st_mtime > kTouchAfterSeconds) ::futimens(in.fd, nullptr);
     return true;
+}
+
+void RasterCache::keep(std::string_view content, int width, int height, const SDL_Surface& surface, ArtKind kind) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const uint64_t contentHash = contentHashOf(content, kind);
+    write(fileIn(dir_, contentHash, width, height), surface, contentHash, content.size(), width, height);
 }
 
 void RasterCache::write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,

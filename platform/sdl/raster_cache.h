@@ -36,9 +36,14 @@ namespace tv::sdl {
 // so art changed since they were made misses them and is made as usual; the
 // image library that made them is not asked after, as they are the game's own
 // art, drawn as it was built.
+//
+// Texts are kept the same way (ArtKind::Text): their "content" is everything
+// their pixels depend on (textRasterKey), and the image library plays no
+// part in them.
 enum class ArtKind : uint8_t {
     Svg,     // rasterised at the drawn size
     Bitmap,  // a PNG, decoded and scaled to the drawn size
+    Text,    // a text laid out and drawn at its natural size (asked as 1 x 1)
 };
 
 class RasterCache {
@@ -82,6 +87,10 @@ public:
     bool readInto(std::string_view svg, int width, int height, const Place& place, const Done& done,
                   ArtKind kind = ArtKind::Svg);
 
+    // Stores `surface`, made elsewhere (a text), as the raster of `content`
+    // at width x height, as load() stores what it makes.
+    void keep(std::string_view content, int width, int height, const SDL_Surface& surface, ArtKind kind);
+
     struct Counts {
         uint64_t hits = 0;        // drawn from the folder
         uint64_t rasterised = 0;  // no usable file: made (and stored, when the folder allows)
@@ -100,8 +109,10 @@ public:
 private:
     SurfacePtr read(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
                     int height);
+    // anyRasteriser: the file is drawn whichever image library made it (a
+    // shipped folder's, a text's).
     bool readTo(const std::filesystem::path& file, uint64_t contentHash, uint64_t contentSize, int width,
-                int height, const Place& place, const Done& done, bool shipped);
+                int height, const Place& place, const Done& done, bool shipped, bool anyRasteriser);
     void write(const std::filesystem::path& file, const SDL_Surface& surface, uint64_t contentHash,
                uint64_t contentSize, int width, int height);
     void trim(const std::filesystem::path& keep);

@@ -502,9 +502,12 @@ void SdlHost::run() {
         int64_t sleep = runOnce();
         if (sleep < 0) return;
         if (sleep > 0) {
-            // Rounded up: waking a little early would only spin through an
-            // empty frame and sleep again.
-            int ms = static_cast<int>(std::min<int64_t>((sleep + 999) / 1000, 60'000));
+            // Rounded up, and a millisecond more: SDL counts the wait in whole
+            // milliseconds of its own clock, so a wait of N can end up to a
+            // millisecond short, and waking before the step is due would
+            // only spin through an empty frame and sleep again (two wakeups
+            // for one frame). What is due is then at most 2 ms late.
+            int ms = static_cast<int>(std::min<int64_t>((sleep + 999) / 1000 + 1, 60'000));
             SDL_WaitEventTimeout(nullptr, ms);
             ++wakes_;
         }

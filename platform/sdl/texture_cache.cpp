@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/log.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/text_raster_key.h"
 
 namespace tv::sdl {
 
@@ -19,6 +23,14 @@ enum Kind : uint32_t { TextKind = 1, SvgKind, BitmapKind, ShapeKind };
 
 // A quarter of a phone-sized screen: backgrounds and full-screen art.
 constexpr size_t kLargePicture = 512u << 10;
+
+// A text still shown this many frames after it was made is written to the
+// raster cache: a typewriter's or a countdown's passing texts are replaced
+// sooner. Texts still waiting are written when the cache ends (the game
+// quits), so a start that shows one frame and quits keeps its texts too.
+constexpr uint64_t kTextSettledFrames = 8;
+// Texts waiting to be written, at most: beyond it a new one is not kept.
+constexpr size_t kMaxUnkeptTexts = 64;
 
 size_t bytesOf(const Texture& t) {
     return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
@@ -146,6 +158,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, size_t budget, size_t byteBud
 }
 
 TextureCache::~TextureCache() {
+    keepSettledTexts(0);
     clear();
 }
 
@@ -177,7 +190,45 @@ void TextureCache::clear() {
     flat_.clear();
     lastTextOf_.clear();
     replaced_.clear();
+    unkeptTexts_.clear();
     bytes_ = 0;
+}
+
+namespace {
+
+// The build's baking of the first screens (cmake/bake_rasters.cmake) names a
+// file in TOLVANE_TEXT_MANIFEST: each text written to the raster cache is
+// listed there with its raster's file name, so a test can draw every shipped
+// text again and compare.
+void listKeptText(const std::filesystem::path& raster, const std::vector<ColourRun>& runs, const TextStyle& style) {
+    static const char* manifest = std::getenv("TOLVANE_TEXT_MANIFEST");
+    if (!manifest || !*manifest) return;
+    nlohmann::json line;
+    line["raster"] = raster.filename().string();
+    for (const ColourRun& run : runs)
+        line["runs"].push_back({{"text", run.text}, {"rgba", {run.colour.r, run.colour.g, run.colour.b, run.colour.a}}});
+    line["font"] = style.font;
+    line["pixelSize"] = style.pixelSize;
+    line["wrapWidth"] = style.wrapWidth;
+    line["align"] = static_cast<int>(style.align);
+    line["lineGap"] = style.lineGap;
+    line["bold"] = style.bold;
+    std::ofstream(manifest, std::ios::app) << line.dump() << '\n';
+}
+
+}  // namespace
+
+void TextureCache::keepSettledTexts(uint64_t minFrames) {
+    RasterCache* cache = rasterCache();
+    std::erase_if(unkeptTexts_, [&](UnkeptText& t) {
+        if (!entries_.contains(t.key)) return true;
+        if (frame_ - t.madeAt < minFrames) return false;
+        if (cache && cache->writable()) {
+            cache->keep(t.content, 1, 1, *t.surface, ArtKind::Text);
+            listKeptText(cache->fileFor(t.content, 1, 1, ArtKind::Text), t.runs, t.style);
+        }
+        return true;
+    });
 }
 
 uint32_t TextureCache::intern(std::string_view text) {
@@ -241,7 +292,22 @@ const Texture& TextureCache::text(const std::vector<ColourRun>& runs, const Text
         }
     }
     if (const Texture* t = find(key)) return *t;
-    return store(key, rasteriseText(runs, style, fonts_));
+    // Under the software renderer a text an earlier run (or the build) made
+    // is read back instead of laid out and drawn again: the first frames'
+    // Chinese glyphs, each loaded and rendered by FreeType, and the emoji
+    // font opened for an icon, cost a start milliseconds.
+    std::string content;
+    if (rasterCache() && softwareRenderer_) {
+        content = textRasterKey(runs, style);
+        if (const Texture* t = fromRasterCacheContent(key, content, ArtKind::Text)) return *t;
+    }
+    SurfacePtr surface = rasteriseText(runs, style, fonts_);
+    if (!surface || content.empty() || unkeptTexts_.size() >= kMaxUnkeptTexts) return store(key, std::move(surface));
+    // The texture takes a copy of the pixels; the surface waits to be written.
+    SurfacePtr kept(SDL_DuplicateSurface(surface.get()));
+    const Texture& t = store(key, std::move(surface));
+    if (kept) unkeptTexts_.push_back(UnkeptText{key, std::move(content), std::move(kept), frame_, runs, style});
+    return t;
 }
 
 void TextureCache::forgetOwner(const void* owner) {
@@ -394,14 +460,19 @@ const Texture& TextureCache::image(const std::filesystem::path& file, int width,
 }
 
 const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind) {
-    RasterCache* cache = rasterCache();
-    if (!cache || !softwareRenderer_) return nullptr;
+    if (!rasterCache() || !softwareRenderer_) return nullptr;
     std::string svg;
     try {
         svg = readArt(file);
     } catch (const std::exception&) {
         return nullptr;  // loadImage says why
     }
+    return fromRasterCacheContent(key, svg, kind);
+}
+
+const Texture* TextureCache::fromRasterCacheContent(const Key& key, std::string_view svg, ArtKind kind) {
+    RasterCache* cache = rasterCache();
+    if (!cache || !softwareRenderer_) return nullptr;
     Texture tex;
     auto place = [&](const RasterCache::Stored& s, int* pitch) -> void* {
         SDL_Rect whole{0, 0, s.width, s.height};
@@ -433,7 +504,9 @@ const Texture* TextureCache::fromRasterCache(const Key& key, const std::filesyst
             tex.texture = nullptr;
         }
     };
-    if (!cache->readInto(svg, key.a, key.b, place, done, kind) || !tex.texture) return nullptr;
+    // A text is kept at its natural size, asked for as 1 x 1.
+    const bool text = kind == ArtKind::Text;
+    if (!cache->readInto(svg, text ? 1 : key.a, text ? 1 : key.b, place, done, kind) || !tex.texture) return nullptr;
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     Entry e;
     e.tex = tex;
@@ -554,6 +627,7 @@ void TextureCache::endFrame(Unseen unseen) {
         if (!named) std::erase_if(interned_, [&](const auto& item) { return item.second == key.id; });
     }
     replaced_.clear();
+    keepSettledTexts(kTextSettledFrames);
     // A large picture (a screen's background) the frame did not draw goes
     // now when the raster cache keeps its pixels: it comes back in about a
     // millisecond if its screen opens again, and a start moving on from the

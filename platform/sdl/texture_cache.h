@@ -164,6 +164,23 @@ private:
     // An SVG's raster read from the raster cache straight into a texture,
     // with no surface in between; null when the cache has no usable file.
     const Texture* fromRasterCache(const Key& key, const std::filesystem::path& file, ArtKind kind);
+    // The same for the raster of `content` (an art file's bytes, a text's key).
+    const Texture* fromRasterCacheContent(const Key& key, std::string_view content, ArtKind kind);
+    // A text made here, to be written to the raster cache once it has been
+    // shown for a while (see keepSettledTexts); a typewriter's passing texts
+    // are replaced before then and never written.
+    struct UnkeptText {
+        Key key;
+        std::string content;  // textRasterKey
+        SurfacePtr surface;
+        uint64_t madeAt = 0;  // frame_
+        std::vector<ColourRun> runs;
+        TextStyle style;
+    };
+    std::vector<UnkeptText> unkeptTexts_;
+    // Writes the texts made at least `minFrames` frames ago that are still
+    // shown; drops those gone.
+    void keepSettledTexts(uint64_t minFrames);
 
     SDL_Renderer* renderer_;
     size_t budget_;

@@ -140,10 +140,13 @@ def icon_set(name, item_id, names, size, prefix):
 
 # ---------------------------------------------------------------- the main screen
 
-# The camp's slow loops move in steps of a tenth of a second: smooth enough for
-# a glow or a small bob, and the window wakes ten times a second, not thirty.
+# The camp's slow loops move in steps of a fifth of a second: enough for a
+# glow breathing or a small bob, whose turning points (0.6 s and 0.8 s) fall on
+# steps. Each step drawn in a window costs the program two wakeups (the wait
+# for the step, and the window system's round trip when the frame is sent, which
+# SDL's X11 surface waits for), so the idle camp wakes some ten times a second.
 # Their periods are whole steps, so the loops stay in step with each other.
-CALM_FPS = 10
+CALM_FPS = 5
 
 
 def pulse(target, lo=0.35, hi=1.0, period=1.2):
