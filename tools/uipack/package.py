@@ -141,21 +141,21 @@ def icon_set(name, item_id, names, size, prefix):
 # ---------------------------------------------------------------- the main screen
 
 # The camp's slow loops move in steps of a fifth of a second: enough for a
-# glow breathing or a small bob, whose turning points (0.6 s and 0.8 s) fall on
-# steps. Each step drawn in a window costs the program two wakeups (the wait
+# slow breath of a glow or a small bob, each step a small change (a loop takes
+# twelve steps, its turning point at 1.2 s falls on one). Each step drawn in a window costs the program two wakeups (the wait
 # for the step, and the window system's round trip when the frame is sent, which
 # SDL's X11 surface waits for), so the idle camp wakes some ten times a second.
 # Their periods are whole steps, so the loops stay in step with each other.
 CALM_FPS = 5
 
 
-def pulse(target, lo=0.35, hi=1.0, period=1.2):
+def pulse(target, lo=0.35, hi=1.0, period=2.4):
     """A looping glow: the named child fades between lo and hi and back."""
     return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="alpha",
                                         keys=[[0, lo], [period / 2, hi, "sineInOut"], [period, lo, "sineInOut"]])])
 
 
-def breathe(glow, period=1.2):
+def breathe(glow, period=2.4):
     """The adventure button's call: its glow brightens as the button swells a little."""
     t = pulse(glow, period=period)
     t["tracks"].append(dict(target="", property="scale",
@@ -163,7 +163,7 @@ def breathe(glow, period=1.2):
     return t
 
 
-def bob(target, dy=8, period=1.6):
+def bob(target, dy=8, period=2.4):
     """A looping nudge: the named child rises by dy and settles back."""
     return dict(name="t0", fps=CALM_FPS, tracks=[dict(target=target, property="y", relative=True,
                                         keys=[[0, 0], [period / 2, -dy, "sineInOut"], [period, 0, "sineInOut"]])])
