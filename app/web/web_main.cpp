@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/gui/timers.h"
+#include "platform/gui/transition.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
@@ -30,6 +31,12 @@
 namespace {
 
 using namespace tv;
+
+// The looping decorations' steps a second in the page (the desktop's camp
+// pulses at 10): every step is a frame the browser copies and sends to the
+// screen, and at 7.5 the camp's two pulses (1.2 and 1.6 seconds a loop) still
+// land on whole steps and read as the same swell, for a quarter less of that.
+constexpr float kPageLoopStepRate = 7.5f;
 
 // Lives for the page's life: main() returns to the browser, the game stays.
 struct WebGame {
@@ -151,6 +158,7 @@ bool startGame() {
         // A page's files live in its memory and are gone on reload: a raster
         // cache there would only hold each picture twice.
         sdl::setRasterCache(nullptr);
+        gui::Transition::setLoopStepRateCap(kPageLoopStepRate);
         auto clock = std::make_unique<engine::VirtualClock>();
         web->clock = clock.get();
         engine::setClock(std::move(clock));

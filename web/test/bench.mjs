@@ -88,7 +88,23 @@ async function profileOf(page, seconds) {
     self.set(name, (self.get(name) || 0) + micros);
     total += micros;
   }
+  // Each function's time with what it called, counted once per sample.
+  const parent = new Map();
+  for (const n of p.nodes) for (const c of n.children || []) parent.set(c, n.id);
+  const inclusive = new Map();
+  for (const [id, micros] of step) {
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const f = byId.get(at).callFrame;
+      const name = f.functionName || '(anonymous)';
+      if (seen.has(name)) continue;
+      seen.add(name);
+      inclusive.set(name, (inclusive.get(name) || 0) + micros);
+    }
+  }
   return { busyMs: Number((total / 1000).toFixed(1)),
+           inclusive: [...inclusive].filter(([n]) => !/^\((root|program|idle)\)$/.test(n)).sort((a, b) => b[1] - a[1])
+             .slice(0, 40).map(([name, micros]) => ({ name: name.slice(0, 110), ms: Number((micros / 1000).toFixed(1)) })),
            top: [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)
              .map(([name, micros]) => ({ name, ms: Number((micros / 1000).toFixed(1)) })) };
 }
@@ -129,32 +145,51 @@ try {
   figures.bare.firstFrameMs = median(firsts.bare);
   figures.firstFrameRunsMs = firsts;
 
-  // ---- idle: the camp while its buttons pulse (the player just touched it),
-  // then at rest (the player away: the pulses stop, the page wakes for the
-  // game's timers only); its memory.
+  // ---- idle: the camp while its buttons pulse (the player just touched it)
+  // beside the bare page changing its square, then the camp at rest (the
+  // player away: the pulses stop, the page wakes for the game's timers only)
+  // beside the bare page waiting; each pair measured over the same seconds,
+  // the pulses RUNS times (a touch before each keeps them going).
   {
     const context = await browser.newContext(phone);
     slowDown(context);
     const { page } = await openTimed(context, `${game.url}?${gameArgs}`);
     await run(page, 'click CreatePanel/n9');
     await run(page, 'wait 1');
+    const bares = {};
+    for (const mode of ['pulse', 'wait']) {
+      const c = await browser.newContext(phone);
+      slowDown(c);
+      bares[mode] = { context: c, page: (await openBare(c, bare.url, mode)).page };
+    }
     await page.waitForTimeout(1000);
-    figures.game.campPulsing = await idleCpu(page, SECONDS);
+    const pulsing = [];
+    const barePulse = [];
+    for (let i = 0; i < RUNS; i++) {
+      await page.evaluate(() => Module.wake());
+      const [g, b] = await Promise.all([idleCpu(page, SECONDS), idleCpu(bares.pulse.page, SECONDS)]);
+      pulsing.push(g);
+      barePulse.push(b);
+    }
+    const byTask = (list) => [...list].sort((a, b) => a.taskPercent - b.taskPercent)[Math.floor(list.length / 2)];
+    figures.game.campPulsing = byTask(pulsing);
+    figures.bare.pulse = byTask(barePulse);
+    figures.pulsingRuns = { game: pulsing.map((r) => r.taskPercent), bare: barePulse.map((r) => r.taskPercent) };
     if (profile) figures.game.campPulsingProfile = await profileOf(page, 5);
     await page.waitForFunction(() => Module.resting === true, null, { timeout: 60000, polling: 500 });
-    figures.game.campAtRest = await idleCpu(page, SECONDS);
+    [figures.game.campAtRest, figures.bare.wait] = await Promise.all([idleCpu(page, SECONDS),
+                                                                        idleCpu(bares.wait.page, SECONDS)]);
     figures.game.campMemory = await memory(page);
-    const counts = await page.evaluate(() => Module.framesRun);
-    figures.game.framesRun = counts;
+    figures.bare.memory = await memory(bares.wait.page);
     await context.close();
+    for (const b of Object.values(bares)) await b.context.close();
   }
-  for (const mode of ['wait', 'pulse', 'rect']) {
+  {
     const context = await browser.newContext(phone);
     slowDown(context);
-    const { page } = await openBare(context, bare.url, mode);
+    const { page } = await openBare(context, bare.url, 'rect');
     await page.waitForTimeout(1000);
-    figures.bare[mode] = await idleCpu(page, SECONDS);
-    if (mode === 'wait') figures.bare.memory = await memory(page);
+    figures.bare.rect = await idleCpu(page, SECONDS);
     await context.close();
   }
 } finally {
@@ -182,4 +217,6 @@ row('wasm memory', `${g.campMemory.wasmMB} MB`, `${b.memory.wasmMB} MB`);
 if (g.campPulsingProfile) {
   console.log(`\nThe pulsing camp's main thread over 5 s: ${g.campPulsingProfile.busyMs} ms busy`);
   for (const f of g.campPulsingProfile.top) console.log(`  ${String(f.ms).padStart(7)} ms  ${f.name}`);
+  console.log('With what they call:');
+  for (const f of g.campPulsingProfile.inclusive) console.log(`  ${String(f.ms).padStart(7)} ms  ${f.name}`);
 }
