@@ -120,8 +120,8 @@ const browser = await chromium.launch({
 const gameArgs = 'arg=--seed&arg=1&arg=--date&arg=2026%2F12%2F23';
 try {
   // ---- the first frame, from the address typed: the game's for a new player
-  // (the opening story) and a returning one (the camp, the service worker in
-  // charge), the bare page's; alternating, each a fresh browser profile.
+  // (the opening story) and a returning one (the camp, its save read back from
+  // IndexedDB), the bare page's; alternating, each a fresh browser profile.
   const firsts = { newPlayer: [], returning: [], bare: [] };
   for (let i = 0; i < RUNS; i++) {
     const context = await browser.newContext(phone);
