@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
 .PHONY: all build run test release-suite asan-build asan-test asan-suite tsan-build tsan-test tsan-suite fuzz bench \
-	package clean web web-test web-serve
+	package clean web web-test web-bench web-serve
 
 all: build
 
@@ -112,6 +112,16 @@ web:
 web-test: web
 	cd web/test && npm ci --no-audit --no-fund --silent
 	node web/test/run.mjs $(WEB_BUILD)/site $(WEB_BUILD)/test
+
+# The page's figures beside a bare page's (web/bare: an SDL canvas built with
+# the game's flags and libraries), measured as web-test's phone in one run
+# (web/test/bench.mjs): first frame, idle CPU at rest and pulsing, memory.
+# About a minute and a half; the table goes to the terminal and bench.json to
+# build/web/bench. PROFILE=1 adds where the pulsing camp's time goes.
+web-bench: web
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target tolvane_bare
+	cd web/test && npm ci --no-audit --no-fund --silent
+	node web/test/bench.mjs $(WEB_BUILD)/site $(WEB_BUILD)/bare-site $(WEB_BUILD)/bench $(if $(PROFILE),--profile)
 
 # The built page on port 8000 (web/serve.py: the compressed copies, the right types).
 web-serve: web

@@ -291,7 +291,15 @@
     if (ms <= 16) {
       if (!frameRequest) frameRequest = requestAnimationFrame(frame);
     } else if (!frameRequest) {
-      timer = setTimeout(function () { timer = 0; frameRequest = requestAnimationFrame(frame); }, ms);
+      // A frame that long ahead (a pulse's next step, a timer) runs from the
+      // timer itself: going on through an animation frame only adds a task
+      // and the browser's animation bookkeeping to every step. A hidden page
+      // still waits for an animation frame, which it gets once shown again.
+      timer = setTimeout(function () {
+        timer = 0;
+        if (document.hidden) frameRequest = requestAnimationFrame(frame);
+        else frame();
+      }, ms);
     }
   }
   function wake() { lastInput = performance.now(); schedule(0); }

@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/gui/timers.h"
+#include "platform/gui/transition.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
@@ -30,6 +31,11 @@
 namespace {
 
 using namespace tv;
+
+// The most steps a second a looping decoration takes in the page: every step
+// is a frame the browser copies whole and sends to the screen. The camp's
+// pulses step five times a second anyway; this bounds a faster loop.
+constexpr float kPageLoopStepRate = 7.5f;
 
 // Lives for the page's life: main() returns to the browser, the game stays.
 struct WebGame {
@@ -151,6 +157,7 @@ bool startGame() {
         // A page's files live in its memory and are gone on reload: a raster
         // cache there would only hold each picture twice.
         sdl::setRasterCache(nullptr);
+        gui::Transition::setLoopStepRateCap(kPageLoopStepRate);
         auto clock = std::make_unique<engine::VirtualClock>();
         web->clock = clock.get();
         engine::setClock(std::move(clock));

@@ -87,8 +87,17 @@ bool parseTrackProperty(std::string_view name, TrackProperty& out) {
     return true;
 }
 
+namespace {
+float loopStepRateCap = 0;
+}  // namespace
+
+void Transition::setLoopStepRateCap(float stepsPerSecond) {
+    loopStepRateCap = std::max(0.0f, stepsPerSecond);
+}
+
 Transition::Transition(Component& owner, std::string name, std::vector<TransitionTrack> tracks, float frameRate)
-    : owner_(owner), name_(std::move(name)), tracks_(std::move(tracks)), frameRate_(std::max(0.0f, frameRate)) {
+    : owner_(owner), name_(std::move(name)), tracks_(std::move(tracks)), frameRate_(std::max(0.0f, frameRate)),
+      stepRate_(frameRate_) {
     for (auto& t : tracks_) {
         std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
         if (!t.keys.empty()) duration_ = std::max(duration_, t.keys.back().time);
@@ -176,6 +185,7 @@ void Transition::play(CompleteHandler onComplete, int times, float delaySeconds)
     bool wasPlaying = playing_;
     onComplete_ = std::move(onComplete);
     timesLeft_ = times == 0 ? 1 : times;
+    stepRate_ = timesLeft_ < 0 && loopStepRateCap > 0 && frameRate_ > loopStepRateCap ? loopStepRateCap : frameRate_;
     elapsedMicros_ = -static_cast<int64_t>(std::llround(std::max(0.0f, delaySeconds) * 1e6));
     for (size_t i = 0; i < tracks_.size(); ++i) {
         Node* target = resolve(tracks_[i]);
@@ -192,17 +202,17 @@ void Transition::play(CompleteHandler onComplete, int times, float delaySeconds)
 }
 
 int64_t Transition::stepAt(int64_t micros) const {
-    return static_cast<int64_t>(std::floor(static_cast<double>(micros) * frameRate_ / 1e6));
+    return static_cast<int64_t>(std::floor(static_cast<double>(micros) * stepRate_ / 1e6));
 }
 
 int64_t Transition::stepStart(int64_t step) const {
-    return static_cast<int64_t>(std::ceil(static_cast<double>(step) * 1e6 / frameRate_));
+    return static_cast<int64_t>(std::ceil(static_cast<double>(step) * 1e6 / stepRate_));
 }
 
 int64_t Transition::microsUntilChange() const {
     if (!playing_) return 0;
     if (elapsedMicros_ < 0) return -elapsedMicros_;
-    if (frameRate_ <= 0) return 0;
+    if (stepRate_ <= 0) return 0;
     int64_t durationMicros = static_cast<int64_t>(std::llround(duration_ * 1e6));
     int64_t next = stepStart(stepAt(elapsedMicros_) + 1);
     // The end of a play is a change of its own: the end state, or the start again.
@@ -262,14 +272,14 @@ void Transition::advance(int64_t micros) {
         elapsedMicros_ -= durationMicros;
         appliedStep_ = -1;
     }
-    if (frameRate_ <= 0) {
+    if (stepRate_ <= 0) {
         applyAt(static_cast<float>(elapsedMicros_) / 1e6f);
         return;
     }
     int64_t step = stepAt(elapsedMicros_);
     if (step == appliedStep_) return;
     appliedStep_ = step;
-    applyAt(static_cast<float>(static_cast<double>(step) / frameRate_));
+    applyAt(static_cast<float>(static_cast<double>(step) / stepRate_));
 }
 
 }  // namespace tv::gui

@@ -70,6 +70,15 @@ public:
     float duration() const { return duration_; }
     const std::vector<TransitionTrack>& tracks() const { return tracks_; }
     float frameRate() const { return frameRate_; }
+    // The steps a second a transition that plays forever takes at most, for
+    // every transition (0: as each one says). A page, where every step is a
+    // frame the browser must put on the screen, slows the looping
+    // decorations (the camp's pulsing buttons) to what still reads as their
+    // motion; a one-off transition and one that moves on every frame keep
+    // their own pace. Taken at each play().
+    static void setLoopStepRateCap(float stepsPerSecond);
+    // The steps a second this one takes now (its own rate, or the cap).
+    float stepRate() const { return stepRate_; }
 
     // times: how often to play it, -1 forever. Playing while it plays starts
     // it again from the beginning; the earlier handler is dropped uncalled.
@@ -105,6 +114,7 @@ private:
     std::vector<float> bases_;  // start values of relative tracks
     float duration_ = 0;
     float frameRate_ = 0;
+    float stepRate_ = 0;
     int64_t appliedStep_ = -1;  // the step last written to the nodes, -1 none
     bool playing_ = false;
     int timesLeft_ = 0;

@@ -698,9 +698,22 @@ void GuiRenderer::keep(uint64_t hash, Region key, const Viewport& v) {
     // only what is painted the same way a second time is kept.
     if (seenOnce_.size() > 4096) seenOnce_.clear();
     if (seenOnce_.insert(hash).second) return;
+    // In the target's own format, so that reading it and copying it back are
+    // plain copies: another format (a page's canvas is RGBX, not ARGB) would
+    // convert every pixel both ways, on every step of a pulse.
+    // Only a software renderer keeps its pixels, and its target is the
+    // window's surface: once the region's drawing is flushed, that surface is
+    // the one the renderer holds (asking for it then creates none).
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info{};
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (window && !SDL_GetRenderTarget(renderer_) && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_RenderFlush(renderer_) == 0)
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface && surface->format->BytesPerPixel == 4)
+            format = surface->format->format;
     std::vector<uint32_t> pixels(static_cast<size_t>(r.w) * r.h);
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), r.w * 4) != 0) return;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (SDL_RenderReadPixels(renderer_, &r, format, pixels.data(), r.w * 4) != 0) return;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
     if (!t) return;
     KeptRegion kept;
     kept.pixels.reset(t);

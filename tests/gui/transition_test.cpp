@@ -163,6 +163,54 @@ TEST_F(TransitionTest, AFrameRateMovesInStepsAndSaysWhenTheNextIsDue) {
     EXPECT_EQ(root().nextWakeMicros(), 150'000);
 }
 
+// A cap on the looping steps (the page's) slows a stepped loop to it, from its
+// next play on, and leaves a one-off play, a slower loop and a loop that
+// moves on every frame at their own pace.
+TEST_F(TransitionTest, ALoopStepCapSlowsOnlySteppedLoopsAboveIt) {
+    Component* panel = create("panel_full");
+    root().addChild(panel);
+    TransitionTrack track;
+    track.property = TrackProperty::X;
+    track.keys = {{0, 0}, {1.2f, 120}};
+    auto add = [&](const char* name, float rate) -> Transition& {
+        return panel->addTransition(std::make_unique<Transition>(*panel, name, std::vector{track}, rate));
+    };
+    Transition& fast = add("fast", 10);
+    Transition& slow = add("slow", 5);
+    Transition& smooth = add("smooth", 0);
+    struct Lifted {
+        ~Lifted() { Transition::setLoopStepRateCap(0); }
+    } lifted;
+    Transition::setLoopStepRateCap(7.5f);
+    struct Case {
+        Transition* t;
+        int times;
+        float rate;
+    };
+    for (const Case& c : {Case{&fast, -1, 7.5f}, Case{&fast, 1, 10}, Case{&fast, 3, 10}, Case{&slow, -1, 5},
+                          Case{&smooth, -1, 0}}) {
+        c.t->play({}, c.times);
+        EXPECT_FLOAT_EQ(c.t->stepRate(), c.rate) << c.t->name() << " played " << c.times;
+        EXPECT_FLOAT_EQ(c.t->frameRate(), c.t == &fast ? 10 : c.t == &slow ? 5 : 0);
+        c.t->stop(false);
+    }
+    // The capped loop steps every 1/7.5 s (133 334 µs, rounded up) and, 1.2 s
+    // being nine such steps, comes round to its start on a step.
+    fast.playForever();
+    EXPECT_EQ(root().nextWakeMicros(), 133'334);
+    root().advance(133'334);
+    EXPECT_FLOAT_EQ(panel->x(), 120 / 9.0f);
+    root().advance(1'200'000 - 133'334);
+    EXPECT_FLOAT_EQ(panel->x(), 0);
+    EXPECT_EQ(root().nextWakeMicros(), 133'334);
+    // Lifted, the next play takes the package's rate again.
+    Transition::setLoopStepRateCap(0);
+    fast.playForever();
+    EXPECT_FLOAT_EQ(fast.stepRate(), 10);
+    EXPECT_EQ(root().nextWakeMicros(), 100'000);
+    fast.stop(false);
+}
+
 // A loop the renderer reports as hidden behind what is painted over it lets
 // the loop sleep like one out of sight; one that ends still counts.
 TEST_F(TransitionTest, ALoopBehindAnOpaqueCoverLetsTheLoopSleep) {

@@ -257,9 +257,10 @@ export async function phoneChecks({ browser, site, out, check, figures, args }) 
     await page.waitForFunction(() => Module.resting === true, null, { timeout: 40000, polling: 500 });
     figures.idleCamp = await idleCpu(page, 10);
     figures.wasmMegabytesCamp = await wasmMegabytes(page);
-    check(figures.idleCamp.taskPercent <= 3,
-          `the idle camp costs ${figures.idleCamp.taskPercent} % of a slowed core at rest ` +
-          `(${figures.idleCampPulsing.taskPercent} % while its buttons pulse)`);
+    check(figures.idleCamp.taskPercent <= 3 && figures.idleCampPulsing.taskPercent <= 3,
+          `the idle camp costs ${figures.idleCamp.taskPercent} % of a slowed core at rest and ` +
+          `${figures.idleCampPulsing.taskPercent} % while its buttons pulse ` +
+          `(${figures.idleCampPulsing.framesPerSecond} frames a second; at most 3 % each)`);
     await run(page, 'click MainPanel/n16');
     await run(page, 'click CityPanel/frame/n4/#0/n7');
     await run(page, 'click CityFightPanel/frame/0/g3');  // a fight: the wolf
