@@ -1,7 +1,7 @@
 #pragma once
 // Running a measured program as a child process of a benchmark: a fresh home
 // for its save and caches, starting it with extra environment entries, and
-// reaping it with its peak memory (ru_maxrss, the kernel's VmHWM).
+// reaping it with its time and peak memory (ru_maxrss, the kernel's VmHWM).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,13 +57,31 @@ struct TempHome {
     }
 };
 
+struct Child {
+    pid_t pid = -1;
+    int64_t startedNs = 0;  // CLOCK_MONOTONIC, the clock a first-frame report is on
+    int frameReport = -1;   // the read end of the child's descriptor 3, if it reports
+};
+
+inline int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Starts binary with args, its standard output and error to /dev/null, with
 // extra NAME=value entries added to (or replacing those of) the environment.
-inline pid_t spawnChild(const fs::path& binary, const std::vector<std::string>& args,
-                        const std::vector<std::string>& extraEnv) {
+// With a frameFlag, the child is given a pipe as descriptor 3 and
+// `frameFlag 3` on its command line, to write its first frame's time to.
+inline Child spawn(const fs::path& binary, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv = {}, const std::string& frameFlag = {}) {
     std::string path = binary.string();
     std::vector<std::string> argStore{path};
     argStore.insert(argStore.end(), args.begin(), args.end());
+    if (!frameFlag.empty()) {
+        argStore.push_back(frameFlag);
+        argStore.push_back("3");
+    }
     std::vector<char*> argv;
     for (auto& a : argStore)
         argv.push_back(a.data());
@@ -79,25 +98,61 @@ inline pid_t spawnChild(const fs::path& binary, const std::vector<std::string>& 
     for (auto& e : envStore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    int report[2] = {-1, -1};
+    if (!frameFlag.empty() && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    // dup2 leaves the child's copy open across exec; both ends of the
+    // original close there.
+    if (report[1] >= 0) posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+    Child child;
+    child.startedNs = monotonicNs();
+    int rc = posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + path);
-    return pid;
+    if (report[1] >= 0) ::close(report[1]);
+    child.frameReport = report[0];
+    if (rc != 0) {
+        if (report[0] >= 0) ::close(report[0]);
+        throw std::runtime_error("cannot start " + path);
+    }
+    return child;
 }
 
-// Waits for the child to end and gives its peak memory in MiB; throws when
-// it failed.
-inline double reapPeakMiB(pid_t pid) {
+struct Ended {
+    double seconds = 0;       // start to exit
+    double frameSeconds = 0;  // start to the first frame, for a child that reports it
+    double peakMiB = 0;       // ru_maxrss
+};
+
+// The first frame's time a child wrote to its report pipe, read once it has
+// ended (the pipe holds the one short line).
+inline double frameSecondsOf(const Child& child) {
+    char text[32] = {};
+    const ssize_t n = ::read(child.frameReport, text, sizeof text - 1);
+    ::close(child.frameReport);
+    char* end = nullptr;
+    const long long ns = n > 0 ? std::strtoll(text, &end, 10) : 0;
+    if (n <= 0 || end == text || ns < child.startedNs)
+        throw std::runtime_error("a measured program reported no first frame");
+    return static_cast<double>(ns - child.startedNs) / 1e9;
+}
+
+// Waits for the child to end; throws when it failed (with `killed`, an end
+// by SIGTERM counts as a success).
+inline Ended reap(const Child& child, bool killed = false) {
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("a measured program failed");
-    return usage.ru_maxrss / 1024.0;
+    if (wait4(child.pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
+    Ended ended;
+    ended.seconds = static_cast<double>(monotonicNs() - child.startedNs) / 1e9;
+    ended.peakMiB = usage.ru_maxrss / 1024.0;
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (killed) ok = ok || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    if (!ok) throw std::runtime_error("a measured program failed");
+    if (child.frameReport >= 0) ended.frameSeconds = frameSecondsOf(child);
+    return ended;
 }
 
 inline double median(std::vector<double> values) {

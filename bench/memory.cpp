@@ -63,13 +63,13 @@ double gamePeakMiB(Screen screen, bool window) {
     } else {
         args.insert(args.end(), {"--headless", "--bench-draw-frames"});
     }
-    return reapPeakMiB(spawnChild(gameBinary(), args, home.environment()));
+    return reap(spawn(gameBinary(), args, home.environment())).peakMiB;
 }
 
 double barePeakMiB(bool window) {
     TempHome home;
-    if (window) return reapPeakMiB(spawnChild(bareBinary("bare_wait"), {"3"}, home.environment()));
-    return reapPeakMiB(spawnChild(bareBinary("bare_start"), {}, home.environment()));
+    if (window) return reap(spawn(bareBinary("bare_wait"), {"3"}, home.environment())).peakMiB;
+    return reap(spawn(bareBinary("bare_start"), {}, home.environment())).peakMiB;
 }
 
 // state.range(0): the screen; state.range(1): 0 headless, 1 in a window.

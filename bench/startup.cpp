@@ -42,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/child_process.h"
 #include "platform/sdl/driver_footprint.h"
 
 extern char** environ;
@@ -49,145 +50,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-// bench/bench_startup, bench/bare_* and app/tolvane sit in one build tree.
-fs::path buildTree() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-fs::path gameBinary() {
-    return buildTree() / "app" / "tolvane";
-}
-fs::path bareBinary(const char* name) {
-    return buildTree() / "bench" / name;
-}
-
-// A folder for one windowed run's save, log and caches, removed afterwards.
-struct TempHome {
-    fs::path dir;
-    TempHome() {
-        std::string pattern = (fs::temp_directory_path() / "tv-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        dir = pattern;
-    }
-    // The game's data, settings and cache folders inside it.
-    std::vector<std::string> environment() const {
-        return {"XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                "XDG_CACHE_HOME=" + (dir / "cache").string()};
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-struct Child {
-    pid_t pid = -1;
-    int64_t startedNs = 0;  // CLOCK_MONOTONIC, the clock a first-frame report is on
-    int frameReport = -1;   // the read end of the child's descriptor 3, if it reports
-};
-
-int64_t monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// Starts binary with args, its standard output and error to /dev/null, with
-// extra NAME=value entries added to (or replacing those of) the environment.
-// With a frameFlag, the child is given a pipe as descriptor 3 and
-// `frameFlag 3` on its command line, to write its first frame's time to.
-Child spawn(const fs::path& binary, const std::vector<std::string>& args,
-            const std::vector<std::string>& extraEnv = {}, const std::string& frameFlag = {}) {
-    std::string path = binary.string();
-    std::vector<std::string> argStore{path};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    if (!frameFlag.empty()) {
-        argStore.push_back(frameFlag);
-        argStore.push_back("3");
-    }
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
-                                    [&](const std::string& x) { return x.rfind(name + "=", 0) == 0; });
-        if (!replaced) envStore.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStore)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int report[2] = {-1, -1};
-    if (!frameFlag.empty() && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // dup2 leaves the child's copy open across exec; both ends of the
-    // original close there.
-    if (report[1] >= 0) posix_spawn_file_actions_adddup2(&actions, report[1], 3);
-    Child child;
-    child.startedNs = monotonicNs();
-    int rc = posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (report[1] >= 0) ::close(report[1]);
-    child.frameReport = report[0];
-    if (rc != 0) {
-        if (report[0] >= 0) ::close(report[0]);
-        throw std::runtime_error("cannot start " + path);
-    }
-    return child;
-}
-
-struct Ended {
-    double seconds = 0;       // start to exit
-    double frameSeconds = 0;  // start to the first frame, for a child that reports it
-    double peakMiB = 0;       // ru_maxrss
-};
-
-// The first frame's time a child wrote to its report pipe, read once it has
-// ended (the pipe holds the one short line).
-double frameSecondsOf(const Child& child) {
-    char text[32] = {};
-    const ssize_t n = ::read(child.frameReport, text, sizeof text - 1);
-    ::close(child.frameReport);
-    char* end = nullptr;
-    const long long ns = n > 0 ? std::strtoll(text, &end, 10) : 0;
-    if (n <= 0 || end == text || ns < child.startedNs)
-        throw std::runtime_error("a measured program reported no first frame");
-    return static_cast<double>(ns - child.startedNs) / 1e9;
-}
-
-Ended reap(const Child& child, bool killed = false) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(child.pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
-    Ended ended;
-    ended.seconds = static_cast<double>(monotonicNs() - child.startedNs) / 1e9;
-    ended.peakMiB = usage.ru_maxrss / 1024.0;
-    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (killed) ok = ok || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    if (!ok) throw std::runtime_error("a measured program failed");
-    if (child.frameReport >= 0) ended.frameSeconds = frameSecondsOf(child);
-    return ended;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
+using namespace tv::bench;
 
 // A returning player's store in `home`: a first start run through the
 // opening story to the camp, so the next start opens on the camp.
