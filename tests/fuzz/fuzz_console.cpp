@@ -38,6 +38,7 @@ const char* word(ConsoleCommand::Kind kind) {
     switch (kind) {
         case K::Click: return "click";
         case K::Tap: return "tap";
+        case K::Wheel: return "wheel";
         case K::ClickItem: return "clickitem";
         case K::Wait: return "wait";
         case K::Text: return "text";
@@ -69,6 +70,9 @@ std::string writeLine(const ConsoleCommand& c) {
             return line + " " + quote(c.text);
         case K::Tap:
             return line + " " + tv::engine::shortestDecimal(c.x) + " " + tv::engine::shortestDecimal(c.y);
+        case K::Wheel:
+            return line + " " + tv::engine::shortestDecimal(c.x) + " " + tv::engine::shortestDecimal(c.y) + " " +
+                   tv::engine::shortestDecimal(c.dy);
         case K::ClickItem:
             return line + " " + quote(c.path) + " " + std::to_string(c.index);
         case K::Wait:
@@ -88,7 +92,8 @@ std::string writeLine(const ConsoleCommand& c) {
 bool same(const ConsoleCommand& a, const ConsoleCommand& b) {
     auto sameNumber = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
     return a.kind == b.kind && a.path == b.path && a.text == b.text && sameNumber(a.x, b.x) &&
-           sameNumber(a.y, b.y) && a.index == b.index && a.micros == b.micros && a.visible == b.visible;
+           sameNumber(a.y, b.y) && sameNumber(a.dy, b.dy) && a.index == b.index && a.micros == b.micros &&
+           a.visible == b.visible;
 }
 
 }  // namespace
