@@ -66,7 +66,7 @@ fuzz: asan-build
 # start-up's work read ahead on workers (the tables, fontconfig's lookups).
 tsan-build:
 	cmake --preset tsan -DTOLVANE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game test_engine test_sdl
+	cmake --build --preset tsan -j $(JOBS) --target test_sdk test_game test_engine test_sdl test_gui
 
 tsan-test: tsan-build
 	@$(MAKE) --no-print-directory tsan-suite
@@ -76,6 +76,7 @@ tsan-suite:
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_game --gtest_filter='*GGMode*:StaticDataReadAhead.*'
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_engine --gtest_filter='BackgroundWork.*'
 	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_sdl --gtest_filter='FontPrefetch.*'
+	TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/test_gui --gtest_filter='PackagePrefetch*.*'
 
 # The Debian package (build/package/tolvane_<version>_<arch>.deb): a release
 # build for /usr with Debian's hardening flags, then CPack. Not part of `make test`.
