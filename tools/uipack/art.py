@@ -128,10 +128,6 @@ def bg_login():
     write("bg_login", svg(w, h, b + fb, d + fd))
 
 
-def bg_dim():
-    write("bg_dim", svg(640, 1136, '<rect width="640" height="1136" fill="#000" opacity=".62"/>'))
-
-
 # ---------------------------------------------------------------- frames, buttons, small pictures
 
 def frame(name, w, h, banner=True):
@@ -469,7 +465,6 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     bg_home()
     bg_login()
-    bg_dim()
     for name, w, h in (("frame_board", 620, 1124), ("frame_list", 600, 960), ("frame_map", 620, 1060),
                        ("frame_event", 580, 820), ("frame_sign", 600, 900), ("frame_small", 520, 440),
                        ("frame_progress", 520, 300), ("frame_guide", 580, 380),

@@ -111,10 +111,21 @@ def close_button(name, x, y):
     return button(name, x, y, 88, 88, [image("bg", "btn_close", 0, 0, 88, 88)])
 
 
-def popup(name, item_id, frame_name, fw, fh, frame_children, frame_src=None, title=None, extra=None):
+# The screen behind a popup, dimmed: black at 62 %, drawn as a fill (a
+# full-screen picture of it would hold a screen of pixels for one colour).
+DIM = "#0000009e"
+
+
+def dim(name, fill=DIM, **props):
+    """A full-screen shade: it takes taps, so a tap on it is a tap outside what lies on it."""
+    return comp(name, 0, 0, W, H, [], fill=fill, **props)
+
+
+def popup(name, item_id, frame_name, fw, fh, frame_children, frame_src=None, title=None, extra=None,
+          backdrop=DIM):
     """A popup view: a dimmed full-screen backdrop that takes taps, and the window on it."""
     fx, fy = (W - fw) // 2, (H - fh) // 2
-    kids = [image("backdrop", "bg_dim", 0, 0, W, H)]
+    kids = [dim("backdrop", fill=backdrop)]
     fkids = [image("window", frame_src, 0, 0, fw, fh)] if frame_src else []
     if title is not None:
         fkids.append(text("title", (fw - 360) // 2, 22, 360, 52, title, size=30, color=DARK, align="center", valign="middle", bold=True))
@@ -284,7 +295,11 @@ def board_components(cell_ids):
     for k in range(RISERS):
         fkids.append(text(f"rise{k}", 0, 0, 240, 34, "", size=26, color=GOLD, align="center", valign="middle",
                           bold=True, visible=False, touchable=False))
-    comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1124, fkids, frame_src="frame_board"))
+    # The board's window leaves only a rim of the screen: there the camp, dimmed,
+    # is as good as black, so the rim is opaque black and the camp, wholly
+    # hidden, gives up its pictures while the board is open.
+    comps.append(popup("panel_main_1", "pm0001", "frame", 620, 1124, fkids, frame_src="frame_board",
+                       backdrop="#030305"))
     return comps
 
 
@@ -658,12 +673,12 @@ def shell_components():
         caption_button("n4", 170, 650, 300, 100, "btn_primary", "开始游戏", size=36)]))
     comps.append(dict(name="panel_create_role", id="cr0001", width=W, height=H, children=[
         image("bg", "bg_login", 0, 0, W, H),
-        image("shade", "bg_dim", 0, 0, W, H),
+        dim("shade"),
         text("heading", 0, 120, W, 60, "序章", size=40, color=GOLD, align="center", bold=True),
         text("n2", 60, 220, 520, 500, "", size=30, color=CREAM, wrap=True, lineSpacing=12),
         caption_button("n9", 170, 900, 300, 100, "btn_primary", "跳过", size=36)]))
     comps.append(dict(name="guide_panel_1", id="gd0001", width=W, height=H, children=[
-        image("backdrop", "bg_dim", 0, 0, W, H, touchable=True),
+        dim("backdrop"),
         # 380 tall: the hint under the words reads at 25 px clear of the rim
         comp("n8", 30, 730, 580, 380, [
             image("window", "frame_guide", 0, 0, 580, 380, touchable=True),
