@@ -269,7 +269,9 @@ bool makeWith(Stock& s, const TolvaneRongLianHuoGuo& r, std::vector<const Tolvan
 bool make(Stock& s, int32_t item, std::vector<const TolvaneRongLianHuoGuo*>* steps, Lack* lack, int depth) {
     const TolvaneRongLianHuoGuo* first = recipeOf(item);
     if (!first) return false;
-    for (const TolvaneRongLianHuoGuo* r : recipesOf(item)) {
+    const auto all = recipesOf(item);
+    if (all.size() == 1) return makeWith(s, *first, steps, lack, depth);  // nothing to choose: no trial copy
+    for (const TolvaneRongLianHuoGuo* r : all) {
         Stock trial = s;
         std::vector<const TolvaneRongLianHuoGuo*> trialSteps;
         if (makeWith(trial, *r, steps ? &trialSteps : nullptr, nullptr, depth)) {
