@@ -18,6 +18,7 @@
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_host.h"
+#include "sdl/fixture_package.h"
 #include "sdl/same_pixels.h"
 
 namespace tv::sdl {
@@ -27,17 +28,11 @@ namespace fs = std::filesystem;
 
 constexpr size_t kScreenBytes = 640u * 1136u * 4u;
 
-class CoveredScreenTest : public ::testing::Test {
+class CoveredScreenTest : public FixturePackageTest {
 protected:
+    CoveredScreenTest() : FixturePackageTest("tv_covered_screen_") {}
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("tv_covered_screen_") + test->name());
-        fs::remove_all(dir);
-        gui::Root::reset();
-        gui::Package::removeAllPackages();
-        engine::setResourceRoot(fs::path(TV_FIXTURES) / "app/resources");
-        gui::Package::addPackage("Main");
-        setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
+        FixturePackageTest::SetUp();
         host = std::make_unique<SdlHost>(loop, HostOptions{.headless = true});
         camp = screen();
         picture(*camp, "backdrop", 0, 0, 640, 1136);
@@ -47,11 +42,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        gui::Root::reset();
-        gui::Package::removeAllPackages();
-        engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
-        setRasterCache(nullptr);
-        fs::remove_all(dir);
+        FixturePackageTest::TearDown();
     }
 
     static gui::Component* screen() {
@@ -88,7 +79,6 @@ protected:
     }
     uint64_t hits() const { return rasterCache()->counts().hits; }
 
-    fs::path dir;
     engine::AppLoop loop;
     std::unique_ptr<SdlHost> host;
     gui::Component* camp = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_host.h"
+#include "sdl/fixture_package.h"
 
 namespace tv::sdl {
 namespace {
@@ -32,25 +33,9 @@ std::set<std::string> rastersIn(const fs::path& dir) {
     return names;
 }
 
-class TransitionRastersTest : public ::testing::Test {
+class TransitionRastersTest : public FixturePackageTest {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("tv_transition_rasters_") + test->name());
-        fs::remove_all(dir);
-        gui::Root::reset();
-        gui::Package::removeAllPackages();
-        engine::setResourceRoot(fs::path(TV_FIXTURES) / "app/resources");
-        gui::Package::addPackage("Main");
-        setRasterCache(std::make_unique<RasterCache>(dir / "rasters"));
-    }
-    void TearDown() override {
-        gui::Root::reset();
-        gui::Package::removeAllPackages();
-        engine::setResourceRoot(TOLVANE_RESOURCE_DIR);
-        setRasterCache(nullptr);
-        fs::remove_all(dir);
-    }
+    TransitionRastersTest() : FixturePackageTest("tv_transition_rasters_") {}
 
     // A panel whose picture grows from `from` to `to` of its size over half
     // a second, drawn at 60 frames a second until it has stood still a while.
@@ -79,7 +64,6 @@ protected:
         return host.textures().rasterisations();
     }
 
-    fs::path dir;
 };
 
 TEST_F(TransitionRastersTest, AnOpeningLeavesOnlyTheSizeItSettlesAt) {
